@@ -1,0 +1,10 @@
+#include "v2dmain.h"
+
+#include <string>
+#include <vector>
+
+int main(int argc, char **argv)
+{
+    std::vector<std::string> args(argv + 1, argv + argc);
+    return v2d::MAIN__(args);
+}

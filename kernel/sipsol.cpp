@@ -1,0 +1,11 @@
+#include "cmdline.h"
+
+namespace v2d {
+
+namespace {
+const char kId[] = "$Id$";
+}
+
+void idsip() { printkeyword(kId); }
+
+} // namespace v2d
