@@ -301,6 +301,15 @@ struct atsc2d {
 };
 
 // ---------------------------------------------------------------------------
+// Running value range of one result quantity, kept in 4-byte floats as the
+// result files store it.  Field numbers 1..12 index fieldminmax.
+struct minmax2d {
+    float min = 1.0e30f;
+    float max = -1.0e30f;
+};
+inline constexpr int kResultFields = 12;
+
+// ---------------------------------------------------------------------------
 struct KernelState {
     grid2d grid;
     fields2d f;
@@ -312,6 +321,10 @@ struct KernelState {
     int nsources = 0;
     Array1<source2d> source;     // nsources source records
     atsc2d atsc;
+
+    // Running ranges of the result quantities, shared by the result file and
+    // the older result stream; they only ever widen during a run.
+    Fixed1<minmax2d, kResultFields> fieldminmax;
 
     // Solver work arrays.
     Array1<double> adiwork;      // n
