@@ -3,6 +3,7 @@
 #include "errors.h"
 
 #include <algorithm>
+#include <iconv.h>
 #include <string>
 
 namespace v2d {
@@ -52,6 +53,42 @@ std::string rtrim(std::string s)
     return s;
 }
 
+bool validUtf8(const std::string &s)
+{
+    std::size_t i = 0;
+    while (i < s.size()) {
+        const auto c = static_cast<unsigned char>(s[i]);
+        const int more = c < 0x80 ? 0 : (c >> 5) == 0x6 ? 1 : (c >> 4) == 0xE ? 2 : (c >> 3) == 0x1E ? 3 : -1;
+        if (more < 0 || i + static_cast<std::size_t>(more) >= s.size())
+            return false;
+        for (int k = 1; k <= more; ++k)
+            if ((static_cast<unsigned char>(s[i + static_cast<std::size_t>(k)]) & 0xC0u) != 0x80u)
+                return false;
+        i += static_cast<std::size_t>(more) + 1;
+    }
+    return true;
+}
+
+// A material name as stored: UTF-8, or Windows-1252 in streams written on
+// Windows.
+std::string nameFromStream(const std::string &raw)
+{
+    if (validUtf8(raw))
+        return raw;
+    iconv_t cd = iconv_open("UTF-8", "CP1252");
+    if (cd == reinterpret_cast<iconv_t>(-1))
+        return raw;
+    std::string in = raw, out(4 * raw.size(), '\0');
+    char *ip = in.data(), *op = out.data();
+    std::size_t il = in.size(), ol = out.size();
+    const std::size_t r = iconv(cd, &ip, &il, &op, &ol);
+    iconv_close(cd);
+    if (r == static_cast<std::size_t>(-1))
+        return raw;
+    out.resize(out.size() - ol);
+    return out;
+}
+
 } // namespace
 
 int matstreamcount(int count, int points)
@@ -99,7 +136,7 @@ void readmatstream(StreamFile &stream, KernelState &s, std::int64_t &pos)
         const std::int64_t start = pos;
         pos += kMatFixedBytes;
         const unsigned char *p = h.data();
-        m.name = rtrim(std::string(reinterpret_cast<const char *>(p), kMatNameBytes));
+        m.name = nameFromStream(rtrim(std::string(reinterpret_cast<const char *>(p), kMatNameBytes)));
         p += kMatNameBytes;
         for (std::int16_t &c : m.color) {
             c = getLE<std::int16_t>(p);

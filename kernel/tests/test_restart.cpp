@@ -148,6 +148,28 @@ TEST(RestartReader, RestoresTheStateOfAStep)
     EXPECT_EQ(r.streampos, ws.headerLength + 1 + 3 * ws.recordLength);
 }
 
+TEST(RestartReader, MaterialNamesOfWindowsStreams)
+{
+    // A stream written on Windows holds its names in Windows-1252; a name
+    // that is not UTF-8 is read as such.
+    WrittenStream ws;
+    writeStream(ws);
+    std::string bytes = ravotest::readFile(ws.path);
+    const std::size_t firstName = 254 + 4 * (4 + 3) + 4 + 2 * 12;
+    ASSERT_EQ(bytes.substr(firstName, 12), "Lime plaster");
+    bytes.replace(firstName, 12, std::string("Gr\xfcn \x80 Kalk ", 12));
+    const std::string path = makeTempDir("restart-cp") + "/run.kvd";
+    ravotest::writeFile(path, bytes);
+
+    KernelState s;
+    makeGrid(s, 4, 3);
+    restart2d r;
+    r.stream.openRead(path);
+    readrestart(s, r, 0);
+    EXPECT_EQ(s.mat(1).name, "Gr\xc3\xbcn \xe2\x82\xac Kalk");
+    EXPECT_EQ(s.mat(2).name, "Mineral wool");
+}
+
 TEST(RestartReader, ChoosesTheStep)
 {
     WrittenStream ws;
