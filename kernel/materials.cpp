@@ -3,6 +3,7 @@
 #include "cmdline.h"
 #include "errors.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <limits>
 #include <string>
