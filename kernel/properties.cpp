@@ -1,3 +1,5 @@
+#include "properties.h"
+
 #include "cmdline.h"
 
 namespace v2d {
