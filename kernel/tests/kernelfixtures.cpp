@@ -49,21 +49,23 @@ ParamModel allBranchesModel()
     m.press = 95000.0;
 
     ParamBoundary west = climateBoundary("west.bcli", 17.0, 0.02);
-    west.ser1 = 2;
+    west.ser1 = 3;
     west.ser2 = 1;
     ParamBoundary east = climateBoundary("east.bcli", 8.0, -2e-8);
     east.lw45 = true;
     east.alfaclim = true;
     east.uset4 = true;
     east.surfacetype = 3;
-    east.ser3 = 3;
+    east.ser2 = 2;
+    east.ser3 = 4;
     ParamBoundary south = closedBoundary();
     south.alfa = 5.0;      // replaced by 0: a closed boundary takes no climate
     south.rabs = 0.5;
     ParamBoundary north = mirroredBoundary();
     m.boundaries = {west, east, south, north};
     m.monitors = {{2, 2}, {5, 4}};
-    m.series = {"airflow_x.txt", "pressure.txt", "wind.txt"};
+    // More named series than boundaries.
+    m.series = {"airflow_x.txt", "airflow_y.txt", "pressure.txt", "wind.txt", "zone.txt"};
 
     m.lcap = true;
     m.lfus = true;
@@ -162,7 +164,9 @@ void writeAllBranches(const std::string &dir)
     writeClimateFile(dir + "/east.bcli", climate(20.0f, 0.5f, 3));
     writeTextLines(dir + "/pressure.txt", {"98000", "97000.5", "99000"});
     writeTextLines(dir + "/airflow_x.txt", {"0.0", "0.5", "1.0"});
+    writeTextLines(dir + "/airflow_y.txt", {"-0.5"});
     writeTextLines(dir + "/wind.txt", {"2.5", "3.5"});
+    writeTextLines(dir + "/zone.txt", {"21.0", "22.0", "20.5", "19.0"});
     writeTextLines(dir + "/dt_mod.dat", {"600", "1200", "900"});
     writeTextLines(dir + "/mdt_mod.dat", {"1", "3", "1"});
     writeTextLines(dir + "/leak.src.tmp", {"3 1e-6", "5 2e-6"});

@@ -316,7 +316,8 @@ TEST(Input, AllBranchesFixtureDetails)
 
     // Series names and the two series of the time loop, open at their start.
     EXPECT_EQ(s.ctl.presname, "pressure.txt");
-    EXPECT_EQ(b.sername(3), "wind.txt");
+    EXPECT_EQ(b.nser, 5); // more than the four boundaries
+    EXPECT_EQ(b.sername(5), "zone.txt");
     ASSERT_TRUE(s.series.dtfile && s.series.cntfile);
     EXPECT_EQ(s.series.dtfile->path(), dir + "/dt_mod.dat");
     EXPECT_EQ(s.series.cntfile->path(), dir + "/mdt_mod.dat");
