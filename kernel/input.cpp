@@ -58,6 +58,17 @@ bool hasControlCharacter(const std::string &name)
     });
 }
 
+// A name in quotes for a message, control characters shown as '?'.
+std::string quoted(const std::string &name)
+{
+    std::string q = "\"";
+    for (char c : name) {
+        unsigned char u = static_cast<unsigned char>(c);
+        q += (u < 0x20 || u == 0x7f) ? '?' : c;
+    }
+    return q + "\"";
+}
+
 // The output base name names the result files in the working directory: it
 // must be a plain file name.
 void checkoutname(ListReader &in, const std::string &name)
@@ -65,7 +76,7 @@ void checkoutname(ListReader &in, const std::string &name)
     if (name.find('/') != std::string::npos || name.find('\\') != std::string::npos ||
         name.find("..") != std::string::npos || hasControlCharacter(name))
         in.fail("output base name", in.lineNumber(),
-                "\"" + name + "\" is not a plain file name (no '/', '\\', \"..\" or control characters)");
+                quoted(name) + " is not a plain file name (no '/', '\\', \"..\" or control characters)");
 }
 
 // A file that the run reads is named by a plain file name in the folder of
@@ -77,7 +88,7 @@ void checkfilename(ListReader &in, const std::string &what, const std::string &n
     if (name.find('/') != std::string::npos || name.find('\\') != std::string::npos || name == "." ||
         name == ".." || hasControlCharacter(name))
         in.fail(what, in.lineNumber(),
-                "\"" + name + "\" is not a plain file name (no '/', '\\', \"..\" or control characters)");
+                quoted(name) + " is not a plain file name (no '/', '\\', \"..\" or control characters)");
 }
 
 // A file that the run will read must exist; checked where its name is read.
