@@ -12,9 +12,11 @@
 #pragma once
 
 #include "array1.h"
+#include "listread.h"
 
 #include <cstdint>
 #include <limits>
+#include <memory>
 #include <string>
 
 namespace v2d {
@@ -310,6 +312,14 @@ struct minmax2d {
 inline constexpr int kResultFields = 12;
 
 // ---------------------------------------------------------------------------
+// Text series of the time loop that the parameter-file reader opens at its
+// end; each stays open, positioned before its first record, until the run ends.
+struct seriesfiles2d {
+    std::unique_ptr<ListReader> dtfile;  // step lengths [s], one per record (lconstdt false)
+    std::unique_ptr<ListReader> cntfile; // repeat counts, one per record (lconstcnt false)
+};
+
+// ---------------------------------------------------------------------------
 struct KernelState {
     grid2d grid;
     fields2d f;
@@ -328,6 +338,9 @@ struct KernelState {
 
     // Solver work arrays.
     Array1<double> adiwork;      // n
+
+    // Step-length and repeat-count series of the time loop.
+    seriesfiles2d series;
 };
 
 // Allocation and release of the per-cell and per-boundary arrays.

@@ -1,0 +1,21 @@
+// Grid geometry and the division of the grid among the threads.
+#pragma once
+
+#include "state.h"
+
+namespace v2d {
+
+// Turns the coordinate vectors and the per-cell classification (ks, bvx,
+// bvy) into the geometry of the balances: derived counts, ioff, the ghost
+// lines x(ni) and y(nj), dx, dy, vol, dxer, dyer, fx, fy and, when r0 > 0,
+// the radial weights.  All arrays must exist (allocfields).
+void gridgeom(grid2d &g);
+
+// Thread blocks of the cell loops and tiles of the strongly implicit solver
+// for t threads.
+void settiles(grid2d &g, int t);
+// The same for the threads of the current parallel region; called by one
+// thread of the region.
+void settiles(grid2d &g);
+
+} // namespace v2d
