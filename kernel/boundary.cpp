@@ -1,6 +1,7 @@
 #include "boundary.h"
 
 #include "cmdline.h"
+#include "properties.h"
 
 #include <algorithm>
 #include <cmath>
@@ -20,9 +21,6 @@ constexpr double kMinConvective = 3.5;
 constexpr double kVapourPerHeat = 7e-9;
 // Temperature of the still-air permeability of the surface resistance [°C].
 constexpr double kSurfaceTemperature = 10.0;
-
-// Vapour permeability of still air [kg/(m s Pa)] at t [°C] and p [Pa].
-double stillAirPermeability(double t, double p) { return 1.968e-7 * std::pow(273.15 + t, 0.81) / p; }
 } // namespace
 
 void idboundary() { printkeyword(kId); }
@@ -37,7 +35,7 @@ void setsurfcoef(boundary2d &b, int ib, double a, double p)
     } else {
         b.alfa(ib) = aplus;
     }
-    const double delta = stillAirPermeability(kSurfaceTemperature, p);
+    const double delta = del(kSurfaceTemperature, p);
     if (b.sd0(ib) >= 0.0)
         b.sd(ib) = delta / (kVapourPerHeat * std::max(kMinConvective, ac)) + b.sd0(ib);
     else
