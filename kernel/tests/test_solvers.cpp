@@ -489,31 +489,41 @@ TEST(Sipsol, ATargetOfOneOrMoreStopsAfterTheFirstSweep)
     EXPECT_FALSE(bitwiseequal(more, once));
 }
 
-TEST(Sipsol, AFirstResidualOfZeroRunsEverySweepAndKeepsTheField)
+TEST(Sipsol, AResidualRatioThatIsNotANumberNeverStopsTheSweeps)
 {
-    // The start field solves the system exactly (integers throughout), so
-    // every residual ratio is 0/0 and never reaches the target.
-    KernelState s;
-    makegrid(s, 7, 6);
-    for (int c = 1; c <= s.grid.n; ++c)
-        s.f.fi(c) = 2.0;
-    for (int i = 2; i < 7; ++i)
-        for (int j = 2; j < 6; ++j) {
-            const int c = cell(s, i, j);
-            s.f.aw(c) = 1.0;
-            s.f.ae(c) = 2.0;
-            s.f.as(c) = 3.0;
-            s.f.an(c) = 4.0;
-            s.f.ap(c) = 12.0;
-            s.f.su(c) = 4.0; // 12·2 - (1+2+3+4)·2
+    // Integer system whose start field solves it exactly: every ratio is
+    // 0/0, and the field stays.  With a right-hand side that is not a
+    // number every ratio is NaN as well, and the field becomes NaN.
+    for (const bool nanrhs : {false, true}) {
+        SCOPED_TRACE(nanrhs);
+        KernelState s;
+        makegrid(s, 7, 6);
+        for (int c = 1; c <= s.grid.n; ++c)
+            s.f.fi(c) = 2.0;
+        for (int i = 2; i < 7; ++i)
+            for (int j = 2; j < 6; ++j) {
+                const int c = cell(s, i, j);
+                s.f.aw(c) = 1.0;
+                s.f.ae(c) = 2.0;
+                s.f.as(c) = 3.0;
+                s.f.an(c) = 4.0;
+                s.f.ap(c) = 12.0;
+                s.f.su(c) = 4.0; // 12·2 - (1+2+3+4)·2
+            }
+        if (nanrhs)
+            s.f.su(cell(s, 3, 3)) = kNaN;
+        const Array1<double> start = s.f.fi;
+        s.ctl.nsw(kSlotHumidity) = 7;
+        s.ctl.sor(kSlotHumidity) = 0.5;
+        solve(s, s.f.fi, Method::sip, kSlotHumidity, 2);
+        EXPECT_EQ(s.solver.sipsweeps, 7);
+        EXPECT_TRUE(std::isnan(s.solver.resnorm));
+        if (nanrhs) {
+            EXPECT_TRUE(std::isnan(s.f.fi(cell(s, 3, 3))));
+        } else {
+            EXPECT_TRUE(bitwiseequal(s.f.fi, start));
         }
-    const Array1<double> start = s.f.fi;
-    s.ctl.nsw(kSlotHumidity) = 7;
-    s.ctl.sor(kSlotHumidity) = 0.5;
-    solve(s, s.f.fi, Method::sip, kSlotHumidity, 2);
-    EXPECT_EQ(s.solver.sipsweeps, 7);
-    EXPECT_TRUE(std::isnan(s.solver.resnorm));
-    EXPECT_TRUE(bitwiseequal(s.f.fi, start));
+    }
 }
 
 // ---------------------------------------------------------------------------
