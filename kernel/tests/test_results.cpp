@@ -425,6 +425,14 @@ TEST(ResultFile, RecordsOfTheOutputSteps)
     EXPECT_EQ(r.dims("/results/hf_y"), (std::vector<hsize_t>{3, 2, 3}));
     for (const char *name : {"/results/teta", "/results/wc", "/results/pvap", "/results/df_x", "/results/cf_y"})
         EXPECT_EQ(r.dims(name), (std::vector<hsize_t>{1, 2, 3})) << name;
+    // That first record holds the initial state: cell (2, 2) at step 1.
+    KernelState first;
+    test::makeResultFixture(first);
+    test::setFixtureStep(first, 1);
+    const int c22 = g.ioff(2) + 2;
+    EXPECT_EQ(r.read<float>("/results/teta")[0], static_cast<float>(first.f.te(c22)));
+    EXPECT_EQ(r.read<float>("/results/pvap")[0], static_cast<float>(first.f.fi(c22) * first.f.ps(c22)));
+    EXPECT_EQ(r.read<float>("/results/cf_y")[0], mean(first.f.cfy(c22 - 1), first.f.cfy(c22)));
 
     // Step 3 of "rh": interior cells with x fastest, 0 where there is no material.
     const std::vector<float> rh = r.read<float>("/results/rh");
