@@ -202,7 +202,12 @@ void Hdf5ResultFile::openresults(const std::string &name, const std::string &sta
                              "cannot create the result file " + rf_.h5name + ": " + rf_.h5status.firstcause);
     }
     rf_.nextstep = 1;
-    rf_.xmf.open(xmfname);
+    // A new run replaces the description now.  A continuation rebuilds it
+    // once reopenresults has accepted the result file, so a refused
+    // continuation leaves the old description as it was.
+    rf_.xmfname = xmfname;
+    if (!old)
+        rf_.xmf.open(xmfname);
 }
 
 void Hdf5ResultFile::reopenresults(int &)
@@ -581,7 +586,8 @@ void Hdf5ResultFile::writeresultstep()
         bool bounds;
     };
     if (o(kOutVapourPressure) || all) {
-        pvap_.allocate(g.n);
+        if (pvap_.size() != g.n)
+            pvap_.allocate(g.n);
         for (int m = 1; m <= g.n; ++m)
             pvap_(m) = f.fi(m) * f.ps(m);
     }

@@ -42,6 +42,7 @@ struct resultfile2d {
     std::array<hid_t, kStepSets> stepsets; // open for the run
     std::string h5name;                  // path of the result file
     std::string resultname;              // its name without directory
+    std::string xmfname;                 // path of the description
     XdmfWriter xmf;                      // the description and its write offsets
     long long nextstep = 1;              // number of the output step written next, from 1
 

@@ -519,14 +519,49 @@ TEST(ResultFile, FileThatCannotBeCreatedStopsTheRun)
         EXPECT_NE(msg.find(base + ".kvd"), std::string::npos) << msg;
         EXPECT_NE(msg.find("No such file or directory"), std::string::npos) << msg;
     }
-
-    // Continuing from a result file is refused with a message.
-    Hdf5ResultFile again(s);
-    again.openresults(dir + "/ravo", "replace");
-    int kstart = 0;
-    EXPECT_THROW(again.reopenresults(kstart), FatalError);
-    again.closeresults();
     fs::remove_all(dir);
+}
+
+TEST(ResultFile, ModelWithoutMaterialsKeepsOnlyTheCount)
+{
+    const std::string dir = ravotest::makeTempDir("nomat");
+    KernelState s;
+    test::makeResultFixture(s);
+    s.mat.allocate(0);
+    s.ctl.nmat = 0;
+    Hdf5ResultFile rf(s);
+    rf.openresults(dir + "/ravo", "replace");
+    rf.createresults();
+    test::setFixtureStep(s, 1);
+    rf.writeresultstep();
+    rf.closeresults();
+    Reader r(dir + "/ravo.kvd");
+    EXPECT_EQ(r.intattr("/materials", "count"), std::vector<int>{0});
+    EXPECT_EQ(r.dims("/results/rh"), (std::vector<hsize_t>{1, 2, 3}));
+    fs::remove_all(dir);
+}
+
+TEST(ResultFile, RefusedContinuationKeepsBothFiles)
+{
+    Written w;
+    writeFixture(w, 2, {});
+    const std::string kvd = ravotest::readFile(w.base + ".kvd");
+    const std::string xmf = ravotest::readFile(w.base + ".xmf");
+    {
+        Hdf5ResultFile rf(w.s);
+        rf.openresults(w.base, "old ");
+        int kstart = 2;
+        try {
+            rf.reopenresults(kstart);
+            ADD_FAILURE() << "continuation accepted";
+        } catch (const FatalError &e) {
+            EXPECT_EQ(e.code(), kExitResultFile);
+            EXPECT_NE(std::string(e.what()).find(w.base + ".kvd"), std::string::npos) << e.what();
+        }
+    }
+    EXPECT_EQ(ravotest::readFile(w.base + ".kvd"), kvd);
+    EXPECT_EQ(ravotest::readFile(w.base + ".xmf"), xmf);
+    fs::remove_all(w.dir);
 }
 
 // ---------------------------------------------------------------------------
