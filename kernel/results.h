@@ -24,8 +24,14 @@ public:
     virtual void closeresults() = 0;
 };
 
+struct KernelState;
+
 // A result file that announces itself on the console and stores nothing.
 std::unique_ptr<ResultFile> makeNullResultFile();
+
+// The HDF5 result file "<name>.kvd" with its XDMF description "<name>.xmf",
+// written from the model state s (which must outlive it).
+std::unique_ptr<ResultFile> makeHdf5ResultFile(KernelState &s);
 
 // Prints the "OUTPUTFILE: " announcement of a result path (without extension).
 void announceResultFile(const std::string &name);

@@ -1,11 +1,262 @@
+#include "sipsol.h"
+
+#include "adisol.h"
 #include "cmdline.h"
+
+#include <omp.h>
+
+#include <algorithm>
+#include <cmath>
 
 namespace v2d {
 
 namespace {
 const char kId[] = "$Id$";
+
+// Rows and columns of tile (ti, tj): inner cells only.
+struct tilecells {
+    int ilo, ihi, jlo, jhi;
+};
+
+inline tilecells tile(const grid2d &g, int ti, int tj)
+{
+    return {ti * g.tsi + 2, std::min((ti + 1) * g.tsi + 1, g.nim), tj * g.tsj + 2,
+            std::min((tj + 1) * g.tsj + 1, g.njm)};
 }
 
+// The tiles must cover exactly the inner cells, or cells would be skipped or
+// solved twice.
+bool tilescover(const grid2d &g)
+{
+    const int innerrows = g.ni - 2;
+    const int innercols = g.nj - 2;
+    return g.tsi >= 1 && g.nti >= 1 && (g.nti - 1) * g.tsi < innerrows &&
+           g.nti * g.tsi >= innerrows && g.tsj >= 1 && g.ntj >= 1 &&
+           (g.ntj - 1) * g.tsj < innercols && g.ntj * g.tsj >= innercols;
+}
+
+void sipcheck(const KernelState &s, const Array1<double> &phi, int ieq, bool fold)
+{
+    const grid2d &g = s.grid;
+    const fields2d &f = s.f;
+    if (ieq < 1 || ieq > kSlots)
+        solverabort("strongly implicit solver: unknown equation number");
+    if (s.solver.sipf.size() != g.n || s.solver.siprow.size() != g.ni || phi.size() != g.n ||
+        g.ioff.size() != g.ni)
+        solverabort("strongly implicit solver: work arrays not sized for this grid (sipalloc)");
+    for (const Array1<double> *a : {&f.ap, &f.aw, &f.ae, &f.as, &f.an, &f.su})
+        if (a->size() != g.n)
+            solverabort("strongly implicit solver: coefficient arrays not allocated");
+    if (fold && (g.bvx.size() != g.n || g.bvy.size() != g.n))
+        solverabort("strongly implicit solver: boundary numbers not allocated");
+    if (!tilescover(g))
+        solverabort("strongly implicit solver: the tiles do not cover the inner cells (settiles)");
+}
+
+// Incomplete factors of inner cell (i, j); its west and south neighbours are done.
+inline void sipfactorcell(KernelState &s, const Array1<double> &phi, int i, int j, bool fold)
+{
+    const grid2d &g = s.grid;
+    const fields2d &f = s.f;
+    Array1<sipfactor> &sipf = s.solver.sipf;
+    const int nj = g.nj;
+    const int c = g.ioff(i) + j;
+
+    // The boundary records next to the inner cells take part in the
+    // recurrences as zeros.
+    if (i == 2) {
+        sipfactor &w = sipf(c - nj);
+        w.ueast = 0.0;
+        w.unorth = 0.0;
+        w.corr = 0.0;
+    }
+    if (i == g.nim)
+        sipf(c + nj).corr = 0.0;
+    if (j == 2) {
+        sipfactor &so = sipf(c - 1);
+        so.ueast = 0.0;
+        so.unorth = 0.0;
+        so.corr = 0.0;
+    }
+    if (j == g.njm)
+        sipf(c + 1).corr = 0.0;
+
+    if (fold)
+        sipdirichlet(s, c, phi);
+
+    const sipfactor &w = sipf(c - nj);
+    const sipfactor &so = sipf(c - 1);
+    sipfactor &p = sipf(c);
+    p.lwest = -f.aw(c) / (1.0 + sipalpha * w.unorth);
+    p.lsouth = -f.as(c) / (1.0 + sipalpha * so.ueast);
+    const double p1 = sipalpha * p.lwest * w.unorth;
+    const double p2 = sipalpha * p.lsouth * so.ueast;
+    p.rdiag = 1.0 / (f.ap(c) + p1 + p2 - p.lsouth * so.unorth - p.lwest * w.ueast);
+    p.unorth = (-f.an(c) - p1) * p.rdiag;
+    p.ueast = (-f.ae(c) - p2) * p.rdiag;
+}
+
+// Residual of inner cell (i, j), added to its row's sum, and the forward
+// recurrence of the correction.
+inline void sipforwardcell(KernelState &s, const Array1<double> &phi, int i, int j)
+{
+    const grid2d &g = s.grid;
+    const fields2d &f = s.f;
+    Array1<sipfactor> &sipf = s.solver.sipf;
+    const int nj = g.nj;
+    const int c = g.ioff(i) + j;
+
+    const double r = f.an(c) * phi(c + 1) + f.as(c) * phi(c - 1) + f.ae(c) * phi(c + nj) +
+                     f.aw(c) * phi(c - nj) + f.su(c) - f.ap(c) * phi(c);
+    // Every row is summed from column 2 upward whatever the tiles are: the
+    // tiles of a row lie on successive diagonals.
+    if (j == 2)
+        s.solver.siprow(i) = std::fabs(r);
+    else
+        s.solver.siprow(i) += std::fabs(r);
+
+    sipfactor &p = sipf(c);
+    p.corr = (r - p.lsouth * sipf(c - 1).corr - p.lwest * sipf(c - nj).corr) * p.rdiag;
+}
+
+inline void sipbackwardcell(KernelState &s, Array1<double> &phi, int i, int j)
+{
+    const grid2d &g = s.grid;
+    Array1<sipfactor> &sipf = s.solver.sipf;
+    const int c = g.ioff(i) + j;
+    sipfactor &p = sipf(c);
+    p.corr = p.corr - p.unorth * sipf(c + 1).corr - p.ueast * sipf(c + g.nj).corr;
+    phi(c) = phi(c) + p.corr;
+}
+
+// Diagonal d holds the tiles (d - tj, tj); they are shared among the threads
+// by a static schedule over tj, and the loop's barrier ends the diagonal.
+template <class Cell>
+inline void ascending(const grid2d &g, Cell cell)
+{
+    const int ndiag = g.nti + g.ntj - 1;
+    for (int d = 0; d < ndiag; ++d) {
+        const int tjlo = std::max(0, d - g.nti + 1);
+        const int tjhi = std::min(g.ntj - 1, d);
+#pragma omp for schedule(static)
+        for (int tj = tjlo; tj <= tjhi; ++tj) {
+            const tilecells t = tile(g, d - tj, tj);
+            for (int i = t.ilo; i <= t.ihi; ++i)
+                for (int j = t.jlo; j <= t.jhi; ++j)
+                    cell(i, j);
+        }
+    }
+}
+
+template <class Cell>
+inline void descending(const grid2d &g, Cell cell)
+{
+    const int ndiag = g.nti + g.ntj - 1;
+    for (int d = ndiag - 1; d >= 0; --d) {
+        const int tjlo = std::max(0, d - g.nti + 1);
+        const int tjhi = std::min(g.ntj - 1, d);
+#pragma omp for schedule(static)
+        for (int tj = tjlo; tj <= tjhi; ++tj) {
+            const tilecells t = tile(g, d - tj, tj);
+            for (int i = t.ihi; i >= t.ilo; --i)
+                for (int j = t.jhi; j >= t.jlo; --j)
+                    cell(i, j);
+        }
+    }
+}
+} // namespace
+
 void idsip() { printkeyword(kId); }
+
+void sipalloc(KernelState &s)
+{
+    s.solver.sipf.release();
+    s.solver.sipf.allocate(s.grid.n, sipfactor{});
+    s.solver.siprow.allocate(s.grid.ni, 0.0);
+}
+
+void sipfree(KernelState &s)
+{
+    s.solver.sipf.release();
+    s.solver.siprow.release();
+}
+
+void sipdirichlet(KernelState &s, int c, const Array1<double> &phi)
+{
+    const grid2d &g = s.grid;
+    fields2d &f = s.f;
+    const int nj = g.nj;
+    if (g.bvx(c - nj) > 0) {
+        f.su(c) = f.su(c) + f.aw(c) * phi(c - nj);
+        f.aw(c) = 0.0;
+    }
+    if (g.bvx(c + nj) > 0) {
+        f.su(c) = f.su(c) + f.ae(c) * phi(c + nj);
+        f.ae(c) = 0.0;
+    }
+    if (g.bvy(c - 1) > 0) {
+        f.su(c) = f.su(c) + f.as(c) * phi(c - 1);
+        f.as(c) = 0.0;
+    }
+    if (g.bvy(c + 1) > 0) {
+        f.su(c) = f.su(c) + f.an(c) * phi(c + 1);
+        f.an(c) = 0.0;
+    }
+}
+
+void sipdirall(KernelState &s, const Array1<double> &phi)
+{
+    const grid2d &g = s.grid;
+    for (int i = 2; i <= g.nim; ++i)
+        for (int j = 2; j <= g.njm; ++j)
+            sipdirichlet(s, g.ioff(i) + j, phi);
+}
+
+void SIPSOL(KernelState &s, Array1<double> &phi, int ieq)
+{
+    const grid2d &g = s.grid;
+    solver2d &sv = s.solver;
+    const bool fold = ieq == kSlotTemperature || ieq == kSlotHumidity;
+
+#pragma omp single
+    {
+        if (g.ni >= 3 && g.nj >= 3)
+            sipcheck(s, phi, ieq, fold);
+        sv.ressum = 0.0;
+        sv.sipsweeps = 0;
+    }
+    if (g.ni < 3 || g.nj < 3)
+        return; // no inner cell
+
+    ascending(g, [&](int i, int j) { sipfactorcell(s, phi, i, j, fold); });
+
+    const int nsweeps = s.ctl.nsw(ieq);
+    const double target = s.ctl.sor(ieq);
+    for (int k = 1; k <= nsweeps; ++k) {
+        ascending(g, [&](int i, int j) { sipforwardcell(s, phi, i, j); });
+
+        // The row sums are complete after the last diagonal's barrier.  No
+        // barrier after this section: resnorm is read only after the
+        // barriers of the backward pass, and the row sums are written again
+        // only after them.
+#pragma omp single nowait
+        {
+            double sum = 0.0;
+            for (int i = 2; i <= g.nim; ++i)
+                sum += sv.siprow(i);
+            sv.ressum = sum;
+            if (k == 1)
+                sv.res1 = sv.ressum;
+            sv.resnorm = sdiv(sv.ressum, sv.res1);
+            sv.ressum = 0.0;
+            sv.sipsweeps = k;
+        }
+
+        descending(g, [&](int i, int j) { sipbackwardcell(s, phi, i, j); });
+
+        if (target >= sv.resnorm)
+            break;
+    }
+}
 
 } // namespace v2d

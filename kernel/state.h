@@ -324,6 +324,53 @@ struct seriesfiles2d {
 };
 
 // ---------------------------------------------------------------------------
+// Solvers of the five-point systems (line relaxation and strongly implicit).
+// The state of one solve is shared by all threads of the iteration region and
+// written only in one-thread sections; the work arrays are sized once before
+// the time loop (adialloc, sipalloc), never per solve.  Values that belong to
+// the solved field carry its unit ([°C] for temperature, [-] for relative
+// humidity).
+
+// Work arrays of one thread of the line relaxation solver, on a cache line of
+// their own.
+struct alignas(64) adithread2d {
+    Array1<double> pcoef;        // max(ni, nj): Thomas recurrence, coefficient of the next value [-]
+    Array1<double> qcoef;        // max(ni, nj): Thomas recurrence, constant part [unit of the field]
+    double chmax = 0.0;          // the thread's largest change in the current column sweep [unit of the field]
+};
+
+// Incomplete factors of one cell of the strongly implicit solver.
+struct sipfactor {
+    double lwest = 0.0;          // lower factor of the west neighbour
+    double ueast = 0.0;          // upper factor of the east neighbour
+    double lsouth = 0.0;         // lower factor of the south neighbour
+    double unorth = 0.0;         // upper factor of the north neighbour
+    double rdiag = 0.0;          // reciprocal of the factorised diagonal
+    double corr = 0.0;           // residual of the current sweep, then its correction [unit of the field]
+};
+
+struct solver2d {
+    // Line relaxation: one solve.
+    double tol = 0.0;            // largest change of a converged sweep pair [unit of the field]
+    double res = 0.0;            // largest change of the current sweep pair [unit of the field]
+    double sres = 0.0;           // accumulated change of res [unit of the field]
+    double isweep = 0.0;         // sweep pairs done (counted in steps of 1.0); stays after the solve
+    bool goon = false;           // the solve goes on
+    double resold = 0.0;         // res of the previous pair; after the solve, that of the last pair
+    bool adtrace = false;        // write a trace line per sweep pair (debugging; nothing sets it)
+    int adilen = 0;              // length of every thread's pcoef and qcoef
+    Array1<adithread2d> adithread; // per thread of the team, element omp_get_thread_num() + 1
+
+    // Strongly implicit procedure.
+    Array1<sipfactor> sipf;      // n: factors of every cell
+    Array1<double> siprow;       // ni: sum of |residual| of row i in the current sweep, in column order
+    double ressum = 0.0;         // sum of |residual| of the current sweep, rows in order
+    double resnorm = 0.0;        // ressum / res1
+    double res1 = 0.0;           // ressum of the first sweep
+    int sipsweeps = 0;           // sweeps of the latest solve
+};
+
+// ---------------------------------------------------------------------------
 struct KernelState {
     grid2d grid;
     fields2d f;
@@ -345,6 +392,7 @@ struct KernelState {
 
     // Step-length and repeat-count series of the time loop.
     seriesfiles2d series;
+    solver2d solver;             // shared state and work arrays of the two solvers
 };
 
 // Allocation and release of the per-cell and per-boundary arrays.

@@ -116,7 +116,9 @@ TEST(CommandLine, RefusedArguments)
     // A lone "/" names the root folder here; with '\\' paths it is a switch
     // whose letter prints as a blank.
     const std::pair<const char *, char> refused[] = {{"/x", '/'}, {"-x", '/'}, {"/", '\\'}};
-    for (auto [arg, sep] : refused) {
+    for (const auto &entry : refused) {
+        const char *arg = entry.first;
+        const char sep = entry.second;
         int code = 0;
         Captured c = capture([&] {
             try {
