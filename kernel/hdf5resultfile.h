@@ -1,6 +1,6 @@
 // The HDF5 result file "<outname>.kvd" and its XDMF description
-// "<outname>.xmf": the layout of a new run, one record per output step, and
-// the closing at the end.
+// "<outname>.xmf": the layout of a new run or the continuation of an earlier
+// run's file, one record per output step, and the closing at the end.
 #pragma once
 
 #include "h5writers.h"
