@@ -6,6 +6,7 @@
 #include "properties.h"
 #include "resultfields.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
