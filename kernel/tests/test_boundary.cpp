@@ -361,6 +361,7 @@ TEST(Boundary, ClosedBoundaryCells)
         {"east edge behind a void cell keeps its temperature", 5, 3, 1, 0, cell(probe, 4, 3), cell(probe, 5, 3), false},
         {"north edge behind a void cell keeps its temperature", 3, 5, 0, 1, cell(probe, 3, 4), cell(probe, 3, 5), false},
         {"south edge copies its north neighbour", 3, 1, 0, 1, 0, cell(probe, 3, 2), false},
+        {"north edge copies its south neighbour", 3, 5, 0, 1, 0, cell(probe, 3, 4), false},
         {"inner void cell copies the material west", 3, 3, 1, 0, cell(probe, 3, 3), cell(probe, 2, 3), false},
         {"closed x with a climate y is left to the climate", 3, 3, 1, 2, cell(probe, 3, 3), cell(probe, 3, 3), true},
     };

@@ -167,6 +167,17 @@ TEST(InitField, MaterialsDecideWhichStoredCellsContribute)
     EXPECT_NEAR(s.f.te(cell(s, 2, 4)), 0.1 * 12.0 + 0.9 * 13.0, 1e-12);
     // (4, 4) lies on a stored centre in x, with material 2 west of it: interpolated in y only.
     EXPECT_NEAR(s.f.te(cell(s, 4, 4)), 0.1 * 32.0 + 0.9 * 33.0, 1e-12);
+
+    // The top row of material 2, stored y faces 0, 0.08, 0.2, 0.3 (centres
+    // 0.04, 0.14, 0.25): no weight across the material border in y.
+    KernelState t;
+    model(t, kX, kY);
+    for (int i = 2; i <= 5; ++i)
+        t.grid.ks(cell(t, i, 4)) = 2;
+    readInto(t, "te.txt", {"4 3", "0 0.1 0.2 0.3 0.4", "0 0.08 0.2 0.3", numberedValues(4, 3)});
+    EXPECT_NEAR(t.f.te(cell(t, 3, 2)), 0.9 * 21.0 + 0.1 * 22.0, 1e-12); // both stored cells of material 1
+    EXPECT_EQ(t.f.te(cell(t, 3, 3)), 22.0);                            // the one above is of material 2
+    EXPECT_EQ(t.f.te(cell(t, 3, 4)), 23.0);
 }
 
 TEST(InitField, ShortValueBlocks)
