@@ -449,6 +449,10 @@ TEST(Boundary, InitialBoundaryCellsFromTheirNeighbours)
     s.grid.ks(inner) = 0;
     s.grid.bvx(inner) = 3;
     s.grid.bvy(inner) = 3;
+    // A void cell with void west of it takes its east neighbour in x.
+    const int gap = cell(s, 3, 4);
+    s.grid.ks(gap) = s.grid.ks(cell(s, 2, 4)) = 0;
+    s.grid.bvx(gap) = 2;
     f.fi(cell(s, 2, 2)) = 1.1;
     f.fi(cell(s, 2, 3)) = 1.2; // west of the inner cell
     f.fi(cell(s, 3, 2)) = 1.4; // south of it
@@ -458,6 +462,7 @@ TEST(Boundary, InitialBoundaryCellsFromTheirNeighbours)
     EXPECT_EQ(f.te(north), f.te(cell(s, 4, 4)));
     EXPECT_DOUBLE_EQ(f.te(inner), (f.te(cell(s, 2, 3)) + f.te(cell(s, 3, 2))) / 2.0); // dx = dy
     EXPECT_EQ(f.fi(inner), 1.0);
+    EXPECT_EQ(f.te(gap), f.te(cell(s, 4, 4)));
 
     // Widths of zero: the plain mean, not limited.
     s.grid.dx(3) = 0.0;

@@ -108,25 +108,32 @@ TEST(InitField, MessagesForAStoredGridThatIsNotTheModels)
         const char *what;
         std::string counts, xf, yf;
         std::string message; // the whole of standard error
+        bool stored;         // every cell takes its stored value
     };
     const std::string start = " Initial conditions (te.txt): ";
     const Case cases[] = {
-        {"x shifted", "4 3", "0 0.1 0.2 0.3000011 0.4", "0 0.1 0.2 0.3", start + "X-Vector differs - Interpolating\n"},
-        {"y shifted", "4 3", "0 0.1 0.2 0.3 0.4", "0.0000011 0.1 0.2 0.3", start + "Y-Vector differs - Interpolating\n"},
+        {"x shifted", "4 3", "0 0.1 0.2 0.3000011 0.4", "0 0.1 0.2 0.3", start + "X-Vector differs - Interpolating\n", false},
+        {"y shifted", "4 3", "0 0.1 0.2 0.3 0.4", "0.0000011 0.1 0.2 0.3", start + "Y-Vector differs - Interpolating\n", false},
         {"both shifted", "4 3", "0 0.12 0.2 0.3 0.4", "0 0.1 0.22 0.3",
-         start + "X-Vector differs - Interpolating\n" + start + "Y-Vector differs - Interpolating\n"},
-        {"within 1e-6", "4 3", "0 0.1000009 0.2 0.3 0.4", "0 0.1 0.2 0.3", ""},
-        {"only the last faces differ", "4 3", "0 0.1 0.2 0.3 0.45", "0 0.1 0.2 0.35", ""},
-        {"other counts", "2 3", "0 0.2 0.4", "0 0.1 0.2 0.3", start + "Number of grid points differs - Interpolating\n"},
+         start + "X-Vector differs - Interpolating\n" + start + "Y-Vector differs - Interpolating\n", false},
+        // A stored centre within 1e-6 of a model centre is hit.
+        {"within 1e-6", "4 3", "0 0.1000009 0.2 0.3 0.4", "0 0.1 0.2 0.3", "", true},
+        {"only the last faces differ", "4 3", "0 0.1 0.2 0.3 0.45", "0 0.1 0.2 0.35", "", false},
+        {"other counts", "2 3", "0 0.2 0.4", "0 0.1 0.2 0.3", start + "Number of grid points differs - Interpolating\n", false},
         {"other counts and other faces", "4 2", "0 0.11 0.2 0.3 0.4", "0 0.15 0.3",
-         start + "Number of grid points differs - Interpolating\n"},
+         start + "Number of grid points differs - Interpolating\n", false},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         KernelState s;
         model(s, kX, kY);
-        const std::string err = readInto(s, "te.txt", {c.counts, c.xf, c.yf, "12*7"});
+        const std::string err = readInto(s, "te.txt", {c.counts, c.xf, c.yf, numberedValues(4, 3)});
         EXPECT_EQ(err, c.message);
+        if (c.stored) {
+            for (int i = 2; i <= 5; ++i)
+                for (int j = 2; j <= 4; ++j)
+                    EXPECT_EQ(s.f.te(cell(s, i, j)), 10.0 * (i - 1) + (j - 1)) << i << " " << j;
+        }
     }
 }
 
@@ -178,6 +185,30 @@ TEST(InitField, MaterialsDecideWhichStoredCellsContribute)
     EXPECT_NEAR(t.f.te(cell(t, 3, 2)), 0.9 * 21.0 + 0.1 * 22.0, 1e-12); // both stored cells of material 1
     EXPECT_EQ(t.f.te(cell(t, 3, 3)), 22.0);                            // the one above is of material 2
     EXPECT_EQ(t.f.te(cell(t, 3, 4)), 23.0);
+}
+
+TEST(InitField, ThinLayerOfAnotherMaterial)
+{
+    // Six cells of 0.1 m along one axis, the fourth of material 2; two stored
+    // cells with centres 0.1 and 0.5 (values 10 and 20).  The cell west of the
+    // layer does not interpolate across it; the one east of it does, since the
+    // stored centre west of it lies behind the layer.  The same along y.
+    const std::vector<double> along = {0.0, 0.1, 0.2, 0.3, 0.4, 0.5, 0.6, 0.7};
+    const std::vector<double> across = {0.0, 0.1, 0.2};
+    for (bool inx : {true, false}) {
+        SCOPED_TRACE(inx ? "layer across x" : "layer across y");
+        KernelState s;
+        model(s, inx ? along : across, inx ? across : along);
+        auto at = [&](int l) { return inx ? cell(s, l, 2) : cell(s, 2, l); };
+        s.grid.ks(at(5)) = 2;
+        const std::string err =
+            readInto(s, "te.txt", inx ? std::vector<std::string>{"2 1", "0 0.2 0.8", "0 0.1", "10 20"}
+                                      : std::vector<std::string>{"1 2", "0 0.1", "0 0.2 0.8", "10 20"});
+        EXPECT_EQ(err, " Initial conditions (te.txt): Number of grid points differs - Interpolating\n");
+        EXPECT_EQ(s.f.te(at(4)), 10.0);
+        EXPECT_NEAR(s.f.te(at(6)), 0.125 * 10.0 + 0.875 * 20.0, 1e-12);
+        EXPECT_NEAR(s.f.te(at(3)), 0.875 * 10.0 + 0.125 * 20.0, 1e-12); // centre 0.15
+    }
 }
 
 TEST(InitField, ShortValueBlocks)

@@ -91,11 +91,17 @@ TEST(Sources, ConstantSourcesFollowTheirBoundary)
 {
     KernelState s;
     sourceGrid(s, 2, 4);
-    // Boundary 1 along the west edge (x-faces), boundary 2 along the south edge (y-faces).
-    for (int j = 2; j <= 5; ++j)
+    // Boundary 1 on the west and north edges, boundary 2 on the south and
+    // east edges.  The first pair of faces in the order of the cells decides:
+    // the west x-faces for 1, the south y-faces for 2.
+    for (int j = 2; j <= 5; ++j) {
         s.grid.bfx(cell(s, 1, j)) = 1;
-    for (int i = 2; i <= 5; ++i)
+        s.grid.bfx(cell(s, 5, j)) = 2;
+    }
+    for (int i = 2; i <= 5; ++i) {
         s.grid.bfy(cell(s, i, 1)) = 2;
+        s.grid.bfy(cell(s, i, 5)) = 1;
+    }
     s.source(1) = rect(kSrcHeat, 0.0, 0.0, 0.1, 0.3);     // one column 0.1 m wide
     s.source(2) = rect(kSrcHeat, 0.0, 0.0, 0.3, 0.2);     // two rows 0.2 m high
     s.source(3) = rect(kSrcMoisture, 0.0, 0.0, 0.1, 0.1);
