@@ -3,6 +3,7 @@
 #include "cmdline.h"
 #include "hooks.h"
 #include "properties.h"
+#include "seriesread.h"
 #include "sources.h"
 
 #include <algorithm>
@@ -42,24 +43,6 @@ double limitfi(double fi) { return std::min(fi, 1.0); }
 
 bool isclimate(const boundary2d &b, int nr) { return nr > 0 && b.bctype(nr) == kBcClimate; }
 bool iskind(const boundary2d &b, int nr, int kind) { return nr > 0 && b.bctype(nr) == kind; }
-
-// Reads the next record of a text series; at its end the series starts again
-// at its first record.  A series without a record is a fatal input error.
-template <class Read>
-void readcyclic(ListReader &r, Read read)
-{
-    try {
-        read();
-        return;
-    } catch (const ListEndOfFile &) {
-    }
-    r.rewind();
-    try {
-        read();
-    } catch (const ListEndOfFile &) {
-        throw InputError(r.path(), "the series holds no record: it ends again right after its start");
-    }
-}
 
 // A mirrored boundary seen along one axis: the boundary value that mirrors the
 // flux between the first two interior cells b and c.  Towards +axis the

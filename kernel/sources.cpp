@@ -3,6 +3,7 @@
 #include "cmdline.h"
 #include "hooks.h"
 #include "properties.h"
+#include "seriesread.h"
 
 #include <algorithm>
 #include <memory>
@@ -152,19 +153,9 @@ void updsources(KernelState &s)
                                                     " is not open (initsources was not called)");
             ++q.irec;
             if (q.irec > q.nrec) {
-                auto read = [&] { r->record("source series").integer(q.nrec, "step").real(q.q, "value"); };
-                try {
-                    read();
-                } catch (const ListEndOfFile &) {
-                    // The series starts again, and so does its step counter.
-                    r->rewind();
+                // When the series starts again, so does its step counter.
+                if (readcyclic(*r, [&] { r->record("source series").integer(q.nrec, "step").real(q.q, "value"); }))
                     q.irec = 1;
-                    try {
-                        read();
-                    } catch (const ListEndOfFile &) {
-                        throw InputError(r->path(), "the series holds no record: it ends again right after its start");
-                    }
-                }
                 if (q.atype == kSrcAir)
                     q.q = q.q * kPerHour;
                 else if (q.atype == kSrcHeat || q.atype == kSrcMoisture)

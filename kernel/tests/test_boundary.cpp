@@ -260,6 +260,34 @@ TEST(Boundary, HeatTransferFromTheClimateRenewsTheSurfaceCoefficients)
     EXPECT_EQ(s.bnd.sd(2), sdEast);
 }
 
+TEST(Boundary, MoreThanTwoHundredClimateBoundariesAndNamedSeries)
+{
+    // Every file has a handle of its own: 201 climate files and two named
+    // series read side by side.
+    const std::string dir = ravotest::makeTempDir("climmany");
+    ParamModel m = twoCells();
+    m.boundaries.clear();
+    for (int b = 1; b <= 201; ++b) {
+        const std::string name = "s" + std::to_string(b) + ".bcli";
+        m.boundaries.push_back(ravotest::climateBoundary(name));
+        ravotest::writeClimateFile(dir + "/" + name, {ClimateRecord{.te = static_cast<float>(b)}});
+    }
+    m.series = {"one.txt", "two.txt"};
+    ravotest::writeTextLines(dir + "/one.txt", {"1.5", "2.5"});
+    ravotest::writeTextLines(dir + "/two.txt", {"-7"});
+    KernelState s;
+    modelstate::readModel(s, dir, m);
+    openclimate(s);
+    for (double one : {1.5, 2.5, 1.5}) {
+        updateclimate(s);
+        for (int b = 1; b <= 201; ++b)
+            ASSERT_EQ(s.bnd.bvrec(b).te, static_cast<double>(b));
+        EXPECT_EQ(s.bnd.serval(1), one);
+        EXPECT_EQ(s.bnd.serval(2), -7.0);
+    }
+    closeclimate(s);
+}
+
 TEST(Boundary, AllBranchesFixtureOverFiveSteps)
 {
     const std::string dir = kTestdata + "/kernel/allbranches";
