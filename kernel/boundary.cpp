@@ -59,7 +59,7 @@ Mirror mirror(const KernelState &s, int k, int b, int c, bool plus, const Array1
     // Faces: the boundary face at f1, the next interior face at f2.
     const int f1 = plus ? k : b;
     const int f2 = plus ? b : c;
-    // Differences taken from the boundary side towards the interior.
+    // Differences across the next interior face: its west (south) cell minus its east (north) cell.
     const double dte = plus ? f.te(b) - f.te(c) : f.te(c) - f.te(b);
     const double dpv = plus ? f.fi(b) * f.ps(b) - f.fi(c) * f.ps(c) : f.fi(c) * f.ps(c) - f.fi(b) * f.ps(b);
     const double d = ft(f1) > kTiny ? dte * ft(f2) * der(f2) / (ft(f1) * der(f1)) : 0.0;
