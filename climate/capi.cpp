@@ -3,12 +3,18 @@
 #define RAVOCLIMATE_BUILDING 1
 #include "ravoclimate.h"
 
+#include "Ashrae160P.h"
+#include "CEN.h"
 #include "ClimateException.h"
+#include "EPWClimate.h"
+#include "TC89.h"
+#include "WTA.h"
 #include "ClimateRegistry.h"
 #include "DebugLog.h"
 #include "Outer.h"
 #include "codes.h"
 #include "filetypes.h"
+#include "runningmean.h"
 #include "timescale.h"
 
 #include <cmath>
@@ -195,6 +201,84 @@ double printConversions(double dateTime, long cTime)
     return double(given + localOffset(given)) / 86400.0 + kUnixEpochDays;
 }
 
+// Whether a parameter count read from a double is usable: 1 point or more and
+// not so many that the table cannot fit into count values.
+bool pointCount(double value, long long &n)
+{
+    if (!(value >= 0.5 && value < 1e9))
+        return false;
+    n = (long long)std::trunc(value + 0.5);
+    return true;
+}
+
+std::vector<std::pair<double, double>> points(const double *values, long long n)
+{
+    std::vector<std::pair<double, double>> out;
+    for (long long i = 0; i < n; ++i)
+        out.emplace_back(values[2 * i], values[2 * i + 1]);
+    return out;
+}
+
+// The indoor model of a type over its parent, with the parameter layouts of
+// setClimateDerivated; 0 or an error code.
+int createIndoor(int parentId, int type, int count, const double *params, std::unique_ptr<Climate> &climate)
+{
+    const int modelClass = roundHalfUp(params[0], -1);
+    Climate *found = lookup(parentId);
+    Outer *parent = found && found->isOutdoor() ? dynamic_cast<Outer *>(found) : nullptr;
+    switch (type) {
+    case 0: {
+        auto model = std::make_unique<WTA>(parent, modelClass);
+        if (modelClass == WTA::kUserClass) {
+            if (count <= 6)
+                return kInvalidParameter;
+            model->setUserValues(params + 1);
+        }
+        climate = std::move(model);
+        return kOk;
+    }
+    case 1: {
+        if (!parent)
+            return kInvalidParent;
+        auto model = std::make_unique<TC89>(parent, modelClass);
+        if (modelClass == TC89::kUserClass) {
+            long long n1 = 0, n2 = 0;
+            if (count <= 1 || !pointCount(params[1], n1) || count <= 2 * (n1 + 1) ||
+                !pointCount(params[2 * n1 + 2], n2) || count <= 2 * (n1 + 1 + n2))
+                return kInvalidParameter;
+            model->setCurves(points(params + 2, n1), points(params + 2 * n1 + 3, n2));
+        }
+        climate = std::move(model);
+        return kOk;
+    }
+    case 2: {
+        if (!parent)
+            return kInvalidParent;
+        if (count == 1)
+            return kInvalidParameter;
+        auto model = std::make_unique<CEN>(parent, modelClass, params[1]);
+        if (modelClass == TC89::kUserClass) {
+            long long n = 0;
+            if (count == 2 || !pointCount(params[2], n) || 2 * n + 2 >= count)
+                return kInvalidParameter;
+            model->setExcessCurve(points(params + 3, n));
+        }
+        climate = std::move(model);
+        return kOk;
+    }
+    case 3:
+        if (!parent)
+            return kInvalidParent;
+        if (count < 6)
+            return kInvalidParameter;
+        climate = std::make_unique<Ashrae160P>(parent, modelClass, params[1], params[2], params[3], params[4],
+                                               params[5]);
+        return kOk;
+    default:
+        return kNotImplemented;
+    }
+}
+
 } // namespace
 
 extern "C" {
@@ -256,11 +340,33 @@ void getParamInfoDerivated(int type, int *count, int *numbers)
 
 int getInfoToParam(const char *fileName, int paramNumber, int *count, double *values)
 {
-    (void)fileName;
-    (void)paramNumber;
-    (void)count;
-    (void)values;
-    return kNoParamInfo;
+    constexpr int kGroundDepthsParameter = 35;
+    if (!fileName || paramNumber != kGroundDepthsParameter || typeLetters(fileName) != "EPW")
+        return kNoParamInfo;
+    try {
+        // A temporary climate of the file, released on every path.
+        EPWClimate climate(fileName);
+        double n = 0.0;
+        if (!climate.getValue(kValueGroundDepthCount, n) || !(n > 0.0))
+            return kNoParamInfo;
+        const int depths = roundHalfUp(n, 0);
+        if (!count || *count < depths) {
+            if (count)
+                *count = depths;
+            return kUnspecified;
+        }
+        *count = depths;
+        for (int i = 0; i < depths; ++i) {
+            double depth = i;
+            if (!climate.getValue(kValueGroundDepth, depth))
+                depth = 0.0;
+            if (values)
+                values[i] = depth;
+        }
+        return kOk;
+    } catch (...) {
+        return kUnspecified;
+    }
 }
 
 int setClimateFile(int *id, const char *fileName, int nparams, const double *params)
@@ -319,12 +425,41 @@ int setClimateFile(int *id, const char *fileName, int nparams, const double *par
 
 int setClimateDerivated(int *id, int parentId, int type, int count, const double *params)
 {
-    (void)id;
-    (void)parentId;
-    (void)type;
-    (void)count;
-    (void)params;
-    return kNotImplemented;
+    DebugLog &log = debugLog();
+    if (log.trace()) {
+        log.write(3, "setClimateDerivated ", parentId, " ", type, " ", count, "\n");
+        for (int i = 0; params && i < count; ++i)
+            log.write(3, params[i], " ");
+        log.write(3, "\n");
+    }
+    if (count < 1)
+        return kTooFewParameters;
+    if (!params)
+        return kInvalidParameter;
+    if (id)
+        *id = -1;
+    try {
+        std::unique_ptr<Climate> climate;
+        const int status = createIndoor(parentId, type, count, params, climate);
+        if (status != kOk)
+            return status;
+        const long long ownNumber = (long long)std::int32_t(std::uintptr_t(climate.get()));
+        log.write(1, "insertClimate ", ownNumber, "\n");
+        const int newId = registry().insert(std::move(climate), ownNumber);
+        if (newId < 0) {
+            log.write(1, "insertClimate failed ", ownNumber, "\n");
+            return kUnspecified;
+        }
+        log.write(3, "insertedClimate ", newId, "\n");
+        log.print("insertedClimate ", newId, "; \tnumber of climates=", climateCount(), "\n");
+        if (id)
+            *id = newId;
+        return kOk;
+    } catch (const ClimateException &e) {
+        return e.code;
+    } catch (...) {
+        return kUnspecified;
+    }
 }
 
 int finalizeClimateS(int id)
@@ -677,16 +812,7 @@ int average(const double *src, double *dst, int n, int width)
     if (!src || !dst)
         return kInvalidParameter;
     try {
-        const std::vector<double> in(src, src + n);   // src and dst may be one array
-        const long long c = width / 2;
-        auto at = [&](long long i) { return in[std::size_t(((i % n) + n) % n)]; };
-        double sum = 0.0;
-        for (long long k = 0; k < width; ++k)
-            sum += at(-c + k);
-        for (long long i = 0; i < n; ++i) {
-            dst[i] = sum / width;
-            sum += at(i + 1 - c + width - 1) - at(i - c);
-        }
+        cyclicRunningMean(src, dst, n, width);
     } catch (...) {
         return kUnspecified;
     }

@@ -1,9 +1,13 @@
 #include "filetypes.h"
 
 #include "ClimateFile.h"
+#include "EPWClimate.h"
+#include "IWECClimate.h"
 #include "RAClimate.h"
 #include "RBClimate.h"
 #include "RavoClimate.h"
+#include "TRY2011Climate.h"
+#include "ZBPClimate.h"
 #include "textutil.h"
 
 namespace ravoclimate {
@@ -45,6 +49,21 @@ int climateTypeOf(const std::string &fileName)
         return kTypeRAC;
     if (letters == "KLI")
         return kTypeKLI;
+    if (letters == "WET")
+        return kTypeWET;
+    if (letters == "EPW")
+        return kTypeEPW;
+    if (letters == "IWC")
+        return kTypeIWC;
+    if (letters == "DAT" || letters == "TRY") {
+        switch (referenceYear(fileName)) {
+        case 1990:
+        case 1991: return kTypeTRY1990;
+        case 2004: return kTypeTRY2004;
+        case 2011: return kTypeTRY2011;
+        default: return kTypeUnknown;
+        }
+    }
     return kTypeUnknown;
 }
 
@@ -53,9 +72,23 @@ std::vector<int> parameterNumbersOf(const std::string &fileName)
     switch (climateTypeOf(fileName)) {
     case kTypeRBC:
     case kTypeRAC:
+    case kTypeIWC:
         return {0, 1, 2, 3, 4, 5};
     case kTypeKLI:
         return {5, 33};
+    case kTypeWET:
+        return {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14};
+    case kTypeTRY1990:
+    case kTypeTRY2004:
+    case kTypeTRY2011:
+        return {0, 1, 2, 3, 4, 5, 6, 7, 8, 9};
+    case kTypeEPW: {
+        // 35 asks for the ground-temperature depths when the file has some.
+        EPWClimate header(fileName);
+        if (header.groundDepthCount() > 0)
+            return {0, 1, 2, 3, 4, 5, 34, 35};
+        return {0, 1, 2, 3, 4, 5, 34};
+    }
     default:
         return {-1, -1, -1, -1, -1, -1};
     }
@@ -67,6 +100,12 @@ std::unique_ptr<Outer> createReader(const std::string &fileName)
     case kTypeRBC: return std::make_unique<RBClimate>(fileName);
     case kTypeRAC: return std::make_unique<RAClimate>(fileName);
     case kTypeKLI: return std::make_unique<RavoClimate>(fileName);
+    case kTypeWET: return std::make_unique<ZBPClimate>(fileName);
+    case kTypeEPW: return std::make_unique<EPWClimate>(fileName);
+    case kTypeIWC: return std::make_unique<IWECClimate>(fileName);
+    case kTypeTRY1990: return std::make_unique<TRYClimate>(fileName);
+    case kTypeTRY2004: return std::make_unique<TRY2004Climate>(fileName);
+    case kTypeTRY2011: return std::make_unique<TRY2011Climate>(fileName);
     default: return nullptr;
     }
 }
