@@ -96,9 +96,7 @@ void Outer::getClimateDataExt(int mode, double azimuth, double inclination, doub
             break;
         case 9: v = drivingRain(rain1, rain2, windFactor(azimuth, windDirection_)); break;
         case 10: v = heatTransferCoefficient(azimuth, windFactor(azimuth, windDirection_), sinInc); break;
-        case 11:
-            v = std::cos(azimuth - sunAzimuth_) * sinInc * cosSunHeight_ + cosInc * sinSunHeight_;
-            break;
+        case 11: v = cosIncidence(azimuth, sinInc, cosInc); break;
         case 12: v = windFactor(azimuth, windDirection_); break;
         case 13:
             v = std::fabs(cosSunHeight_) <= kHorizonCosine ? kHorizonTangent : sinSunHeight_ / cosSunHeight_;
@@ -128,10 +126,15 @@ void Outer::getOrientedClimateData(int mode, double azimuth, double inclination,
     out[3] = groundReflected(albedo_, g);
     out[7] = drivingRain(rain1, rain2, wf);
     out[8] = heatTransferCoefficient(azimuth, wf, sinInc);
-    out[9] = cosInc * sinSunHeight_ + sinInc * cosSunHeight_ * std::cos(azimuth - sunAzimuth_);
+    out[9] = cosIncidence(azimuth, sinInc, cosInc);
     out[10] = wf;
     out[11] = std::fabs(cosSunHeight_) <= kHorizonCosine ? kHorizonTangent : sinSunHeight_ / cosSunHeight_;
     out[12] = std::tan(azimuth - sunAzimuth_);
+}
+
+double Outer::cosIncidence(double azimuth, double sinInclination, double cosInclination) const
+{
+    return cosInclination * sinSunHeight_ + sinInclination * cosSunHeight_ * std::cos(azimuth - sunAzimuth_);
 }
 
 void Outer::refreshRecord(bool fromSumRow)

@@ -59,6 +59,8 @@ public:
     virtual int seekRecord(long long count, int mode) = 0;
     virtual void readRecord(bool fromSumRow) = 0;
     void refreshRecord(bool fromSumRow);
+    // Cosine of the sun's angle of incidence on a surface.
+    double cosIncidence(double azimuth, double sinInclination, double cosInclination) const;
 
     // Location setters; a value that is not finite raises -32 .. -35.
     void setLatitude(double degrees);

@@ -500,9 +500,8 @@ double RBClimate::shortWaveOnSurface(double azimuth, double sinInclination, doub
         return skyView * (atmosphericCounterRadiation_ - blackBody(getTemperature()));
     if (sinSunHeight_ <= kLowSunSine)
         return 0.0;
-    const double cosIncidence =
-        cosInclination * sinSunHeight_ + sinInclination * cosSunHeight_ * std::cos(azimuth - sunAzimuth_);
-    return std::min(directHorizontal_ / sinSunHeight_, kMaxDirectNormal) * std::max(cosIncidence, 0.0);
+    return std::min(directHorizontal_ / sinSunHeight_, kMaxDirectNormal) *
+           std::max(cosIncidence(azimuth, sinInclination, cosInclination), 0.0);
 }
 
 double RBClimate::diffuseSkyPart(double skyView)
