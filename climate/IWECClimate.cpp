@@ -42,6 +42,9 @@ bool IWECClimate::readHeader(ClimateFile &file)
     for (char c : rangeText(line, 13, 42))
         if (c != ' ' || name.empty() || name.back() != ' ')
             name += c;
+    // The blanks that pad the fixed field are no part of the name.
+    while (!name.empty() && name.back() == ' ')
+        name.pop_back();
     name = trimLineEnd(name);
     if (!name.empty())
         setStationName(name);

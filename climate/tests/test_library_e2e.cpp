@@ -35,7 +35,7 @@ std::vector<std::string> column(const std::string &csv, std::size_t col)
     return out;
 }
 
-TEST(ClimateLibrary, ExportsTheCEntryPointsAndNothingElse)
+TEST(ClimateLibrary, ExportsTheCEntryPointsAndTheNativesAndNothingElse)
 {
     const ravotest::ProcessResult nm = ravotest::runProcess("/usr/bin/nm", {"-D", "--defined-only", RAVOCLIMATE_PATH});
     ASSERT_EQ(nm.exitCode, 0) << nm.err;
@@ -47,19 +47,63 @@ TEST(ClimateLibrary, ExportsTheCEntryPointsAndNothingElse)
         "getValueExt", "getSunAngles", "channelAvailable", "channelAvailableExt", "getLongitudeLatitude",
         "getStationName", "getFileName", "getFaultyLineNumber", "DateToRVJD", "RVJDToDate", "average", "getMGR",
         "getHL", "decodeError", "setDebug", "printCDate", "printCDate1"};
-    std::set<std::string> functions;
+    // The natives of ravo.ext.libRavoClimate under their JNI names for overloaded methods.
+    const std::set<std::string> natives = {
+        "DateToRVJD1__IIIDILjava_lang_Object_2IZ",
+        "RVJDToDate1__DILjava_lang_Object_2IZLjava_lang_Object_2IZLjava_lang_Object_2IZLjava_lang_Object_2IZ",
+        "average1__Ljava_lang_Object_2IZLjava_lang_Object_2IZII",
+        "channelAvailable1__JILjava_lang_Object_2IZ",
+        "channelAvailableExt1__JILjava_lang_Object_2IZLjava_lang_Object_2IZ",
+        "decodeError__I",
+        "finalizeClimateS__J",
+        "finalizeClimate__",
+        "getClimateData1__JLjava_lang_Object_2IZLjava_lang_Object_2IZLjava_lang_Object_2IZ",
+        "getClimateDataExt1__JIDDDDILjava_lang_Object_2IZLjava_lang_Object_2IZ",
+        "getClimateDataExt21__JIDDDDDDDDILjava_lang_Object_2IZLjava_lang_Object_2IZ",
+        "getClimateType__Ljava_lang_String_2",
+        "getFaultyLineNumber__J",
+        "getFileName__J",
+        "getHL__DIDD",
+        "getInfoToParam1__Ljava_lang_Object_2IZILjava_lang_Object_2IZLjava_lang_Object_2IZ",
+        "getLongitudeLatitude1__JLjava_lang_Object_2IZLjava_lang_Object_2IZ",
+        "getMGR__IIID",
+        "getNumberOfTimeStepsS1__JLjava_lang_Object_2IZ",
+        "getOrientedClimateData1__JIDDDDLjava_lang_Object_2IZLjava_lang_Object_2IZLjava_lang_Object_2IZLjava_lang_Object_2IZLjava_lang_Object_2IZLjava_lang_Object_2IZLjava_lang_Object_2IZLjava_lang_Object_2IZLjava_lang_Object_2IZLjava_lang_Object_2IZLjava_lang_Object_2IZLjava_lang_Object_2IZ",
+        "getOrientedClimateData21__JIDDDDDDDDLjava_lang_Object_2IZLjava_lang_Object_2IZLjava_lang_Object_2IZLjava_lang_Object_2IZLjava_lang_Object_2IZLjava_lang_Object_2IZLjava_lang_Object_2IZLjava_lang_Object_2IZLjava_lang_Object_2IZLjava_lang_Object_2IZLjava_lang_Object_2IZLjava_lang_Object_2IZ",
+        "getParamInfo1__Ljava_lang_String_2Ljava_lang_Object_2IZLjava_lang_Object_2IZ",
+        "getParamInfoDerivated1__ILjava_lang_Object_2IZLjava_lang_Object_2IZ",
+        "getStationName__J",
+        "getSunAngles1__JLjava_lang_Object_2IZLjava_lang_Object_2IZ",
+        "getValue1__JILjava_lang_Object_2IZ",
+        "getValueExt1__JLjava_lang_Object_2IZLjava_lang_Object_2IZI",
+        "nextTimeStepS__JDI",
+        "nextTimeStep__DI",
+        "printCDate__DJ",
+        "setClimateDerivated1__Ljava_lang_Object_2IZJIILjava_lang_Object_2IZ",
+        "setClimateFile1__Ljava_lang_Object_2IZLjava_lang_String_2ILjava_lang_Object_2IZ",
+        "setDebug__I",
+        "setManualMonth__JI",
+        "startCalcS__JIIID",
+        "startCalc__IIID",
+        "supports__Ljava_lang_String_2",
+    };
+    const std::string prefix = "Java_ravo_ext_libRavoClimate_";
+    std::set<std::string> functions, javaNames;
     for (const std::string &line : lines(nm.out)) {
         std::istringstream in(line);
         std::string address, kind, name;
         in >> address >> kind >> name;
         if (name.empty())
             continue;
-        if (name.rfind("Java_ravo_ext_libRavoClimate_", 0) == 0)
-            continue;
         EXPECT_EQ(kind, "T") << name;
-        functions.insert(name);
+        if (name.rfind(prefix, 0) == 0)
+            javaNames.insert(name.substr(prefix.size()));
+        else
+            functions.insert(name);
     }
     EXPECT_EQ(functions, expected);
+    EXPECT_EQ(javaNames.size(), 37u);
+    EXPECT_EQ(javaNames, natives);
 }
 
 TEST(ClimateLibrary, ToolStepsAnHourlyColumnFile)
