@@ -257,6 +257,19 @@ TEST_F(Formats, EnergyPlusRecordsAndGroundTemperatures)
                            nullptr, nullptr, nullptr, nullptr);
     EXPECT_GT(sky, 100.0);
     EXPECT_LT(sky, 400.0);
+    // The long-wave numbers of getClimateDataExt are computed only in mode 2.
+    const int longWave[3] = {6, 7, 8};
+    double one[3] = {-1, -1, -1}, two[3] = {-1, -1, -1};
+    getClimateDataExt(id, 1, 0, 1.0, 0, 0, 3, longWave, one);
+    const std::vector<double> epwParams = {0.5, 0.9, 0.2, 0.1, 0, 0, 0, 0};
+    const int withParams = started(file, epwParams);
+    getClimateDataExt(withParams, 2, 0, 1.0, 0, 0, 3, longWave, two);
+    EXPECT_EQ(one[0], 0.0);
+    EXPECT_EQ(one[1], 0.0);
+    EXPECT_EQ(one[2], 0.0);
+    EXPECT_GT(two[0], 50.0);
+    EXPECT_GT(two[1], 10.0);
+    EXPECT_GT(two[2], 1.0);
     nextTimeStepS(id, 1.0, 0);
     EXPECT_EQ(value(id, 11), 500.0);
     EXPECT_EQ(value(id, 14), 0.0);
@@ -403,6 +416,51 @@ TEST_F(Formats, RealEnergyPlusYear)
     EXPECT_EQ(value(id, 134), 1.0);
     EXPECT_EQ(value(id, 129), 250.0);
     EXPECT_STREQ(getStationName(id), "unknown");
+}
+
+} // namespace
+
+namespace {
+
+// Every fixture cut short at many places, and with its bytes disturbed,
+// opens and steps without harm (the sanitizer builds check the memory).
+TEST_F(Formats, DamagedFilesOpenWithoutHarm)
+{
+    const char *fixtures[] = {"hourly3.rac", "timed3.rac", "monthly.kli", "weather.wet", "ref1990.try",
+                              "ref1991.dat", "ref2004.dat", "ref2011.try", "station.iwc", "ground.epw"};
+    for (const char *name : fixtures) {
+        const std::string whole = ravotest::readFile(fixture(name));
+        const std::string extension = std::string(name).substr(std::string(name).size() - 4);
+        std::vector<std::string> variants;
+        for (std::size_t cut = 0; cut < whole.size(); cut += 1 + whole.size() / 40)
+            variants.push_back(whole.substr(0, cut));
+        std::string digits = whole, blanks = whole;
+        for (std::size_t i = 0; i < whole.size(); i += 7) {
+            digits[i] = char('0' + i % 10);
+            blanks[i] = ' ';
+        }
+        variants.push_back(digits);
+        variants.push_back(blanks);
+        for (const std::string &content : variants) {
+            const std::string path = write(std::string("damaged") + extension, content);
+            int status = 0;
+            const int id = openClimate(path, {}, &status);
+            if (id < 0)
+                continue;
+            const int started = startCalcS(id, 2001, 1, 1, 0);
+            const bool known = started == 0 || started == 7 || (started >= 11 && started <= 17) || started == 20 ||
+                               started == 40 || (started >= -35 && started <= -31) || started == -99;
+            EXPECT_TRUE(known) << name << " cut to " << content.size() << " bytes: " << started;
+            for (int i = 0; i < 3; ++i) {
+                nextTimeStepS(id, 1.0, i % 2);
+                double out[12];
+                getOrientedClimateData(id, 2, 0.5, 1.0, 1, 1, &out[0], &out[1], &out[2], &out[3], &out[4], &out[5],
+                                       &out[6], &out[7], &out[8], &out[9], &out[10], &out[11]);
+            }
+            EXPECT_NE(getStationName(id), nullptr);
+            finalizeClimateS(id);
+        }
+    }
 }
 
 } // namespace
