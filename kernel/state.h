@@ -108,6 +108,10 @@ struct fields2d {
     Array1<double> rainchg;      // change of the cell's rain coefficients in the latest evaluation
     Array1<double> aw, ae, as, an; // neighbour coefficients of the five-point equation
     Array1<double> ap, su;       // own coefficient and right-hand side
+
+    // Work arrays of the phased coefficient sweeps (calc arrays).  Each cell
+    // writes its own element in the cell phase; the face phase reads them.
+    Array1<double> dwdfiu;       // dwdfi before the moisture sweep relaxed it [kg/m³]
 };
 
 // Previous-step copies (all calc arrays).
