@@ -2,8 +2,34 @@
 // copies, fluxes for output, initial fields; and the per-cell prologue of an
 // iteration.
 //
-// The prologue of an iteration with status code `code` runs in phases, each
-// value with one writer:
+// One iteration of the parallel region, every step a static block loop that
+// ends with a barrier unless it says "one thread"; each value has one writer:
+//
+//  1. preparation stage:
+//       code -1: rainsourcecell(i, j, c, false, false), then, when moisture is
+//                solved, boundsoriso and fluxficell (one loop);
+//       code -4: boundsoriso and the copy into the time-step control's saved
+//                fields;
+//       a mirrored boundary and code -2 or 0: bflux2all, one thread
+//                (boundaryflux2 reads cells that it writes elsewhere);
+//  2. code -2 only: boundclosed, one thread;
+//  3. heat cell phase: boundcells(code); when the temperature is solved also
+//     boundpsat (only when moisture is not solved), coeftecell and calsp;
+//  4. heat face phase: boundfaces(code); when the temperature is solved,
+//     coefteface;
+//  5. heat solve (temperature solved): a loop of coeftesrc then assemte; then
+//     ADISOL or SIPSOL;
+//  6. moisture stage (moisture solved): a loop of boundpsat then coeficell; a
+//     loop of coefiface; a loop of assemfi; then the solve;
+//  7. rain: rainsourcecell is always called with west = south = false; each
+//     face is written only by its west or south cell.
+//
+// Cell phases write element c of te, fi, w, dwdfi, the previous-step copies,
+// ps, rhoc, lamx/lamy, hlat, capfi, delx/dely/wetf, dwx/dwy, dwdfiu; face
+// phases element c of the east/north face arrays (fluxes, fkx/fky, rainchg,
+// ftx/fty, fdx/fdy); source and assembly phases only cell c.
+//
+// The prologue alone, by status code:
 //
 //   code -2 only   boundclosed() by one thread: the closed-boundary cells of
 //                  the whole grid;
