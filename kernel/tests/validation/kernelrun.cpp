@@ -1,0 +1,123 @@
+#include "kernelrun.h"
+
+#include "runprocess.h"
+
+#include <gtest/gtest.h>
+
+#include <charconv>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+namespace valid {
+
+const std::vector<double> &MonitorFile::at(int k) const
+{
+    for (std::size_t r = 0; r < steps.size(); ++r)
+        if (steps[r] == k)
+            return values[r];
+    throw std::runtime_error("no monitor record of step " + std::to_string(k));
+}
+
+MonitorFile readMonitorFile(const std::string &path, int nmon)
+{
+    std::ifstream in(path);
+    if (!in)
+        throw std::runtime_error("cannot open " + path);
+    auto number = [&](const std::string &tok, auto &v) {
+        auto r = std::from_chars(tok.data(), tok.data() + tok.size(), v);
+        if (r.ec != std::errc() || r.ptr != tok.data() + tok.size())
+            throw std::runtime_error(path + ": \"" + tok + "\" is not a number");
+    };
+    MonitorFile f;
+    std::string tok;
+    while (in >> tok) {
+        int step = 0;
+        number(tok, step);
+        std::vector<double> v(static_cast<std::size_t>(nmon));
+        for (double &x : v) {
+            if (!(in >> tok))
+                throw std::runtime_error(path + ": a record ends early");
+            number(tok, x);
+        }
+        f.steps.push_back(step);
+        f.values.push_back(std::move(v));
+    }
+    return f;
+}
+
+std::vector<Node> materialNodes(const ravotest::ParamModel &m)
+{
+    // Kernel faces: x(i) = m.x[i-1] for i = 1..ni-1; cell i spans x(i-1)..x(i).
+    auto X = [&](int i) { return m.x[static_cast<std::size_t>(i - 1)]; };
+    auto Y = [&](int j) { return m.y[static_cast<std::size_t>(j - 1)]; };
+    std::vector<Node> nodes;
+    for (int i = 2; i <= m.ni() - 1; ++i)
+        for (int j = 2; j <= m.nj() - 1; ++j) {
+            if (m.cell(m.ks, i, j) <= 0)
+                continue;
+            Node n{i, j, 0.5 * (X(i - 1) + X(i)), 0.5 * (Y(j - 1) + Y(j))};
+            if (m.cell(m.bvx, i - 1, j) > 0)
+                n.x = X(i - 1);
+            else if (m.cell(m.bvx, i + 1, j) > 0)
+                n.x = X(i);
+            if (m.cell(m.bvy, i, j - 1) > 0)
+                n.y = Y(j - 1);
+            else if (m.cell(m.bvy, i, j + 1) > 0)
+                n.y = Y(j);
+            nodes.push_back(n);
+        }
+    return nodes;
+}
+
+std::vector<double> uniformFaces(double l, int n)
+{
+    std::vector<double> f;
+    for (int k = 0; k <= n; ++k)
+        f.push_back(l * k / n);
+    return f;
+}
+
+KernelResult runKernel(const std::string &tag, ravotest::ParamModel m,
+                       const std::function<void(const std::string &dir)> &writeFiles, int threads)
+{
+    KernelResult r;
+    r.nodes = materialNodes(m);
+    m.monitors.clear();
+    for (const Node &n : r.nodes)
+        m.monitors.emplace_back(n.i, n.j);
+    // The result file is not looked at; keep it small.
+    m.outsel = {false, false, false, false, false, false, false, false};
+    r.dir = ravotest::makeTempDir("valid_" + tag);
+    ravotest::writeParamFile(r.dir + "/input.dat", m);
+    if (writeFiles)
+        writeFiles(r.dir);
+    // The kernel computes with one thread fewer than OpenMP offers.
+    const auto p = ravotest::runProcess(V2DCORE_PATH, {r.dir + "/input.dat"}, r.dir,
+                                        {"OMP_NUM_THREADS=" + std::to_string(threads + 1)});
+    if (p.exitCode != 0 || p.err.find("calculation finished") == std::string::npos) {
+        ADD_FAILURE() << tag << ": v2dcore ended with " << p.exitCode << "\n" << p.out << p.err;
+        return r;
+    }
+    const int nmon = static_cast<int>(r.nodes.size());
+    r.te = readMonitorFile(r.dir + "/fort.9", nmon);
+    MonitorFile percent = readMonitorFile(r.dir + "/fort.8", nmon);
+    r.fi = percent;
+    for (auto &rec : r.fi.values)
+        for (double &v : rec)
+            v /= 100.0;
+    return r;
+}
+
+ravotest::ClimateRecord calmClimate(float te, float fi)
+{
+    ravotest::ClimateRecord c;
+    c.te = te;
+    c.fi = fi;
+    c.rads = 0.0f;
+    c.rain = 0.0f;
+    c.lwrad = 0.0f;
+    return c;
+}
+
+} // namespace valid
