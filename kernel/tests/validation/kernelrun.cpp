@@ -109,6 +109,30 @@ KernelResult runKernel(const std::string &tag, ravotest::ParamModel m,
     return r;
 }
 
+ravotest::ParamModel quietModel(const std::string &title)
+{
+    ravotest::ParamModel m;
+    m.title = title;
+    m.cal = {false, false, false, false, false, false, false, false, false};
+    m.snor = {1.0, 1.0, 1.0, 1.0, 1.0, 1.0, 1.0, 1.0, 1.0};
+    m.itermod = 1000;
+    m.lvapd = false;
+    m.lcap = false;
+    m.levap = false;
+    m.lfus = false;
+    m.press = 101300.0;
+    return m;
+}
+
+ravotest::ParamBoundary calmBoundary(const std::string &climname, double alfa, double sd)
+{
+    ravotest::ParamBoundary b = ravotest::climateBoundary(climname, alfa, sd);
+    b.rabs = 0.0;
+    b.remis = 0.0;
+    b.rainf = 0.0;
+    return b;
+}
+
 ravotest::ClimateRecord calmClimate(float te, float fi)
 {
     ravotest::ClimateRecord c;

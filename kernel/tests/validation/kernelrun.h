@@ -54,6 +54,14 @@ struct KernelResult {
 KernelResult runKernel(const std::string &tag, ravotest::ParamModel m,
                        const std::function<void(const std::string &dir)> &writeFiles, int threads = 1);
 
+// A model with nothing switched on: no equation solved, no vapour, liquid
+// or latent-heat terms, air pressure 101300 Pa, convergence measured on the
+// unscaled changes; the cases switch on what they check.
+ravotest::ParamModel quietModel(const std::string &title);
+
+// A boundary that carries no radiation and no rain.
+ravotest::ParamBoundary calmBoundary(const std::string &climname, double alfa, double sd);
+
 // A climate record of constant air temperature and humidity, without
 // radiation and rain.
 ravotest::ClimateRecord calmClimate(float te, float fi);

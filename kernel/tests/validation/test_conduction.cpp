@@ -1,0 +1,234 @@
+// Heat conduction computed by the kernel against analytic solutions: the
+// transient plane wall, the steady rectangle, a two-layer wall and the wall
+// of a hollow cylinder.  Each case runs on a sequence of grids and checks an
+// error bound on the finest one and the rate at which the error falls.
+#include "analytic.h"
+#include "kernelrun.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+
+using namespace valid;
+using ravotest::ParamMaterial;
+using ravotest::ParamModel;
+
+namespace {
+
+// A material of constant conductivity and heat capacity that holds no water
+// (its initial humidity is 0 and its storage function starts at 0).
+ParamMaterial dryMaterial(double lambda, double rho, double cap, double teini)
+{
+    ParamMaterial m;
+    m.name = "dry";
+    m.teini = teini;
+    m.fiini = 0.0;
+    m.rho = rho;
+    m.cap = cap;
+    m.lambdax = {{0.0, lambda}};
+    m.lambday = {{0.0, lambda}};
+    return m;
+}
+
+// Steady conduction: steps so long that the storage terms vanish, each
+// iterated to a change of at most 1e-9 K.
+void makeSteady(ParamModel &m)
+{
+    m.dt = 1e9;
+    m.nsteps = 3;
+    m.nout = 3;
+    m.maxit = 500;
+    m.conver = 1e-9;
+}
+
+struct GridError {
+    double h;                    // cell width [m]
+    double error;                // largest deviation [K]
+};
+
+void expectConvergence(const std::vector<GridError> &e, double bound, double minOrder)
+{
+    ASSERT_GE(e.size(), 2u);
+    for (const GridError &g : e)
+        std::printf("    h = %-8g error = %.3e\n", g.h, g.error);
+    EXPECT_LT(e.back().error, bound);
+    for (std::size_t k = 1; k < e.size(); ++k) {
+        const double p = convergenceOrder(e[k - 1].error, e[k - 1].h, e[k].error, e[k].h);
+        std::printf("    order %.2f\n", p);
+        EXPECT_GT(p, minOrder) << "from h = " << e[k - 1].h << " to h = " << e[k].h;
+    }
+}
+
+// Plane wall, 0.2 m of a material with a = 1e-6 m²/s, initially at 20 °C;
+// air of 0 °C with alpha = 10 W/(m²K) at x = 0 from time 0 (Bi = 2), a closed
+// boundary at x = 0.2 m.  Temperatures at every node after 2, 5 and 10 hours.
+double planeWallError(int cells, double dt)
+{
+    constexpr double l = 0.2, lambda = 1.0, rho = 1000.0, cap = 1000.0, alpha = 10.0;
+    ParamModel m = quietModel("Plane wall, convective face");
+    m.cal[7] = true;
+    m.setGrid(uniformFaces(l, cells), {0.0, 1.0});
+    m.setCells({std::string(static_cast<std::size_t>(cells), '1')}, {.west = 1, .east = 2});
+    m.boundaries = {calmBoundary("air.bcli", alpha, 0.0), ravotest::closedBoundary()};
+    m.materials = {dryMaterial(lambda, rho, cap, 20.0)};
+    m.dt = dt;
+    m.nout = static_cast<int>(std::lround(3600.0 / dt));
+    m.nsteps = 10 * m.nout;
+    m.conver = 1e-9;
+    const KernelResult r = runKernel("planewall", m, [](const std::string &dir) {
+        ravotest::writeClimateFile(dir + "/air.bcli", {calmClimate(0.0f, 0.5f)});
+    });
+    double err = 0.0;
+    for (int hours : {2, 5, 10}) {
+        const double fo = lambda / (rho * cap) * hours * 3600.0 / (l * l);
+        const std::vector<double> &te = r.te.at(hours * m.nout);
+        for (std::size_t k = 0; k < r.nodes.size(); ++k)
+            err = std::max(err, std::abs(te[k] - planeWallTemperature(r.nodes[k].x, l, fo, alpha * l / lambda,
+                                                                         20.0, 0.0)));
+    }
+    return err;
+}
+
+} // namespace
+
+TEST(ValidationConduction, PlaneWallWithConvectiveFace)
+{
+    std::vector<GridError> e;
+    for (int k : {1, 2, 4})
+        e.push_back({0.2 / (10 * k), planeWallError(10 * k, 600.0 / k)});
+    expectConvergence(e, 0.05, 0.8);
+}
+
+namespace {
+
+// Steady conduction in the unit square: the north side at 20 °C, the other
+// three at 0 °C, all through climate boundaries with alpha = 1e8 W/(m²K).  The
+// deviation at the 49 inner points of the lattice of pitch 1/8, which are
+// nodes of every grid of 4 (2k + 1) cells per side.
+double rectangleError(int cells)
+{
+    ParamModel m = quietModel("Rectangle, one side warm");
+    m.cal[7] = true;
+    makeSteady(m);
+    m.setGrid(uniformFaces(1.0, cells), uniformFaces(1.0, cells));
+    m.setCells(std::vector<std::string>(static_cast<std::size_t>(cells), std::string(static_cast<std::size_t>(cells), '1')),
+               {.west = 1, .east = 1, .south = 1, .north = 2});
+    m.boundaries = {calmBoundary("cold.bcli", 1e8, 0.0), calmBoundary("warm.bcli", 1e8, 0.0)};
+    m.materials = {dryMaterial(1.0, 1000.0, 1000.0, 10.0)};
+    const KernelResult r = runKernel("rectangle", m, [](const std::string &dir) {
+        ravotest::writeClimateFile(dir + "/cold.bcli", {calmClimate(0.0f, 0.5f)});
+        ravotest::writeClimateFile(dir + "/warm.bcli", {calmClimate(20.0f, 0.5f)});
+    });
+    const std::vector<double> &te = r.te.at(m.nsteps);
+    double err = 0.0;
+    int points = 0;
+    for (std::size_t k = 0; k < r.nodes.size(); ++k) {
+        const double px = r.nodes[k].x * 8.0, py = r.nodes[k].y * 8.0;
+        if (std::abs(px - std::round(px)) > 1e-9 || std::abs(py - std::round(py)) > 1e-9 || px < 0.5 ||
+            px > 7.5 || py < 0.5 || py > 7.5)
+            continue;
+        ++points;
+        err = std::max(err, std::abs(te[k] - rectangleTemperature(r.nodes[k].x, r.nodes[k].y, 1.0, 1.0, 20.0)));
+    }
+    EXPECT_EQ(points, 49);
+    return err;
+}
+
+} // namespace
+
+TEST(ValidationConduction, SteadyRectangleWithOneWarmSide)
+{
+    std::vector<GridError> e;
+    for (int cells : {12, 36})
+        e.push_back({1.0 / cells, rectangleError(cells)});
+    // Within 0.1 K at every point on the fine grid.
+    expectConvergence(e, 0.1, 1.6);
+}
+
+TEST(ValidationConduction, SteadyTwoLayerWall)
+{
+    // 0.24 m of masonry and 0.1 m of insulation between 20 °C inside
+    // (alpha 7.7) and -5 °C outside (alpha 25).  Nodes on the two surfaces; the
+    // interface temperature from the two nodes next to it through their
+    // conductances.  The discrete series resistance is exact on any grid, so
+    // the check is a tight bound on a uniform and a graded grid.
+    const std::vector<Layer> layers = {{0.24, 0.8}, {0.1, 0.04}};
+    const std::vector<double> ref = seriesTemperatures(20.0, 7.7, layers, 25.0, -5.0);
+    const std::vector<std::vector<double>> grids = {
+        {0.0, 0.06, 0.12, 0.18, 0.24, 0.265, 0.29, 0.315, 0.34},
+        {0.0, 0.01, 0.03, 0.07, 0.15, 0.24, 0.25, 0.27, 0.31, 0.33, 0.34},
+    };
+    for (const std::vector<double> &faces : grids) {
+        ParamModel m = quietModel("Two-layer wall");
+        m.cal[7] = true;
+        makeSteady(m);
+        m.setGrid(faces, {0.0, 1.0});
+        std::string row;
+        for (std::size_t k = 1; k < faces.size(); ++k)
+            row += faces[k] <= 0.24 + 1e-12 ? '1' : '2';
+        m.setCells({row}, {.west = 1, .east = 2});
+        m.boundaries = {calmBoundary("inside.bcli", 7.7, 0.0), calmBoundary("outside.bcli", 25.0, 0.0)};
+        m.materials = {dryMaterial(0.8, 1800.0, 850.0, 10.0), dryMaterial(0.04, 30.0, 1400.0, 10.0)};
+        const KernelResult r = runKernel("twolayer", m, [](const std::string &dir) {
+            ravotest::writeClimateFile(dir + "/inside.bcli", {calmClimate(20.0f, 0.5f)});
+            ravotest::writeClimateFile(dir + "/outside.bcli", {calmClimate(-5.0f, 0.5f)});
+        });
+        const std::vector<double> &te = r.te.at(m.nsteps);
+        const std::size_t last = r.nodes.size() - 1;
+        EXPECT_NEAR(r.nodes.front().x, 0.0, 1e-12);
+        EXPECT_NEAR(r.nodes.back().x, 0.34, 1e-12);
+        EXPECT_NEAR(te.front(), ref[0], 1e-6) << "inner surface";
+        EXPECT_NEAR(te.back(), ref[2], 1e-6) << "outer surface";
+        // The nodes on either side of the interface.
+        std::size_t a = 0;
+        while (r.nodes[a + 1].x < 0.24)
+            ++a;
+        const double ga = 0.8 / (0.24 - r.nodes[a].x), gb = 0.04 / (r.nodes[a + 1].x - 0.24);
+        EXPECT_NEAR((ga * te[a] + gb * te[a + 1]) / (ga + gb), ref[1], 1e-6) << "interface";
+        // Every node lies on the straight line of its layer.
+        for (std::size_t k = 0; k <= last; ++k) {
+            const double x = r.nodes[k].x;
+            const double expect = x <= 0.24 ? ref[0] + (ref[1] - ref[0]) * x / 0.24
+                                            : ref[1] + (ref[2] - ref[1]) * (x - 0.24) / 0.1;
+            EXPECT_NEAR(te[k], expect, 1e-6) << "node at x = " << x;
+        }
+    }
+}
+
+namespace {
+
+// The wall of a hollow cylinder between the radii 0.1 m and 0.3 m (axis at
+// x = -0.1 m), 20 °C inside and 0 °C outside through climate boundaries with
+// alpha = 1e8 W/(m²K): the deviation from the logarithmic profile at every node.
+double cylinderError(int cells)
+{
+    constexpr double ri = 0.1, ro = 0.3;
+    ParamModel m = quietModel("Hollow cylinder");
+    m.cal[7] = true;
+    makeSteady(m);
+    m.setGrid(uniformFaces(ro - ri, cells), {0.0, 0.05});
+    m.r0 = ri;
+    m.setCells({std::string(static_cast<std::size_t>(cells), '1')}, {.west = 1, .east = 2});
+    m.boundaries = {calmBoundary("inside.bcli", 1e8, 0.0), calmBoundary("outside.bcli", 1e8, 0.0)};
+    m.materials = {dryMaterial(1.0, 1000.0, 1000.0, 10.0)};
+    const KernelResult r = runKernel("cylinder", m, [](const std::string &dir) {
+        ravotest::writeClimateFile(dir + "/inside.bcli", {calmClimate(20.0f, 0.5f)});
+        ravotest::writeClimateFile(dir + "/outside.bcli", {calmClimate(0.0f, 0.5f)});
+    });
+    const std::vector<double> &te = r.te.at(m.nsteps);
+    double err = 0.0;
+    for (std::size_t k = 0; k < r.nodes.size(); ++k)
+        err = std::max(err, std::abs(te[k] - cylinderTemperature(ri + r.nodes[k].x, ri, ro, 20.0, 0.0)));
+    return err;
+}
+
+} // namespace
+
+TEST(ValidationConduction, SteadyHollowCylinder)
+{
+    std::vector<GridError> e;
+    for (int cells : {10, 20, 40})
+        e.push_back({0.2 / cells, cylinderError(cells)});
+    expectConvergence(e, 0.01, 1.6);
+}
