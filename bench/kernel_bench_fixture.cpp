@@ -4,6 +4,7 @@
 // inside, closed cuts above and below, and hourly steps over two days.
 //
 //   kernel_bench_fixture DIR [--solver adi|sip] [--steps N] [--cells NX NY]
+//                            [--maxit N] [--conver C]
 //
 // The construction, from outside to inside (x) over a height of 1.5 m (y):
 // 0.24 m of brick, 0.12 m of mineral wool and 0.18 m of concrete; a concrete
@@ -142,7 +143,8 @@ std::vector<double> graded(double x0, double l, int n)
 
 int usage()
 {
-    std::fprintf(stderr, "usage: kernel_bench_fixture DIR [--solver adi|sip] [--steps N] [--cells NX NY]\n");
+    std::fprintf(stderr, "usage: kernel_bench_fixture DIR [--solver adi|sip] [--steps N] [--cells NX NY]"
+                         " [--maxit N] [--conver C]\n");
     return 2;
 }
 
@@ -154,7 +156,8 @@ int main(int argc, char **argv)
         return usage();
     const std::string dir = argv[1];
     bool adi = true;
-    int steps = 48, nx = 200, ny = 150;
+    int steps = 48, nx = 200, ny = 150, maxit = 60;
+    double conver = 1e-5;
     for (int a = 2; a < argc; ++a) {
         if (!std::strcmp(argv[a], "--solver") && a + 1 < argc) {
             const std::string s = argv[++a];
@@ -163,6 +166,10 @@ int main(int argc, char **argv)
             adi = s == "adi";
         } else if (!std::strcmp(argv[a], "--steps") && a + 1 < argc) {
             steps = std::atoi(argv[++a]);
+        } else if (!std::strcmp(argv[a], "--maxit") && a + 1 < argc) {
+            maxit = std::atoi(argv[++a]);
+        } else if (!std::strcmp(argv[a], "--conver") && a + 1 < argc) {
+            conver = std::atof(argv[++a]);
         } else if (!std::strcmp(argv[a], "--cells") && a + 2 < argc) {
             nx = std::atoi(argv[++a]);
             ny = std::atoi(argv[++a]);
@@ -172,7 +179,7 @@ int main(int argc, char **argv)
     }
     // The layers take their share of the nx cells; at least 5 per layer.
     const int nb = std::max(5, nx * 4 / 9), nw = std::max(5, nx * 2 / 9), nc = std::max(5, nx - nb - nw);
-    if (steps < 1 || ny < 10)
+    if (steps < 1 || ny < 10 || maxit < 1)
         return usage();
 
     ParamModel m;
@@ -182,11 +189,11 @@ int main(int argc, char **argv)
     m.adi = {false, false, false, false, false, false, true, adi, adi}; // slot 7: rational storage functions
     m.urf = {0.75, 0.75, 0.25, 0.0, 0.0, 0.0, 0.95, 1.0, 0.9};
     m.nsteps = steps;
-    m.maxit = 60;
+    m.maxit = maxit;
     m.nout = 6;
     m.itermod = 100;
     m.dt = 3600.0;
-    m.conver = 1e-5;
+    m.conver = conver;
     m.snor = {1.0, 1.0, 1.0, 1.0, 1.0, 1.0, 1.0, 0.02, 1.0};
     m.outsel = {true, true, true, true, true, true, true, false};
 

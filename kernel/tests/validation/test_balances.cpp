@@ -23,7 +23,7 @@ struct Record {
     double value;
 };
 
-// A box of 0.4 m x 0.3 m without any boundary (no face of it conducts), cells
+// A box of 0.4 m x 0.3 m inside a closed boundary (no face of it conducts), cells
 // of 0.4/nx x 0.3/ny, the source on the rectangle 0.1..0.3 x 0.1..0.2 m.
 ParamModel closedBox(const std::string &title, int refine, const ParamMaterial &mat, int sourceType,
                      const std::vector<Record> &series)
@@ -32,7 +32,8 @@ ParamModel closedBox(const std::string &title, int refine, const ParamMaterial &
     m.setGrid(uniformFaces(0.4, 4 * refine), uniformFaces(0.3, 3 * refine));
     m.setCells(std::vector<std::string>(static_cast<std::size_t>(3 * refine),
                                         std::string(static_cast<std::size_t>(4 * refine), '1')),
-               {});
+               {.west = 1, .east = 1, .south = 1, .north = 1});
+    m.boundaries = {ravotest::closedBoundary()};
     m.materials = {mat};
     ParamSource q;
     q.type = sourceType;

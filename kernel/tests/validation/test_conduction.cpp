@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <future>
 
 using namespace valid;
 using ravotest::ParamMaterial;
@@ -94,9 +95,13 @@ double planeWallError(int cells, double dt)
 
 TEST(ValidationConduction, PlaneWallWithConvectiveFace)
 {
+    // The grids run side by side, each kernel on one thread.
+    std::vector<std::future<double>> runs;
+    for (int k : {1, 2, 4})
+        runs.push_back(std::async(std::launch::async, planeWallError, 10 * k, 600.0 / k));
     std::vector<GridError> e;
     for (int k : {1, 2, 4})
-        e.push_back({0.2 / (10 * k), planeWallError(10 * k, 600.0 / k)});
+        e.push_back({0.2 / (10 * k), runs[e.size()].get()});
     expectConvergence(e, 0.05, 0.8);
 }
 
@@ -139,9 +144,12 @@ double rectangleError(int cells)
 
 TEST(ValidationConduction, SteadyRectangleWithOneWarmSide)
 {
+    std::vector<std::future<double>> runs;
+    for (int cells : {12, 36})
+        runs.push_back(std::async(std::launch::async, rectangleError, cells));
     std::vector<GridError> e;
     for (int cells : {12, 36})
-        e.push_back({1.0 / cells, rectangleError(cells)});
+        e.push_back({1.0 / cells, runs[e.size()].get()});
     // Within 0.1 K at every point on the fine grid.
     expectConvergence(e, 0.1, 1.6);
 }
@@ -227,8 +235,11 @@ double cylinderError(int cells)
 
 TEST(ValidationConduction, SteadyHollowCylinder)
 {
+    std::vector<std::future<double>> runs;
+    for (int cells : {10, 20, 40})
+        runs.push_back(std::async(std::launch::async, cylinderError, cells));
     std::vector<GridError> e;
     for (int cells : {10, 20, 40})
-        e.push_back({0.2 / cells, cylinderError(cells)});
+        e.push_back({0.2 / cells, runs[e.size()].get()});
     expectConvergence(e, 0.01, 1.6);
 }

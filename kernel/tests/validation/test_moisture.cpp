@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <future>
 
 using namespace valid;
 using ravotest::ParamMaterial;
@@ -111,9 +112,12 @@ DiffusionError diffusionError(int cells, int stepsPerOutput)
 
 TEST(ValidationMoisture, VapourDiffusionIntoASealedSlab)
 {
+    std::vector<std::future<DiffusionError>> runs;
+    for (int k : {1, 2, 4})
+        runs.push_back(std::async(std::launch::async, diffusionError, 10 * k, 4 * k));
     std::vector<GridError> profile, uptake;
     for (int k : {1, 2, 4}) {
-        const DiffusionError e = diffusionError(10 * k, 4 * k);
+        const DiffusionError e = runs[profile.size()].get();
         profile.push_back({0.05 / (10 * k), e.profile});
         uptake.push_back({0.05 / (10 * k), e.uptake});
     }
@@ -189,9 +193,12 @@ RedistributionError redistributionError(int cells, int stepsPerOutput)
 
 TEST(ValidationMoisture, LiquidRedistributionInAClosedSlab)
 {
+    std::vector<std::future<RedistributionError>> runs;
+    for (int k : {1, 2, 4})
+        runs.push_back(std::async(std::launch::async, redistributionError, 10 * k, 2 * k));
     std::vector<GridError> profile;
     for (int k : {1, 2, 4}) {
-        const RedistributionError e = redistributionError(10 * k, 2 * k);
+        const RedistributionError e = runs[profile.size()].get();
         profile.push_back({0.1 / (10 * k), e.profile});
         EXPECT_LT(e.water, 1e-7) << "water of the slab on " << 10 * k << " cells";
     }
