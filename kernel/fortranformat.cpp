@@ -126,62 +126,39 @@ std::string L(bool value, int w)
     return rightAlign(value ? "T" : "F", w);
 }
 
-std::string listReal(double value)
+namespace {
+
+// The list-directed form of a real in a field of width w with d significant
+// digits: the F form (with the blanks of the exponent after it) for values
+// from 0.1 to 10^d, else one digit before the point and an exponent of
+// expDigits digits.
+std::string listDirected(double value, int w, int d, int expDigits)
 {
-    constexpr int w = 25, d = 17;
     if (!std::isfinite(value))
         return nonFinite(value, w);
     std::string digits;
     int n = 0;
     significand(value, d, digits, n);
+    const int expBlanks = expDigits + 2;
     if (value == 0.0 || (n >= 0 && n <= d)) {
-        // F form with d significant digits, then the blanks of the exponent.
-        int decimals = value == 0.0 ? d - 1 : d - n;
+        const int decimals = value == 0.0 ? d - 1 : d - n;
         char buf[64];
         std::snprintf(buf, sizeof buf, "%#.*f", decimals, value);
-        return rightAlign(buf, w - 5) + "     ";
+        return rightAlign(buf, w - expBlanks) + std::string(static_cast<std::size_t>(expBlanks), ' ');
     }
     char buf[64];
     std::snprintf(buf, sizeof buf, "%.*e", d - 1, std::fabs(value));
-    std::string s = std::signbit(value) ? "-" : "";
-    std::string m(buf);
-    std::size_t epos = m.find('e');
-    s += m.substr(0, epos);
-    int e = std::atoi(m.c_str() + epos + 1);
+    const std::string m(buf);
+    const std::size_t epos = m.find('e');
+    const int e = std::atoi(m.c_str() + epos + 1);
     char ex[16];
-    std::snprintf(ex, sizeof ex, "E%c%03d", e < 0 ? '-' : '+', std::abs(e));
-    s += ex;
-    return rightAlign(s, w);
+    std::snprintf(ex, sizeof ex, "E%c%0*d", e < 0 ? '-' : '+', expDigits, std::abs(e));
+    return rightAlign((std::signbit(value) ? "-" : "") + m.substr(0, epos) + ex, w);
 }
 
-namespace {
-std::string listFloat(float value)
-{
-    constexpr int w = 16, d = 9;
-    if (!std::isfinite(value))
-        return nonFinite(value, w);
-    std::string digits;
-    int n = 0;
-    significand(value, d, digits, n);
-    if (value == 0.0f || (n >= 0 && n <= d)) {
-        int decimals = value == 0.0f ? d - 1 : d - n;
-        char buf[64];
-        std::snprintf(buf, sizeof buf, "%#.*f", decimals, static_cast<double>(value));
-        return rightAlign(buf, w - 4) + "    ";
-    }
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%.*e", d - 1, std::fabs(static_cast<double>(value)));
-    std::string s = std::signbit(value) ? "-" : "";
-    std::string m(buf);
-    std::size_t epos = m.find('e');
-    s += m.substr(0, epos);
-    int e = std::atoi(m.c_str() + epos + 1);
-    char ex[16];
-    std::snprintf(ex, sizeof ex, "E%c%02d", e < 0 ? '-' : '+', std::abs(e));
-    s += ex;
-    return rightAlign(s, w);
-}
 } // namespace
+
+std::string listReal(double value) { return listDirected(value, 25, 17, 3); }
 
 void FreeLine::separate(bool textItem)
 {
@@ -235,7 +212,7 @@ FreeLine &FreeLine::operator<<(double value)
 FreeLine &FreeLine::operator<<(float value)
 {
     separate(false);
-    s_ += listFloat(value);
+    s_ += listDirected(static_cast<double>(value), 16, 9, 2);
     return *this;
 }
 

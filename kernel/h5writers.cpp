@@ -208,6 +208,14 @@ void Status::reset()
     firstcause.clear();
 }
 
+QuietErrors::QuietErrors()
+{
+    H5Eget_auto2(H5E_DEFAULT, &func_, &data_);
+    H5Eset_auto2(H5E_DEFAULT, nullptr, nullptr);
+}
+
+QuietErrors::~QuietErrors() { H5Eset_auto2(H5E_DEFAULT, func_, data_); }
+
 std::string innermostError()
 {
     std::string desc;

@@ -35,6 +35,20 @@ struct Status {
     void reset();
 };
 
+// While it lives, the HDF5 library does not print its error stack: for work
+// that reports what went wrong in messages of its own.
+class QuietErrors {
+public:
+    QuietErrors();
+    ~QuietErrors();
+    QuietErrors(const QuietErrors &) = delete;
+    QuietErrors &operator=(const QuietErrors &) = delete;
+
+private:
+    H5E_auto2_t func_ = nullptr;
+    void *data_ = nullptr;
+};
+
 // The innermost message of the current HDF5 error stack ("unable to lock
 // file, errno = 11, ..."); empty when the stack is empty.
 std::string innermostError();

@@ -1,6 +1,7 @@
 #include "hdf5resultfile.h"
 
 #include "errors.h"
+#include "resultcontinuation.h"
 #include "resultfields.h"
 
 #include <hdf5_hl.h>
@@ -16,16 +17,10 @@ namespace v2d {
 
 namespace {
 
-// Identification of the file in the root group.
-const char kSource[] = "Ravo2D RESULTSET";
-const char kVersion[] = "1.0";
-
 // Fill of the material tables where a table has no point.
 constexpr float kNoPoint = -999999.0f;
 constexpr double kKelvin = 273.15;        // 0 °C [K]
 constexpr double kPaToHPa = 0.01;
-constexpr double kSecondsPerHour = 3600.0;
-constexpr int kBoundColumns = 5;          // heat transfer coeff., rh, temperature, pressure, sym
 
 // The file-name part of a path.
 std::string baseName(const std::string &path)
@@ -190,6 +185,8 @@ void Hdf5ResultFile::openresults(const std::string &name, const std::string &sta
     H5open();
     const bool old = rtrim(status) == "old";
     if (old) {
+        // The message below says why the file cannot be continued.
+        h5::QuietErrors quiet;
         rf_.h5file = H5Fopen(rf_.h5name.c_str(), H5F_ACC_RDWR, H5P_DEFAULT);
         if (!rf_.h5status.setid(rf_.h5file))
             throw FatalError(kExitResultFile,
@@ -210,10 +207,38 @@ void Hdf5ResultFile::openresults(const std::string &name, const std::string &sta
         rf_.xmf.open(xmfname);
 }
 
-void Hdf5ResultFile::reopenresults(int &)
+void Hdf5ResultFile::reopenresults(int &kstart)
 {
-    throw FatalError(kExitResultFile, "continuing a run from its result file " + rf_.h5name +
-                                          " is not available in this kernel yet");
+    rf_.h5status.reset();
+    // The checks say what is wrong in messages of their own.
+    h5::QuietErrors quiet;
+    ResultContinuation c(s_, rf_);
+    c.check(kstart);
+
+    // The new description goes into a file beside the old one, complete
+    // before the result file is touched; it replaces the old one once the
+    // result file has been cut.
+    const grid2d &g = s_.grid;
+    rf_.xmf.opentemporary(rf_.xmfname);
+    rf_.xmf.writexdmfheader(rf_.resultname, g.ni - 1, g.nj - 1, selection());
+    const std::vector<float> &times = c.times();
+    for (std::size_t k = 1; k <= times.size(); ++k)
+        rf_.xmf.xdmfstepgrid(times[k - 1], static_cast<long long>(k));
+    rf_.xmf.xdmffooter();
+
+    try {
+        c.apply();
+    } catch (const FatalError &) {
+        broken_ = true;
+        throw;
+    }
+    rf_.xmf.commit();
+    c.restore();
+
+    kstart = c.kept();
+    s_.run.kstart = c.kept();
+    rf_.nextstep = static_cast<long long>(c.kept()) + 2;
+    kept_ = KeptRecord{c.kept(), times.back()};
 }
 
 // ---------------------------------------------------------------------------
@@ -237,8 +262,8 @@ void Hdf5ResultFile::writeroot()
     hid_t root = H5Gopen2(rf_.h5file, "/", H5P_DEFAULT);
     if (!st.setid(root))
         return;
-    h5::writestrattr(root, "source", kSource, st);
-    h5::writestrattr(root, "version", kVersion, st);
+    h5::writestrattr(root, "source", kResultSource, st);
+    h5::writestrattr(root, "version", kResultVersion, st);
     st.set(H5Gclose(root));
 }
 
@@ -543,7 +568,7 @@ void Hdf5ResultFile::writeresultstep()
     auto &sets = rf_.stepsets;
 
     // Output time in hours.
-    const float t = static_cast<float>(s_.ctl.time / kSecondsPerHour);
+    const float t = resulthours(s_.ctl.time);
     h5::appendreal(sets[kSetTime], k, t, st);
 
     // Residuals of relative humidity and of temperature.

@@ -1,6 +1,6 @@
 // The HDF5 result file "<outname>.kvd" and its XDMF description
-// "<outname>.xmf": the layout of a new run, one record per output step, and
-// the closing at the end.
+// "<outname>.xmf": the layout of a new run or the continuation of an earlier
+// run's file, one record per output step, and the closing at the end.
 #pragma once
 
 #include "h5writers.h"
@@ -13,6 +13,13 @@
 #include <vector>
 
 namespace v2d {
+
+// Identification of a result file: the root attributes "source" and "version".
+inline constexpr char kResultSource[] = "Ravo2D RESULTSET";
+inline constexpr char kResultVersion[] = "1.0";
+// Rows of a "bounds" record: heat transfer coefficient, relative humidity,
+// temperature [K], pressure [hPa], sym flag.
+inline constexpr int kBoundColumns = 5;
 
 // The datasets that grow by one record per output step, in this order.
 enum StepSet : int {
@@ -61,7 +68,17 @@ public:
     // direction or the model no boundary, and when a write fails.
     void openresults(const std::string &name, const std::string &status) override;
     void createresults() override;
+    // kstart: in the record n to continue from, out the record n' kept (n,
+    // or the last stored record when n lies beyond it); also sets
+    // run.kstart to n'.  Restores the kept record's relative humidity and
+    // temperature into the interior cells and the running ranges.  A refused
+    // continuation writes its message line and throws FatalError
+    // (kExitResultFile) with the result file and its description as they
+    // were.
     void reopenresults(int &kstart) override;
+    // The kept record and its stored time; the run resumes at the time step
+    // whose resulthours() reaches that time.
+    KeptRecord keptrecord() const override { return kept_; }
     void writeresultstep() override;
     void closeresults() override;
 
@@ -81,6 +98,7 @@ private:
     KernelState &s_;
     resultfile2d rf_;
     bool broken_ = false; // a write failed: the file is left as the last flush wrote it
+    KeptRecord kept_;     // what a continuation kept
 
     // Work arrays of the step writer, reused from step to step.
     std::vector<float> plane_, yplane_; // ni*nj, x fastest

@@ -17,14 +17,30 @@ public:
     // Writes the layout of a new result file.
     virtual void createresults() = 0;
     // Checks the reopened file, cuts it back to the continuation step and
-    // restores the state of that step; sets kstart.
+    // restores the state of that step; sets kstart.  In: the record n to
+    // continue from (the /r switch); out: the record n' kept, n or the last
+    // stored one when n lies beyond it.  A refused continuation throws
+    // FatalError (kExitResultFile) and leaves the file as it was.
     virtual void reopenresults(int &kstart) = 0;
+    // The record a continuation kept (after reopenresults): its number n'
+    // (counted from 0, record 0 holds the initial state) and its output
+    // time as the file stores it [h].
+    struct KeptRecord {
+        int record = 0;
+        float hours = 0.0f;
+    };
+    virtual KeptRecord keptrecord() const { return {}; }
     // Appends one output row.
     virtual void writeresultstep() = 0;
     virtual void closeresults() = 0;
 };
 
 struct KernelState;
+
+// The output time [h] that the result file stores for a model time [s]: the
+// time axis holds 4-byte floats.  A continued run replays its time steps
+// until resulthours(time) reaches KeptRecord::hours.
+inline float resulthours(double seconds) { return static_cast<float>(seconds / 3600.0); }
 
 // A result file that announces itself on the console and stores nothing.
 std::unique_ptr<ResultFile> makeNullResultFile();

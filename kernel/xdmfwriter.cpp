@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <unistd.h>
@@ -68,11 +69,46 @@ void XdmfWriter::open(const std::string &path)
     pending_.clear();
 }
 
+void XdmfWriter::opentemporary(const std::string &path)
+{
+    close();
+    path_ = path;
+    // A name of this process that no other file has.
+    for (int attempt = 0;; ++attempt) {
+        const std::string name = path + ".new" + std::to_string(::getpid()) + "-" + std::to_string(attempt);
+        fd_ = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd_ >= 0) {
+            temporary_ = name;
+            break;
+        }
+        if (errno != EEXIST || attempt >= 100)
+            throw FatalError(kExitResultFile,
+                             "cannot create the description file " + name + ": " + std::strerror(errno));
+    }
+    xmfpos_ = 0;
+    xmfdimpos_ = 0;
+    xmfend_ = 0;
+    pending_.clear();
+}
+
+void XdmfWriter::commit()
+{
+    if (temporary_.empty())
+        return;
+    if (::rename(temporary_.c_str(), path_.c_str()) != 0)
+        throw FatalError(kExitResultFile, "cannot replace the description file " + path_ + ": " +
+                                              std::strerror(errno));
+    temporary_.clear();
+}
+
 void XdmfWriter::close()
 {
     if (fd_ >= 0)
         ::close(fd_);
     fd_ = -1;
+    if (!temporary_.empty())
+        ::unlink(temporary_.c_str());
+    temporary_.clear();
 }
 
 std::string XdmfWriter::entityValue(std::string_view text)

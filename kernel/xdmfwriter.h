@@ -28,6 +28,12 @@ public:
     // Creates the file empty, replacing an existing one; the write offset is
     // its start.  Throws FatalError (kExitResultFile) naming the file.
     void open(const std::string &path);
+    // Writes a new description for path into a fresh file beside it, which
+    // commit() renames to path; until then the file at path is left as it
+    // is, and close() removes the new file.  Throws FatalError
+    // (kExitResultFile) naming the file.
+    void opentemporary(const std::string &path);
+    void commit();
     void close();
     bool isopen() const { return fd_ >= 0; }
     const std::string &path() const { return path_; }
@@ -61,6 +67,7 @@ private:
     void pwriteAll(const std::string &bytes, long long offset);
 
     std::string path_;
+    std::string temporary_; // the new file while it is not committed
     int fd_ = -1;
     long long xmfpos_ = 0;    // where the next line goes
     long long xmfdimpos_ = 0; // start of the DIM line

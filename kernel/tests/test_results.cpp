@@ -548,7 +548,10 @@ TEST(ResultFile, RefusedContinuationKeepsBothFiles)
     const std::string kvd = ravotest::readFile(w.base + ".kvd");
     const std::string xmf = ravotest::readFile(w.base + ".xmf");
     {
-        Hdf5ResultFile rf(w.s);
+        // A model of another grid.
+        KernelState other;
+        test::makeResultFixture(other, {.ni = 6});
+        Hdf5ResultFile rf(other);
         rf.openresults(w.base, "old ");
         int kstart = 2;
         try {
