@@ -174,7 +174,7 @@ public:
 private:
     void startup(const std::vector<std::string> &args);
     void initialfields();
-    std::optional<RunEnd> catchup();
+    std::optional<RunEnd> catchup(float hours);
     void initialstate();
     RunEnd timeloop();
     void normalend();
@@ -262,24 +262,36 @@ void Run::initialfields()
 }
 
 // A continued run brings the climate, the sources, the step series and the
-// time to their state after kstart steps; it computes nothing.  The records
-// are taken exactly as the time loop takes them, so the loop continues in the
-// record where the catch-up stopped.  Ends the run, like the time loop, at
-// the end of the count series or at a step length of zero or less.
-std::optional<RunEnd> Run::catchup()
+// time to their state at the result record it continues from; it computes
+// nothing.  The steps are replayed until the time reaches the time stored
+// with that record, so an output interval above 1 and a step-length series
+// are followed as the earlier run followed them.  The records are taken
+// exactly as the time loop takes them, so the loop continues in the record
+// where the catch-up stopped.  Ends the run, like the time loop, at the end
+// of the count series or at a step length of zero or less.  Sets kstep to the
+// steps replayed.
+std::optional<RunEnd> Run::catchup(float hours)
 {
     control2d &c = s_.ctl;
-    for (int k = 0; k < s_.run.kstart; ++k) {
-        if (!records_.next(k))
+    run2d &r = s_.run;
+    r.kstep = 0;
+    while (resulthours(c.time) < hours) {
+        if (!records_.next(r.kstep))
             return RunEnd::Normal;
         if (c.dt <= 0.0) {
-            s_.run.abortrun = true;
+            r.abortrun = true;
             return RunEnd::StepLength;
         }
         updateclimate(s_);
         c.time += c.dt;
+        r.kstep += 1;
         records_.taken();
     }
+    if (resulthours(c.time) != hours)
+        throw FatalError(kExitResultFile,
+                         "cannot continue from the result file: its record at " + std::to_string(hours) +
+                             " h is not the end of a time step of this parameter file (the steps reach " +
+                             std::to_string(resulthours(c.time)) + " h)");
     return std::nullopt;
 }
 
@@ -448,13 +460,13 @@ int Run::main(const std::vector<std::string> &args)
         }
         r.kstep = r.kstart;
     } else {
+        int record = c.irestart;
         if (r.lmaster) {
             results_->openresults(c.workdir + c.outname, "old");
-            results_->reopenresults(r.kstart);
+            results_->reopenresults(record);
         }
         initboundary(s_);
-        end = catchup();
-        r.kstep = r.kstart;
+        end = catchup(results_->keptrecord().hours);
         if (!end && r.lcompute) {
             calps(s_);
             calwc(s_);
