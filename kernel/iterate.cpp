@@ -180,10 +180,17 @@ void iteration(KernelState &s, StepState &v, Array1<ThreadMaxima> &maxima)
             v.chfi = nanmax(v.chfi, m.fi);
             v.chrain = nanmax(v.chrain, m.rain);
         }
+        if (v.internalerror.empty()) {
+            try {
+                convergencestep(s, v);
+            } catch (const std::exception &e) {
+                recorderror(v, e.what());
+            } catch (...) {
+                recorderror(v, "unknown error in the convergence test of a step");
+            }
+        }
         if (!v.internalerror.empty())
             s.run.abortrun = true;
-        else
-            convergencestep(s, v);
     }
 }
 

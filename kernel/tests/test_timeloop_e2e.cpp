@@ -6,8 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <functional>
 #include <filesystem>
 #include <sstream>
 #include <string>
@@ -81,6 +83,18 @@ double progressHours(const std::string &line)
     const std::size_t p = line.find("time =");
     return std::strtod(line.c_str() + p + 6, nullptr);
 }
+
+// The thread-count line for n threads.
+std::string usingLine(int n)
+{
+    std::string num = std::to_string(n);
+    return " Using" + std::string(13 - num.size(), ' ') + num + "  OpenMP Threads\n";
+}
+
+// Iteration limit and criterion that make the heat-only step fail at its
+// full length and at half of it, but not at a quarter.
+constexpr int ATSC_MAXIT = 3;
+constexpr double ATSC_CONVER = 1e-6;
 
 const std::string kSummary = " global count of iterations:";
 const std::string kFinished = "\n\n ********************\n calculation finished\n ********************\n";
@@ -164,7 +178,7 @@ TEST(TimeLoop, ProgressAndSummaryOfAConstantStep)
     const std::string dir = writeHeat([](ParamModel &m) { m.nsteps = 3; });
     const KernelRun k = runIn(dir, 4);
     EXPECT_EQ(k.r.exitCode, 0) << k.r.err;
-    EXPECT_EQ(k.r.out, " Using            3  OpenMP Threads\n");
+    EXPECT_EQ(k.r.out, usingLine(3));
     const auto progress = linesStartingWith(k.r.err, " time step no.");
     EXPECT_EQ(progress, (std::vector<std::string>{" time step no.      1 /       3  time = 1.00000E+00 [h]",
                                                   " time step no.      2 /       3  time = 2.00000E+00 [h]",
@@ -178,5 +192,282 @@ TEST(TimeLoop, ProgressAndSummaryOfAConstantStep)
 
     // One thread at most still gives one thread.
     const KernelRun one = runIn(dir, 1);
-    EXPECT_EQ(one.r.out, " Using            1  OpenMP Threads\n");
+    EXPECT_EQ(one.r.out, usingLine(1));
+}
+
+namespace {
+
+// Lines of the console with the cpu-time lines taken out (they hold
+// wall-clock times).
+std::string withoutCpuTimes(const std::string &text)
+{
+    std::string s;
+    for (const std::string &l : lines(text))
+        if (l.rfind(" cpu-time:", 0) != 0)
+            s += l + "\n";
+    return s;
+}
+
+// The temperature column of the first monitor cell, one value per output step.
+std::vector<double> monitorColumn(const std::string &text, int column = 0)
+{
+    std::vector<double> v;
+    for (const std::string &l : lines(text))
+        v.push_back(std::strtod(l.c_str() + 5 + 13 * column, nullptr));
+    return v;
+}
+
+// 60 x 40 cells: solid brick with a lime render outside, rain on the west
+// face, a room east, closed south and mirrored north.
+ParamModel rainModel()
+{
+    ParamModel m;
+    m.title = "Rain on a rendered brick wall, 60 x 40 cells";
+    m.outname = "rainwall";
+    m.nsteps = 4;
+    m.maxit = 60;
+    m.itermod = 5;
+    m.conver = 1e-5;
+    m.outsel = {true, true, true, true, true, true, true, false};
+    std::vector<double> x, y;
+    for (int k = 0; k <= 60; ++k)
+        x.push_back(0.005 * k);
+    for (int k = 0; k <= 40; ++k)
+        y.push_back(0.025 * k);
+    m.setGrid(x, y);
+    std::vector<std::string> rows(40, std::string(6, '2') + std::string(54, '1'));
+    m.setCells(rows, {.west = 1, .east = 2, .south = 3, .north = 4});
+    m.boundaries = {ravotest::climateBoundary("west.bcli", 17.0), ravotest::climateBoundary("east.bcli", 8.0),
+                    ravotest::closedBoundary(), ravotest::mirroredBoundary()};
+    m.boundaries[1].rainf = m.boundaries[1].rabs = m.boundaries[1].remis = 0.0;
+    m.monitors = {{2, 20}, {8, 20}, {30, 20}, {61, 20}, {10, 41}};
+    m.lcap = true;
+    m.lvapd = true;
+    m.levap = true;
+
+    ravotest::ParamMaterial brick;
+    brick.name = "Solid brick";
+    brick.teini = 15.0;
+    brick.fiini = 0.7;
+    brick.por = 0.31;
+    brick.lambdax = brick.lambday = {{0.0, 0.6}, {250.0, 1.2}};
+    brick.mux = brick.muy = {{0.0, 10.0}};
+    brick.suctionx = brick.suctiony = {{0.0, 1e-12}, {10.0, 1e-10}, {100.0, 4e-9}, {250.0, 4e-8}};
+    brick.redistx = brick.redisty = {{0.0, 1e-13}, {10.0, 1e-11}, {100.0, 4e-10}, {250.0, 4e-9}};
+    brick.sorption = {{0.0, 0.0}, {0.5, 3.0}, {0.8, 6.0}, {0.95, 15.0}, {1.0, 250.0}};
+    ravotest::ParamMaterial render = brick;
+    render.name = "Lime render";
+    render.color = {230, 230, 220};
+    render.por = 0.28;
+    render.rho = 1600.0;
+    render.lambdax = render.lambday = {{0.0, 0.7}};
+    render.mux = render.muy = {{0.0, 7.0}};
+    render.suctionx = render.suctiony = {{0.0, 1e-11}, {50.0, 1e-9}, {250.0, 1e-7}};
+    render.redistx = render.redisty = {{0.0, 1e-12}, {50.0, 1e-10}, {250.0, 1e-8}};
+    render.sorption = {{0.0, 0.0}, {0.5, 5.0}, {0.8, 10.0}, {0.95, 20.0}, {1.0, 250.0}};
+    m.materials = {brick, render};
+    return m;
+}
+
+std::string writeRain()
+{
+    const std::string dir = ravotest::makeTempDir("timeloop-rain");
+    ravotest::writeParamFile(dir + "/input.dat", rainModel());
+    std::vector<ravotest::ClimateRecord> west(4);
+    for (int k = 0; k < 4; ++k) {
+        west[k].te = 6.0f + static_cast<float>(k);
+        west[k].fi = 0.9f;
+        west[k].rain = k < 3 ? 2.0f : 0.0f;
+        west[k].rads = 50.0f * static_cast<float>(k);
+        west[k].alfas = 17.0f;
+    }
+    ravotest::writeClimateFile(dir + "/west.bcli", west);
+    ravotest::ClimateRecord room;
+    room.te = 20.0f;
+    room.fi = 0.5f;
+    room.lwrad = 0.0f;
+    ravotest::writeClimateFile(dir + "/east.bcli", {room});
+    return dir;
+}
+
+} // namespace
+
+TEST(TimeLoop, HeatOnlyRunCoolsTowardsTheClimate)
+{
+    const std::string dir = ravotest::makeTempDir("timeloop");
+    kfix::writeHeatOnly(dir);
+    const KernelRun k = runIn(dir, 3);
+    ASSERT_EQ(k.r.exitCode, 0) << k.r.err;
+    EXPECT_EQ(k.r.out, usingLine(2));
+    const auto progress = linesStartingWith(k.r.err, " time step no.");
+    ASSERT_EQ(progress.size(), 24u);
+    EXPECT_EQ(progress[23], " time step no.     24 /      24  time = 2.40000E+01 [h]");
+    EXPECT_GE(count(k.r.err, " iteration no.: "), 24u);
+    EXPECT_EQ(count(k.r.err, " absolute residual source sums:\n theta......"), count(k.r.err, " iteration no.: "));
+    EXPECT_EQ(linesStartingWith(k.r.err, " cpu-time:").size(), 24u);
+    EXPECT_NE(k.r.err.find(kSummary), std::string::npos);
+    EXPECT_EQ(k.r.err.substr(k.r.err.size() - kFinished.size()), kFinished);
+
+    // One row per output step in the temperature monitor: the wall at 20 °C
+    // cools under a climate of -5 °C rising by 1 K per hour.
+    const std::vector<double> te = monitorColumn(k.file("fort.9"));
+    ASSERT_EQ(te.size(), 25u);
+    EXPECT_EQ(te[0], 20.0);
+    for (std::size_t s = 1; s <= 6; ++s)
+        EXPECT_LT(te[s], te[s - 1]) << "step " << s;
+    for (double t : te) {
+        EXPECT_LE(t, 20.0);
+        EXPECT_GT(t, -5.0);
+    }
+    EXPECT_EQ(lines(k.file("fort.8")).size(), 25u);
+}
+
+TEST(TimeLoop, FailuresOfTheIteration)
+{
+    // maxit 1: every step stops after its first iteration and the run goes on.
+    {
+        const std::string dir = writeHeat([](ParamModel &m) {
+            m.nsteps = 3;
+            m.maxit = 1;
+            m.conver = 1e-12;
+        });
+        const KernelRun k = runIn(dir);
+        EXPECT_EQ(k.r.exitCode, 0) << k.r.err;
+        EXPECT_EQ(count(k.r.err, "\n\n\n\n *** interrupted -- maxit too small ***\n"), 3u) << k.r.err;
+        EXPECT_NE(k.r.err.find(kFinished), std::string::npos);
+    }
+    // A tiny divergence factor: the first iteration diverges; the run stops
+    // with its own exit code after writing the failed step, and leaves
+    // complete result and monitor files.
+    {
+        const std::string dir = writeHeat([](ParamModel &m) {
+            m.nsteps = 3;
+            m.resdiv = 1e-15;
+        });
+        const KernelRun k = runIn(dir);
+        EXPECT_EQ(k.r.exitCode, 3) << k.r.err;
+        EXPECT_NE(k.r.err.find("\n\n\n\n *** terminated -- inner iterations diverge ***\n"), std::string::npos)
+            << k.r.err;
+        EXPECT_EQ(linesStartingWith(k.r.err, " time step no.").size(), 1u);
+        EXPECT_EQ(k.r.err.find(kSummary), std::string::npos);
+        EXPECT_EQ(k.r.err.find(" cpu-time:"), std::string::npos);
+        EXPECT_EQ(lines(k.file("fort.9")).size(), 2u);
+        EXPECT_EQ(k.file("fort.9").substr(0, 4 + 13 + 2), "   0  20.00000000 \n");
+        const std::string xmf = k.file("ravo2dresult.xmf");
+        EXPECT_NE(xmf.find("</Xdmf>"), std::string::npos);
+        const auto dump = runProcess(H5DUMP_PATH, {"-H", dir + "/ravo2dresult.kvd"});
+        EXPECT_EQ(dump.exitCode, 0) << dump.err;
+    }
+}
+
+TEST(TimeLoop, AdaptiveStepsRetryAFailedStep)
+{
+    const std::string dir = writeHeat([](ParamModel &m) {
+        m.nsteps = 1;
+        m.atscSteps = 2;
+        m.atscMaxstage = 2;
+        m.maxit = ATSC_MAXIT;
+        m.conver = ATSC_CONVER;
+    });
+    const KernelRun k = runIn(dir);
+    EXPECT_EQ(k.r.exitCode, 0) << k.r.err;
+    const std::vector<std::string> expected = {
+        " *** ATSC: steps=           2 maxstage=           2",
+        " *** interrupted -- maxit too small ***",
+        " *** ADAPTING TIMESTEP IF APPLICABLE ***",
+        " *** Activated (Stage 1) Abs.Time:    1.0000000000000000       h",
+        " Try Step            1  in Stage            1 ; rel. Try-Time=  0.50000000000000000     ",
+        " time step no.      1 /       1  time = 5.00000E-01 [h]",
+        " *** interrupted -- maxit too small ***",
+        " CONV.ERR. Switch to stage            2  in step            0",
+        " Try Step            1  in Stage            2 ; rel. Try-Time=  0.25000000000000000     ",
+        " time step no.      1 /       1  time = 2.50000E-01 [h]",
+        " Try Step            2  in Stage            2 ; rel. Try-Time=  0.50000000000000000     ",
+        " time step no.      1 /       1  time = 5.00000E-01 [h]",
+        " Switch Back; Try Step            2  in Stage            1 ; rel. Try-Time=   1.0000000000000000     ",
+        " time step no.      1 /       1  time = 1.00000E+00 [h]",
+        " *** Terminated SUCCESSFULLY",
+    };
+    std::vector<std::string> got;
+    for (const std::string &l : lines(k.r.err))
+        if (l.find("***") != std::string::npos && l.find("*****") == std::string::npos)
+            got.push_back(l);
+        else if (l.find("Step ") != std::string::npos || l.rfind(" time step no.", 0) == 0)
+            got.push_back(l);
+    // The progress record of the step itself comes first.
+    ASSERT_FALSE(got.empty());
+    EXPECT_EQ(got[0], expected[0]);
+    EXPECT_EQ(got[1], " time step no.      1 /       1  time = 1.00000E+00 [h]");
+    got.erase(got.begin() + 1);
+    got.resize(std::min(got.size(), expected.size()));
+    EXPECT_EQ(got, expected) << k.r.err;
+    EXPECT_NE(k.r.err.find(kFinished), std::string::npos);
+}
+
+TEST(TimeLoopThreads, RainFixtureGivesTheSameResultsForEveryThreadCount)
+{
+    std::string console, fort8, fort9;
+    for (int threads : {2, 3, 4, 6}) {
+        SCOPED_TRACE(threads);
+        const std::string dir = writeRain();
+        const KernelRun k = runIn(dir, threads);
+        ASSERT_EQ(k.r.exitCode, 0) << k.r.err;
+        EXPECT_EQ(k.r.out, usingLine(threads - 1));
+        EXPECT_NE(k.r.err.find("\n *** rain refinement ***\n iteration no.: "), std::string::npos);
+        if (console.empty()) {
+            console = withoutCpuTimes(k.r.err);
+            fort8 = k.file("fort.8");
+            fort9 = k.file("fort.9");
+            EXPECT_EQ(lines(fort9).size(), 5u);
+            continue;
+        }
+        EXPECT_EQ(withoutCpuTimes(k.r.err), console);
+        EXPECT_EQ(k.file("fort.8"), fort8);
+        EXPECT_EQ(k.file("fort.9"), fort9);
+    }
+}
+
+TEST(TimeLoop, ContinuedRunGoesOnFromTheKeptRecord)
+{
+    // Six hourly steps with output every second step: records 0 (initial
+    // state), 2, 4 and 6.  The continuation from record 1 replays two steps
+    // and computes steps 3 to 6 again.
+    auto change = [](ParamModel &m) {
+        m.nsteps = 6;
+        m.nout = 2;
+    };
+    const std::string full = writeHeat(change);
+    const KernelRun whole = runIn(full);
+    ASSERT_EQ(whole.r.exitCode, 0) << whole.r.err;
+
+    const std::string dir = writeHeat(change);
+    ASSERT_EQ(runIn(dir).r.exitCode, 0);
+    const KernelRun k = [&] {
+        KernelRun c;
+        c.dir = dir;
+        c.r = runProcess(kV2dcore, {"-r", "1", "input.dat"}, dir, {"V2D_NO_FINAL_WAIT=1", "OMP_NUM_THREADS=2"});
+        return c;
+    }();
+    ASSERT_EQ(k.r.exitCode, 0) << k.r.err;
+    const auto progress = linesStartingWith(k.r.err, " time step no.");
+    ASSERT_EQ(progress.size(), 4u) << k.r.err;
+    EXPECT_EQ(progress[0], " time step no.      3 /       6  time = 3.00000E+00 [h]");
+    EXPECT_NE(k.r.err.find(kFinished), std::string::npos);
+
+    // The monitor rows of steps 4 and 6 agree with the run without a break
+    // (the state went through the result file's 4-byte reals).
+    const auto again = lines(k.file("fort.9"));
+    const auto first = lines(whole.file("fort.9"));
+    ASSERT_EQ(again.size(), 2u);
+    ASSERT_EQ(first.size(), 4u);
+    for (int r = 0; r < 2; ++r) {
+        EXPECT_EQ(again[r].substr(0, 4), first[r + 2].substr(0, 4));
+        EXPECT_NEAR(monitorColumn(again[r])[0], monitorColumn(first[r + 2])[0], 1e-4);
+    }
+
+    // The result file holds the four records again.
+    const auto times = runProcess("/usr/bin/python3",
+                                  {"-c", "import h5py,sys; print([float(t) for t in h5py.File(sys.argv[1])['results/time'][:]])",
+                                   dir + "/ravo2dresult.kvd"});
+    EXPECT_EQ(times.out, "[0.0, 2.0, 4.0, 6.0]\n") << times.err;
 }
