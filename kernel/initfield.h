@@ -7,8 +7,16 @@
 
 namespace v2d {
 
-// Reads the initial-field file name (joined to the input directory) into
-// field (n cells), interpolating when its grid differs from the model's.
+// Reads the initial-field file ctl.inputdir + name and sets the interior
+// cells (i = 2..ni-1, j = 2..nj-1) of field by a bilinear interpolation
+// between the centres of the stored cells, in which ks decides which stored
+// cells contribute; on the model's own grid every cell takes its stored value.
+// Prints one line on standard error when the stored grid is not the model's.
+// A file that cannot be read, counts below 1, faces that are missing or do
+// not increase, or a value that is not a number are an InputError naming the
+// file, and field is left unchanged.  Values missing at the end count as 0.
+// The caller limits a relative humidity afterwards (at most 1.01) or derives
+// it from a water content.
 void readinitfield(KernelState &s, const std::string &name, Array1<double> &field);
 
 } // namespace v2d

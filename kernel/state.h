@@ -12,12 +12,14 @@
 #pragma once
 
 #include "array1.h"
+#include "climatefile.h"
 #include "listread.h"
 
 #include <cstdint>
 #include <limits>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace v2d {
 
@@ -367,6 +369,18 @@ struct solver2d {
 };
 
 // ---------------------------------------------------------------------------
+// Series files of the boundary conditions and the sources.  openclimate opens
+// the first three kinds and closeclimate closes them; initsources opens the
+// source series and closesources closes them.  Every open file is a handle of
+// its own; an entry is empty while its file is not open.
+struct climatefiles2d {
+    std::vector<std::unique_ptr<ClimateFile>> climate; // element b-1: climate file of boundary b (bctype 0)
+    std::vector<std::unique_ptr<ListReader>> named;    // element i-1: named series i, one real per record
+    std::unique_ptr<ListReader> pressure;              // air-pressure series [Pa] (lconstp false)
+    std::vector<std::unique_ptr<ListReader>> source;   // element s-1: series of source s (step counter, value)
+};
+
+// ---------------------------------------------------------------------------
 struct KernelState {
     grid2d grid;
     fields2d f;
@@ -389,6 +403,9 @@ struct KernelState {
     // Step-length and repeat-count series of the time loop.
     seriesfiles2d series;
     solver2d solver;             // shared state and work arrays of the two solvers
+
+    // Climate, named, air-pressure and source series.
+    climatefiles2d climfiles;
 };
 
 // Allocation and release of the per-cell and per-boundary arrays.

@@ -1,0 +1,26 @@
+// The parameters of setClimateFile by parameter number: position k of the
+// caller's list carries the parameter whose number stands at position k of
+// the list that getParamInfo gives for the file.
+#pragma once
+
+#include "codes.h"
+
+#include <array>
+
+namespace ravoclimate {
+
+struct ParameterSet {
+    std::array<double, kParamNumberCount> value{};
+    std::array<bool, kParamNumberCount> given{};
+
+    double get(int number, double fallback = 0.0) const
+    {
+        return number >= 0 && number < kParamNumberCount && given[number] ? value[number] : fallback;
+    }
+    bool has(int number) const { return number >= 0 && number < kParamNumberCount && given[number]; }
+};
+
+// Rounded half up (trunc(x + 0.5)) and clamped to the int range; NaN gives fallback.
+int roundHalfUp(double x, int fallback = -1);
+
+} // namespace ravoclimate

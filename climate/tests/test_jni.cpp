@@ -1,0 +1,21 @@
+// The natives of the climate library called from a real JVM that checks JNI use.
+#include "runprocess.h"
+
+#include <gtest/gtest.h>
+
+#include <regex>
+
+TEST(ClimateJni, JavaCallerPassesWithoutJniWarnings)
+{
+    const std::string scratch = ravotest::makeTempDir("climate-jni");
+    const ravotest::ProcessResult r = ravotest::runProcess(
+        JAVA_PATH, {"-Xcheck:jni", "-cp", JAVA_CLASSES, "ClimateJniTest", RAVOCLIMATE_PATH, RAVO_TESTDATA_DIR, scratch},
+        scratch);
+    const std::string all = r.out + r.err;
+    EXPECT_EQ(r.exitCode, 0) << all;
+    std::smatch m;
+    ASSERT_TRUE(std::regex_search(all, m, std::regex(R"((\d+) passed, 0 failed)"))) << all;
+    EXPECT_GT(std::stoi(m[1]), 100) << all;
+    EXPECT_EQ(all.find("WARNING"), std::string::npos) << all;
+    EXPECT_EQ(all.find("FATAL"), std::string::npos) << all;
+}
