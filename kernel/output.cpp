@@ -84,6 +84,4 @@ void saveoldstate(KernelState &s)
     std::copy(f.ps.begin(), f.ps.end(), o.pso.begin());
 }
 
-void stephook(double &, double &) {}
-
 } // namespace v2d

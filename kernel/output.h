@@ -60,8 +60,4 @@ void outputstep(KernelState &s, ResultFile &results, MonitorUnits &monitors);
 // teo, fio, wo, dwdfio, pso := te, fi, w, dwdfi, ps for every cell.
 void saveoldstate(KernelState &s);
 
-// Called at the start of every step, before the climate is advanced; does
-// nothing.
-void stephook(double &dt, double &time);
-
 } // namespace v2d

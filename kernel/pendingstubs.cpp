@@ -23,18 +23,6 @@ void identity(KernelState &s, int c, const Array1<double> &u)
 }
 } // namespace
 
-void openclimate(KernelState &) {}
-void updateclimate(KernelState &) {}
-void boundaryflux2(KernelState &, int, int, int) {}
-void bfluxall(KernelState &) {}
-void bflux2all(KernelState &) {}
-void initboundary(KernelState &) {}
-void closeclimate(KernelState &) {}
-bool rainactive(const KernelState &) { return false; }
-void rainsourcecell(KernelState &, int, int, int, bool, bool) {}
-double rainresidual(KernelState &) { return 0.0; }
-void closesources(KernelState &) {}
-void readinitfield(KernelState &, const std::string &, Array1<double> &) {}
 void boundcells(KernelState &, int, int, int, bool, bool, int) {}
 void boundpsat(KernelState &, int, int, int, bool, bool) {}
 void calps(KernelState &) {}

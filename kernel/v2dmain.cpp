@@ -7,6 +7,7 @@
 #include "cmdline.h"
 #include "console.h"
 #include "errors.h"
+#include "hooks.h"
 #include "initfield.h"
 #include "input.h"
 #include "iterate.h"
