@@ -1,5 +1,6 @@
 #include "AtomicFile.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -16,6 +17,7 @@ namespace {
 
 constexpr int kRenameAttempts = 5;
 constexpr auto kRenameRetryDelay = std::chrono::milliseconds(200);
+constexpr std::size_t kWriteChunk = 64 * 1024;
 
 std::string folderOf(const std::string &path)
 {
@@ -85,7 +87,7 @@ void AtomicFile::write(std::string_view bytes)
     const char *p = bytes.data();
     std::size_t left = bytes.size();
     while (left > 0) {
-        ssize_t n = ::write(fd_, p, left);
+        ssize_t n = ::write(fd_, p, std::min(left, kWriteChunk));
         if (n < 0) {
             if (errno == EINTR)
                 continue;
