@@ -1,5 +1,6 @@
 // Filer output checked with outside readers (xmllint, Python's zlib), and an
 // XML writer killed while it writes.
+#include "QtPrinters.h"
 #include "TFilerStack.h"
 #include "TIObj.h"
 #include "TPTFiler.h"

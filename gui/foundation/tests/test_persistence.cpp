@@ -1,4 +1,5 @@
 // Persistent objects, their field registry and the three filers.
+#include "QtPrinters.h"
 #include "DateTime.h"
 #include "Exceptions.h"
 #include "TFilerStack.h"
