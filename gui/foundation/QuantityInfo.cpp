@@ -1,6 +1,7 @@
 #include "QuantityInfo.h"
 
 #include "Exceptions.h"
+#include "GlobalTexts.h"
 #include "NumberFormat.h"
 #include "TPQTable.h"
 
@@ -16,6 +17,11 @@ constexpr double kSdSmallest = 1e-10;
 constexpr double kSdLargest = 1e10;
 constexpr int kExtraTypeDigits = 3;      // types 26 .. 33, which have no digits entry
 constexpr int kValueTextExponentDigits = 2;
+// Entries of the global quantity-name arrays.
+constexpr int kNameTemperature = 31;
+constexpr int kNameWaterContent = 32;
+constexpr int kNameDryingFactor = 35;
+constexpr int kNameDewpoint = 36;
 
 struct InfoRow {
     const char16_t *si;
@@ -145,28 +151,18 @@ TQuantityInfo GetQuantityInfo(int type)
         info.Minimum = row.Min * scale;
         info.Maximum = row.Max * scale;
     }
+    // Names by meaning: water content, temperature, dew point, drying factor.
+    auto names = [&info](int entry) {
+        info.Name = GT().QuantityNames[static_cast<std::size_t>(entry)];
+        info.ShortName = GT().QuantityShortNames[static_cast<std::size_t>(entry)];
+    };
     switch (type) {
-    case 6: case 15: case 24:
-        info.Name = QStringLiteral("Water Content");
-        info.ShortName = QStringLiteral("W.-Gehalt");
-        break;
-    case 14:
-        info.Name = QStringLiteral("Temperature");
-        info.ShortName = QStringLiteral("Temp.");
-        break;
-    case 31:
-        info.Name = QStringLiteral("Taupunkttemperatur");
-        info.ShortName = QStringLiteral("Taupunkt");
-        break;
-    case 33:
-        info.Name = QStringLiteral("Trocknungsfaktor");
-        info.ShortName = QStringLiteral("Trock.-Faktor");
-        break;
-    case 32:
-        info.Name = info.ShortName = QStringLiteral("R2");
-        break;
-    default:
-        break;
+    case 6: case 15: case 24: names(kNameWaterContent); break;
+    case 14: names(kNameTemperature); break;
+    case 31: names(kNameDewpoint); break;
+    case 33: names(kNameDryingFactor); break;
+    case 32: info.Name = info.ShortName = QStringLiteral("R2"); break;
+    default: break;
     }
     return info;
 }

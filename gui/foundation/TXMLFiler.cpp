@@ -2,6 +2,7 @@
 
 #include "DateTime.h"
 #include "Exceptions.h"
+#include "GlobalTexts.h"
 #include "NumberFormat.h"
 
 namespace ravo {
@@ -26,7 +27,7 @@ QString TXMLFiler::AttributeName(const TPT &pt)
 void TXMLFiler::Unsupported(const TPT &pt) const
 {
     QString name = (pt.Kind & 0xFF) == PTKind::RawArray ? QStringLiteral("dynamic array") : pt.Name;
-    throw Exception(Format(QStringLiteral("Type for element \"%s\" is not supported in XML-Format."), {name}));
+    throw Exception(Format(GT().STypeElementNotSupportedXML, {name}));
 }
 
 namespace {

@@ -2,6 +2,7 @@
 
 #include "AtomicFile.h"
 #include "Exceptions.h"
+#include "GlobalTexts.h"
 #include "MessageDialogs.h"
 #include "NumberFormat.h"
 #include "NumberText.h"
@@ -90,7 +91,7 @@ double StrToFloatChecked(const QString &text)
         return 0;
     double v = 0;
     if (valFloat(text, v) != 0)
-        throw EConvertError(Format(QStringLiteral("string conversion %s->%f"), {text, v}));
+        throw EConvertError(Format(GT().SStringConversion, {text, v}));
     return v;
 }
 
@@ -343,13 +344,13 @@ bool copyTree(const QString &source, const QString &target, bool stopAndKeep, bo
               const QStringList &excludes, const TDirCallback &callback, bool &stop)
 {
     if (!platform::makeDirectories(target.toStdString())) {
-        reportFailure(Format(QStringLiteral("Could not copy file \"%s\""), {target}), callback);
+        reportFailure(Format(GT().SCouldNotCopyFile, {target}), callback);
         stop = stopAndKeep;
         return false;
     }
     std::vector<DirEntry> entries;
     if (!listEntries(source, entries)) {
-        reportFailure(Format(QStringLiteral("Could not copy file \"%s\""), {source}), callback);
+        reportFailure(Format(GT().SCouldNotCopyFile, {source}), callback);
         stop = stopAndKeep;
         return false;
     }
@@ -374,10 +375,7 @@ bool copyTree(const QString &source, const QString &target, bool stopAndKeep, bo
         bool done = move ? moveFile(from, to, e.isLink)
                          : (e.isLink ? copyLink(from, to, !stopAndKeep) : copyFile(from, to, !stopAndKeep));
         if (!done) {
-            reportFailure(Format(move ? QStringLiteral("Could not move file \"%s\"")
-                                      : QStringLiteral("Could not copy file \"%s\""),
-                                 {from}),
-                          callback);
+            reportFailure(Format(move ? GT().SCouldNotMoveFile : GT().SCouldNotCopyFile, {from}), callback);
             ok = false;
             if (stopAndKeep) {
                 stop = true;
