@@ -91,6 +91,12 @@ void PatchResourceStrings()
     }
 }
 
+void ResetResourceStrings()
+{
+    for (int i = 0; i < kResStringCount; ++i)
+        current()[static_cast<std::size_t>(i)] = ResStringEnglish(static_cast<TResString>(i));
+}
+
 QString TranslateDialogCaption(TResString id)
 {
     if (id == TResString::CannotOpenClipboard || id == TResString::HelpTitle)

@@ -40,6 +40,8 @@ QString ResStringEnglish(TResString id);
 // Replaces every library text by its translation (run by each load of a
 // language file).
 void PatchResourceStrings();
+// Back to the English library texts.
+void ResetResourceStrings();
 // The caption for message dialogs and input boxes: the translation of the
 // English text for the sixteen dialog texts (so that a patched text is not
 // translated twice), of the current text otherwise.

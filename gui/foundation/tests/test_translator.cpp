@@ -2,6 +2,7 @@
 #include "QtPrinters.h"
 #include "ShellFolders.h"
 #include "SpecialFolders.h"
+#include "TGlobals.h"
 #include "TPropTrans.h"
 #include "Translator.h"
 #include "Zlib.h"
@@ -112,6 +113,8 @@ TEST(Translator, WindowsLanguageFileAndLibraryTexts)
 {
     QString dir = tempDir("langwin");
     IsolatedHome home(dir);
+    FreeTranslationEngine();
+    ResetResourceStrings();
     EXPECT_EQ(LoadResString(TResString::Cancel), QStringLiteral("Cancel"));
     EXPECT_EQ(SetLanguageFile(kFixture), kFixture);
     TPropTrans &t = *TranslationEngine();
@@ -201,7 +204,11 @@ TEST(LanguageCodes, IndexesAndFileNames)
         EXPECT_EQ(LanguageCodeOfIndex(i), QStringLiteral("en")) << i;
     EXPECT_EQ(LanguageFileName(QStringLiteral("/opt/ravo/Ravo2D-4"), 0), QStringLiteral("/opt/ravo/Ravo2D-4.de"));
     EXPECT_EQ(LanguageFileName(QStringLiteral("/opt/ravo.d/Ravo2D-4.exe"), 4), QStringLiteral("/opt/ravo.d/Ravo2D-4.fr"));
+    Globals()->SetLanguage(1);
     EXPECT_EQ(LanguageSwitchArg(), QStringLiteral("--language=en"));
+    Globals()->SetLanguage(7);
+    EXPECT_EQ(LanguageSwitchArg(), QStringLiteral("--language=es"));
+    Globals()->SetLanguage(1);
 }
 
 } // namespace
