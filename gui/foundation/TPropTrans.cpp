@@ -11,6 +11,8 @@
 #include <QFileInfo>
 #include <QStringDecoder>
 
+#include <cstdio>
+
 namespace ravo {
 
 namespace {
@@ -166,8 +168,10 @@ void TPropTrans::LoadLanguageFile(const QString &path)
         return;
     try {
         ReadLanguageFile(path);
-    } catch (...) {
-        return;  // an unreadable file keeps the texts as they were
+    } catch (const std::exception &e) {
+        // An unreadable file keeps the texts as they were; the program goes on.
+        std::fprintf(stderr, "Language file \"%s\" not used: %s\n", path.toUtf8().constData(), e.what());
+        return;
     }
     PatchResourceStrings();
 }

@@ -38,7 +38,8 @@ public:
 
     // Nothing for an empty path or the current one.  A missing or unreadable
     // file keeps the previous dictionary (the path and the forgotten font
-    // name and character set change all the same).
+    // name and character set change all the same); an unreadable one is
+    // reported on standard error.
     void LoadLanguageFile(const QString &path);
     QString Translate(const QString &text);
     QString Lookup(const QString &text);

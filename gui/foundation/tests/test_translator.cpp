@@ -84,6 +84,12 @@ TEST(Translator, LookupRulesOnAUtf8File)
     EXPECT_EQ(t.DictionaryLines(), (QStringList{"File name\tDateiname", "New\tNeu", "Save\tSpeichern"}));
     EXPECT_EQ(t.FontName(), QStringLiteral("Microsoft Sans Serif"));
     EXPECT_EQ(t.CharSet(), 1);
+    // A damaged file keeps the texts as they were.
+    QString damaged = dir + QStringLiteral("/damaged.de");
+    ravotest::writeFile(damaged.toStdString(), std::string("\x1f\x8b\x08\x00garbage", 12));
+    t.LoadLanguageFile(damaged);
+    EXPECT_EQ(t.LanguageFile(), damaged);
+    EXPECT_EQ(t.Translate(QStringLiteral("Save")), QStringLiteral("Speichern"));
 }
 
 TEST(Translator, CodePagesAndByteOrderMarksGiveOneDictionary)
