@@ -26,6 +26,7 @@ void allocfields(KernelState &s, bool calc)
                                   &f.teit, &f.fiit, &f.rainchg, &f.aw, &f.ae, &f.as, &f.an,
                                   &f.ap, &f.su, &o.teo, &o.fio, &o.wo, &o.dwdfio, &o.pso})
             a->allocate(n, 0.0);
+        f.dwdfiu.allocate(n, 0.0); // work array of the moisture sweep
         f.wetf.allocate(n, 0);
     }
 
@@ -78,7 +79,7 @@ void freefields(KernelState &s)
           &f.ap, &f.su, &o.teo, &o.fio, &o.wo, &o.dwdfio, &o.pso, &g.x, &g.dx, &g.y, &g.dy,
           &g.vol, &g.dxer, &g.dyer, &g.fx, &g.fy, &g.rplus, &g.rminus, &f.te, &f.fi, &f.w,
           &f.dwdfi, &f.ps, &f.hfx, &f.hfy, &f.dfx, &f.dfy, &f.cfx, &f.cfy, &f.ftx, &f.fty,
-          &f.fdx, &f.fdy, &f.hlat})
+          &f.fdx, &f.fdy, &f.hlat, &f.dwdfiu})
         a->release();
     for (Array1<int> *a : {&f.wetf, &g.ioff, &g.ks, &g.bvx, &g.bvy, &g.bfx, &g.bfy})
         a->release();

@@ -108,6 +108,10 @@ struct fields2d {
     Array1<double> rainchg;      // change of the cell's rain coefficients in the latest evaluation
     Array1<double> aw, ae, as, an; // neighbour coefficients of the five-point equation
     Array1<double> ap, su;       // own coefficient and right-hand side
+
+    // Work arrays of the phased coefficient sweeps (calc arrays).  Each cell
+    // writes its own element in the cell phase; the face phase reads them.
+    Array1<double> dwdfiu;       // dwdfi before the moisture sweep relaxed it [kg/m³]
 };
 
 // Previous-step copies (all calc arrays).
@@ -214,7 +218,7 @@ struct boundary2d {
     Array1<double> alfa;                 // heat transfer coefficient in use [W/(m²K)]
     Array1<double> sd;                   // vapour resistance as equivalent air layer [m]
     Array1<double> sd0;                  // sd as read [m]
-    Array1<bool> lw45;                   // long-wave part 4.5 (true) or 6.5 (false)
+    Array1<bool> lw45;                   // long-wave share 4.5 (true) or 6.5 (false) [W/(m²K)]
     Array1<bool> alfaclim;               // alfa from the climate series
     Array1<bool> htclw;                  // alfa contains the long-wave part
     Array1<bool> uset4;                  // explicit long-wave exchange by T^4
