@@ -54,8 +54,8 @@ void recorderror(StepState &v, const char *what)
     }
 }
 
-// A static work-sharing loop over the thread blocks; cell(i, j, c, firstrow,
-// firstcol) is called for the cells of each block row by row, j fastest.
+// A static work-sharing loop over the thread blocks; cell(i, j, c) is called
+// for the cells of each block row by row, j fastest.
 // Ends with a barrier unless Wait is false.  An error raised by a cell is
 // recorded in v and ends the work on that block.
 template <bool Wait = true, class Cell>
@@ -70,7 +70,7 @@ void blockloop(KernelState &s, StepState &v, Cell &&cell)
         try {
             for (int i = i0; i <= i1; ++i)
                 for (int j = j0; j <= j1; ++j)
-                    cell(i, j, g.ioff(i) + j, i == i0, j == j0);
+                    cell(i, j, g.ioff(i) + j);
         } catch (const std::exception &e) {
             recorderror(v, e.what());
         } catch (...) {
@@ -88,6 +88,22 @@ void blockloop(KernelState &s, StepState &v, Cell &&cell)
     }
 }
 
+// Work of one thread of the region; the others wait at the barrier after it.
+template <class Work>
+void onethread(StepState &v, Work &&work)
+{
+#pragma omp single
+    {
+        try {
+            work();
+        } catch (const std::exception &e) {
+            recorderror(v, e.what());
+        } catch (...) {
+            recorderror(v, "unknown error in the iteration of a step");
+        }
+    }
+}
+
 void solve(KernelState &s, Array1<double> &phi, int ieq, double phimin, double phimax)
 {
     if (s.ctl.adi(ieq))
@@ -96,7 +112,9 @@ void solve(KernelState &s, Array1<double> &phi, int ieq, double phimin, double p
         SIPSOL(s, phi, ieq);
 }
 
-// One iteration of the region, entered by every thread.
+// One iteration of the region, entered by every thread.  Every per-cell
+// phase is a block loop of its own, so that each value has one writer and
+// the result does not depend on how the grid is split among the threads.
 void iteration(KernelState &s, StepState &v, Array1<ThreadMaxima> &maxima)
 {
     const control2d &c = s.ctl;
@@ -107,60 +125,70 @@ void iteration(KernelState &s, StepState &v, Array1<ThreadMaxima> &maxima)
     const bool moisture = c.lcalc && c.cal(kSlotHumidity);
 
     // 1. Preparation by status.
-    if (r.lcompute && (cs == kAtscStart || cs == kRainRefine ||
-                       (s.bnd.anybct2 && (cs == kAtscNext || cs == kGoOn)))) {
-        blockloop(s, v, [&](int i, int j, int k, bool firstrow, bool firstcol) {
-            if (cs == kRainRefine) {
-                rainsourcecell(s, i, j, k, firstrow, firstcol);
+    if (r.lcompute) {
+        if (cs == kRainRefine) {
+            blockloop(s, v, [&](int i, int j, int k) {
+                rainsourcecell(s, i, j, k, false, false);
                 if (moisture) {
-                    if (s.grid.ks(k) > 0)
-                        soriso(f.fi(k), s.mat(s.grid.ks(k)), f.w(k), &f.dwdfi(k));
-                    fluxfi(s, i, j, k, firstrow, firstcol);
+                    boundsoriso(s, i, j, k);
+                    fluxficell(s, i, j, k);
                 }
-            } else if (cs == kAtscStart) {
-                if (s.grid.ks(k) > 0)
-                    soriso(f.fi(k), s.mat(s.grid.ks(k)), f.w(k), &f.dwdfi(k));
+            });
+        } else if (cs == kAtscStart) {
+            blockloop(s, v, [&](int i, int j, int k) {
+                boundsoriso(s, i, j, k);
                 atsc2d &a = s.atsc;
                 a.tesave(k) = f.te(k);
                 a.fisave(k) = f.fi(k);
                 a.wsave(k) = f.w(k);
                 a.dwdfisave(k) = f.dwdfi(k);
-            } else {
-                boundaryflux2(s, i, j, k);
-            }
-        });
+            });
+        } else if (s.bnd.anybct2 && (cs == kAtscNext || cs == kGoOn)) {
+            // boundaryflux2 reads cells that it writes elsewhere: one thread.
+            onethread(v, [&] { bflux2all(s); });
+        }
     }
 
-    // 2. Heat.
-    if (!heat) {
-        blockloop(s, v, [&](int i, int j, int k, bool firstrow, bool firstcol) {
-            boundcells(s, i, j, k, firstrow, firstcol, cs);
-        });
-    } else {
-        blockloop(s, v, [&](int i, int j, int k, bool firstrow, bool firstcol) {
-            boundcells(s, i, j, k, firstrow, firstcol, cs);
+    // 2.-5. Heat: prologue of every cell, heat coefficients, assembly, solve.
+    if (cs == kAtscNext)
+        onethread(v, [&] { boundclosed(s); });
+    blockloop(s, v, [&](int i, int j, int k) {
+        boundcells(s, i, j, k, cs);
+        if (heat) {
             if (!c.cal(kSlotHumidity))
-                boundpsat(s, i, j, k, firstrow, firstcol);
-            coefte(s, i, j, k, firstrow, firstcol);
-            assemte(s, i, j, k, firstrow, firstcol);
+                boundpsat(s, i, j, k);
+            coeftecell(s, i, j, k);
+            calsp(s, i, j, k);
+        }
+    });
+    blockloop(s, v, [&](int i, int j, int k) {
+        boundfaces(s, i, j, k, cs);
+        if (heat)
+            coefteface(s, i, j, k);
+    });
+    if (heat) {
+        blockloop(s, v, [&](int i, int j, int k) {
+            coeftesrc(s, i, j, k);
+            assemte(s, i, j, k);
         });
         solve(s, f.te, kSlotTemperature, kTeMin, kTeMax);
     }
 
-    // 3. Moisture.
+    // 6. Moisture.
     if (moisture) {
-        blockloop(s, v, [&](int i, int j, int k, bool firstrow, bool firstcol) {
-            boundpsat(s, i, j, k, firstrow, firstcol);
-            coeffi(s, i, j, k, firstrow, firstcol);
-            assemfi(s, i, j, k);
+        blockloop(s, v, [&](int i, int j, int k) {
+            boundpsat(s, i, j, k);
+            coeficell(s, i, j, k);
         });
+        blockloop(s, v, [&](int i, int j, int k) { coefiface(s, i, j, k); });
+        blockloop(s, v, [&](int i, int j, int k) { assemfi(s, i, j, k); });
         solve(s, f.fi, kSlotHumidity, kFiMin, kFiMax);
     }
 
     // 4. Change measures: private maxima, combined by the convergence step.
     ThreadMaxima mine;
     const double urf9 = c.urf(kSlotHumidity);
-    blockloop<false>(s, v, [&](int, int, int k, bool, bool) {
+    blockloop<false>(s, v, [&](int, int, int k) {
         if (heat)
             mine.te = nanmax(mine.te, std::fabs(f.te(k) - f.teit(k)));
         if (moisture) {
