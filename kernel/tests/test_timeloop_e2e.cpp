@@ -91,11 +91,6 @@ std::string usingLine(int n)
     return " Using" + std::string(13 - num.size(), ' ') + num + "  OpenMP Threads\n";
 }
 
-// Iteration limit and criterion that make the heat-only step fail at its
-// full length and at half of it, but not at a quarter.
-constexpr int ATSC_MAXIT = 3;
-constexpr double ATSC_CONVER = 1e-6;
-
 const std::string kSummary = " global count of iterations:";
 const std::string kFinished = "\n\n ********************\n calculation finished\n ********************\n";
 
@@ -315,10 +310,11 @@ TEST(TimeLoop, HeatOnlyRunCoolsTowardsTheClimate)
     EXPECT_EQ(te[0], 20.0);
     for (std::size_t s = 1; s <= 6; ++s)
         EXPECT_LT(te[s], te[s - 1]) << "step " << s;
-    for (double t : te) {
-        EXPECT_LE(t, 20.0);
+    // It never falls below the coldest climate; later in the day the sun
+    // (100 W/m² more every hour) warms it again.
+    for (double t : te)
         EXPECT_GT(t, -5.0);
-    }
+    EXPECT_GT(te[24], te[6]);
     EXPECT_EQ(lines(k.file("fort.8")).size(), 25u);
 }
 
@@ -362,17 +358,38 @@ TEST(TimeLoop, FailuresOfTheIteration)
 
 TEST(TimeLoop, AdaptiveStepsRetryAFailedStep)
 {
-    const std::string dir = writeHeat([](ParamModel &m) {
-        m.nsteps = 1;
-        m.atscSteps = 2;
-        m.atscMaxstage = 2;
-        m.maxit = ATSC_MAXIT;
-        m.conver = ATSC_CONVER;
-    });
+    // 3 x 3 cells of a vapour-open wall whose moisture is relaxed strongly
+    // (urf 0.1), so the iterations a step needs grow with the change it
+    // makes: with at most 83 iterations the one-hour step and its first half
+    // fail, the quarters and the second half (the change has slowed down)
+    // converge.  Outdoor air 5 °C, 95 % against a wall at 20 °C, 80 %.
+    const std::string dir = ravotest::makeTempDir("timeloop-atsc");
+    ParamModel m = kfix::heatOnlyModel();
+    m.setGrid({0.0, 0.1, 0.2, 0.3}, {0.0, 0.1, 0.2, 0.3});
+    m.setCells({"111", "111", "111"}, {.west = 1, .east = 2, .south = 2, .north = 2});
+    m.monitors = {{2, 3}};
+    m.cal = {false, false, false, false, false, false, true, true, true};
+    m.lvapd = true;
+    m.levap = true;
+    m.urf[8] = 0.1;
+    m.conver = 1e-6;
+    m.maxit = 83;
+    m.itermod = 1000;
+    m.nsteps = 1;
+    m.atscSteps = 2;
+    m.atscMaxstage = 2;
+    m.materials[0].mux = m.materials[0].muy = {{0.0, 1.0}};
+    ravotest::writeParamFile(dir + "/input.dat", m);
+    ravotest::ClimateRecord outdoor;
+    outdoor.te = 5.0f;
+    outdoor.fi = 0.95f;
+    ravotest::writeClimateFile(dir + "/west.bcli", {outdoor});
+
     const KernelRun k = runIn(dir);
     EXPECT_EQ(k.r.exitCode, 0) << k.r.err;
     const std::vector<std::string> expected = {
         " *** ATSC: steps=           2 maxstage=           2",
+        " time step no.      1 /       1  time = 1.00000E+00 [h]",
         " *** interrupted -- maxit too small ***",
         " *** ADAPTING TIMESTEP IF APPLICABLE ***",
         " *** Activated (Stage 1) Abs.Time:    1.0000000000000000       h",
@@ -389,19 +406,21 @@ TEST(TimeLoop, AdaptiveStepsRetryAFailedStep)
         " *** Terminated SUCCESSFULLY",
     };
     std::vector<std::string> got;
-    for (const std::string &l : lines(k.r.err))
-        if (l.find("***") != std::string::npos && l.find("*****") == std::string::npos)
+    for (const std::string &l : lines(k.r.err)) {
+        const bool banner = l.find("***") != std::string::npos && l.find("*****") == std::string::npos &&
+                            l.find("calculation finished") == std::string::npos;
+        if (banner || l.find("Step ") != std::string::npos || l.rfind(" time step no.", 0) == 0 ||
+            l.rfind(" CONV.ERR.", 0) == 0)
             got.push_back(l);
-        else if (l.find("Step ") != std::string::npos || l.rfind(" time step no.", 0) == 0)
-            got.push_back(l);
-    // The progress record of the step itself comes first.
-    ASSERT_FALSE(got.empty());
-    EXPECT_EQ(got[0], expected[0]);
-    EXPECT_EQ(got[1], " time step no.      1 /       1  time = 1.00000E+00 [h]");
-    got.erase(got.begin() + 1);
-    got.resize(std::min(got.size(), expected.size()));
+    }
     EXPECT_EQ(got, expected) << k.r.err;
+    // Each sub-step's console block begins with an empty line, then its try.
+    EXPECT_NE(k.r.err.find("\n\n Try Step            1  in Stage            2 ; rel. Try-Time=  0.25000000000000000     \n"
+                           "\n time step no.      1 /       1  time = 2.50000E-01 [h]\n"),
+              std::string::npos);
     EXPECT_NE(k.r.err.find(kFinished), std::string::npos);
+    // The step ends at its full length: one monitor row for it.
+    EXPECT_EQ(lines(k.file("fort.9")).size(), 2u);
 }
 
 TEST(TimeLoopThreads, RainFixtureGivesTheSameResultsForEveryThreadCount)
