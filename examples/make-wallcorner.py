@@ -15,7 +15,7 @@ writes them):
 
     examples/make-wallcorner.py [--start-day N] [--days N] [DIR]
 
-The defaults calculate 10 days from 10 January in hourly steps.
+The defaults calculate 10 days from 8 October in hourly steps.
 """
 
 import argparse
@@ -189,7 +189,17 @@ def tf(b):
     return "T" if b else "F"
 
 
-def parameter_file(nsteps):
+def start_date(day):
+    """The kernel's start-date text of a day of the year (0 = 1 January)."""
+    months = [31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31]
+    m = 0
+    while day >= months[m]:
+        day -= months[m]
+        m += 1
+    return "%d.%d.2026_0.00" % (day + 1, m + 1)
+
+
+def parameter_file(nsteps, start_day):
     xf = faces()
     yf = faces()
     nx, ny = len(xf) - 1, len(yf) - 1
@@ -227,7 +237,7 @@ def parameter_file(nsteps):
     add("T")                                                  # no air-pressure series
     add("T")                                                  # constant step
     add("T")                                                  # no repeat counts
-    add("10.1.2026_0.00")
+    add(start_date(start_day))
     add("T T T T T T T F")                                    # outsel
     add("%d %d 0" % (ni, nj))
     coordinates(xf)
@@ -297,7 +307,7 @@ def parameter_file(nsteps):
 
 def main():
     p = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
-    p.add_argument("--start-day", type=int, default=9, help="first day of the year (0 = 1 January)")
+    p.add_argument("--start-day", type=int, default=280, help="first day of the year (0 = 1 January)")
     p.add_argument("--days", type=int, default=10, help="days to calculate")
     p.add_argument("dir", nargs="?", default=os.path.join(os.path.dirname(os.path.abspath(__file__)), "wallcorner"))
     a = p.parse_args()
@@ -313,7 +323,7 @@ def main():
     with open(os.path.join(a.dir, "inside.bcli"), "wb") as f:
         f.write(climate_bytes(inside))
     with open(os.path.join(a.dir, "input.dat"), "wb") as f:
-        f.write(parameter_file(hours).encode("utf-8"))
+        f.write(parameter_file(hours, a.start_day % 365).encode("utf-8"))
 
 
 if __name__ == "__main__":
