@@ -356,6 +356,33 @@ TEST(TimeLoop, FailuresOfTheIteration)
     }
 }
 
+TEST(TimeLoop, ChangesThatAreNotANumberStopTheRun)
+{
+    // A material without diffusion resistance points has an infinite vapour
+    // permeability: the moisture solve yields values that are not numbers,
+    // which must never pass for convergence, whatever solver runs.
+    for (bool adi : {false, true}) {
+        SCOPED_TRACE(adi ? "line relaxation" : "strongly implicit");
+        const std::string dir = writeHeat([adi](ParamModel &m) {
+            m.cal = {false, false, false, false, false, false, true, true, true};
+            m.adi[8] = adi;
+            m.lvapd = true;
+            m.levap = true;
+            m.nsteps = 3;
+            m.materials[0].mux.clear();
+            m.materials[0].muy.clear();
+        });
+        const KernelRun k = runIn(dir, 3);
+        EXPECT_EQ(k.r.exitCode, 3) << k.r.err;
+        EXPECT_NE(k.r.err.find("\n\n\n\n *** terminated -- negative source ***\n"), std::string::npos) << k.r.err;
+        EXPECT_EQ(linesStartingWith(k.r.err, " time step no.").size(), 1u);
+        EXPECT_EQ(k.r.err.find(kSummary), std::string::npos);
+        // The failed step is written: the initial state and that step.
+        EXPECT_EQ(lines(k.file("fort.8")).size(), 2u);
+        EXPECT_NE(k.file("ravo2dresult.xmf").find("</Xdmf>"), std::string::npos);
+    }
+}
+
 TEST(TimeLoop, AdaptiveStepsRetryAFailedStep)
 {
     // 3 x 3 cells of a vapour-open wall whose moisture is relaxed strongly
