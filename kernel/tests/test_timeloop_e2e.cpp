@@ -118,6 +118,34 @@ TEST(TimeLoop, StepSeriesWithRepeatCounts)
     EXPECT_NE(k.r.err.find(kFinished), std::string::npos);
 }
 
+TEST(TimeLoop, UnreadableSeriesStopTheRunWithTheFileNamed)
+{
+    struct Case {
+        std::vector<std::string> lengths, counts;
+        std::string file, fragment;
+    };
+    const Case cases[] = {
+        {{"3600"}, {"2", "x"}, "counts.dat", "repeat count, line 2: repeat count: \"x\" is not an integer"},
+        {{"3600"}, {"2", "1.5"}, "counts.dat", "repeat count, line 2"},
+        {{"", " "}, {"2"}, "dt.dat", "the step-length series holds no step length"},
+        {{"3600", "fast"}, {"1", "1"}, "dt.dat", "step length, line 2"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.file + ": " + c.fragment);
+        const std::string dir = writeHeat([](ParamModel &m) {
+            m.dtname = "dt.dat";
+            m.cntname = "counts.dat";
+        });
+        ravotest::writeTextLines(dir + "/dt.dat", c.lengths);
+        ravotest::writeTextLines(dir + "/counts.dat", c.counts);
+        const KernelRun k = runIn(dir);
+        EXPECT_EQ(k.r.exitCode, 2) << k.r.err;
+        EXPECT_NE(k.r.err.find(" fatal input error: ./" + c.file + ": "), std::string::npos) << k.r.err;
+        EXPECT_NE(k.r.err.find(c.fragment), std::string::npos) << k.r.err;
+        EXPECT_EQ(k.r.err.find(kSummary), std::string::npos);
+    }
+}
+
 TEST(TimeLoop, StepLengthSeriesIsReusedAndAZeroLengthEndsTheRun)
 {
     // Without counts every step takes the next length; the series starts
