@@ -11,7 +11,6 @@
 #include "heat.h"
 #include "rain.h"
 #include "sipsol.h"
-#include "storage.h"
 #include "transport.h"
 
 #include <omp.h>
@@ -149,7 +148,7 @@ void iteration(KernelState &s, StepState &v, Array1<ThreadMaxima> &maxima)
         }
     }
 
-    // 2.-5. Heat: prologue of every cell, heat coefficients, assembly, solve.
+    // 2. Heat: prologue of every cell, heat coefficients, assembly, solve.
     if (cs == kAtscNext)
         onethread(v, [&] { boundclosed(s); });
     blockloop(s, v, [&](int i, int j, int k) {
@@ -174,7 +173,7 @@ void iteration(KernelState &s, StepState &v, Array1<ThreadMaxima> &maxima)
         solve(s, f.te, kSlotTemperature, kTeMin, kTeMax);
     }
 
-    // 6. Moisture.
+    // 3. Moisture: coefficients of the cells, then of the faces, assembly, solve.
     if (moisture) {
         blockloop(s, v, [&](int i, int j, int k) {
             boundpsat(s, i, j, k);

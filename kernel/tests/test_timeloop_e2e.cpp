@@ -544,4 +544,17 @@ TEST(TimeLoop, ContinuedRunGoesOnFromTheKeptRecord)
                                   {"-c", "import h5py,sys; print([float(t) for t in h5py.File(sys.argv[1])['results/time'][:]])",
                                    dir + "/ravo2dresult.kvd"});
     EXPECT_EQ(times.out, "[0.0, 2.0, 4.0, 6.0]\n") << times.err;
+
+    // A parameter file whose steps do not end at the kept record's time
+    // cannot continue that file.
+    ParamModel other = kfix::heatOnlyModel();
+    change(other);
+    other.dt = 2520.0;
+    ravotest::writeParamFile(dir + "/input.dat", other);
+    const auto refused =
+        runProcess(kV2dcore, {"-r", "1", "input.dat"}, dir, {"V2D_NO_FINAL_WAIT=1", "OMP_NUM_THREADS=2"});
+    EXPECT_EQ(refused.exitCode, 4) << refused.err;
+    EXPECT_NE(refused.err.find("is not the end of a time step of this parameter file"), std::string::npos)
+        << refused.err;
+    EXPECT_EQ(refused.err.find(" time step no."), std::string::npos);
 }
