@@ -218,7 +218,7 @@ struct boundary2d {
     Array1<double> alfa;                 // heat transfer coefficient in use [W/(m²K)]
     Array1<double> sd;                   // vapour resistance as equivalent air layer [m]
     Array1<double> sd0;                  // sd as read [m]
-    Array1<bool> lw45;                   // long-wave part 4.5 (true) or 6.5 (false)
+    Array1<bool> lw45;                   // long-wave share 4.5 (true) or 6.5 (false) [W/(m²K)]
     Array1<bool> alfaclim;               // alfa from the climate series
     Array1<bool> htclw;                  // alfa contains the long-wave part
     Array1<bool> uset4;                  // explicit long-wave exchange by T^4

@@ -30,7 +30,7 @@ using Points = std::vector<std::pair<double, double>>; // (x, y) of a material t
 struct ParamBoundary {
     double sd = 0.0;             // equivalent air layer [m]; < 0: minus a transfer coefficient
     double alfa = 8.0;           // heat transfer coefficient [W/(m²K)]
-    bool lw45 = false;           // long-wave part 4.5 (T) or 6.5 (F)
+    bool lw45 = false;           // long-wave share 4.5 (T) or 6.5 (F)
     bool alfaclim = false;       // coefficient from the climate file
     double rainf = 0.0, rabs = 0.0, remis = 0.0; // written with four decimals
     int surfacetype = 0;

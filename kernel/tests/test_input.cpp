@@ -312,7 +312,7 @@ TEST(Input, AllBranchesFixtureDetails)
     EXPECT_EQ(b.rabs(3), 0.0);
     EXPECT_EQ(b.bvrec(3).pa, 101300.0);
     EXPECT_TRUE(b.anybct2);
-    EXPECT_EQ(b.alfa(2), 8.0 - 4.5); // long-wave part 4.5 taken out for the explicit exchange
+    EXPECT_EQ(b.alfa(2), 8.0 - 4.5); // long-wave share of 4.5 taken out for the explicit exchange
 
     // Series names and the two series of the time loop, open at their start.
     EXPECT_EQ(s.ctl.presname, "pressure.txt");

@@ -1,0 +1,457 @@
+#include "iterate.h"
+
+#include "adisol.h"
+#include "assembly.h"
+#include "atsc.h"
+#include "boundary.h"
+#include "cellstate.h"
+#include "console.h"
+#include "fortranformat.h"
+#include "grid.h"
+#include "heat.h"
+#include "rain.h"
+#include "sipsol.h"
+#include "transport.h"
+
+#include <omp.h>
+
+#include <algorithm>
+#include <exception>
+#include <string>
+
+namespace v2d {
+
+namespace {
+
+constexpr double kSecondsPerHour = 3600.0;
+// A finished iteration whose scaled changes moved less than this in sum
+// against the iteration before no longer improves.
+constexpr double kNoImprovementChange = 5e-10;
+// Factor of resdiv above which the iteration diverges.
+constexpr double kDivergenceScale = 1.0e6;
+// Rain refinements on any change of the rain coefficients, and at most.
+constexpr int kRainRefinementsAlways = 4;
+constexpr int kRainRefinementsMax = 10;
+// Solver bounds of the two equations.
+constexpr double kTeMin = -273.15, kTeMax = 10000.0; // [°C]
+constexpr double kFiMin = 0.0, kFiMax = 10.1;        // [-]
+
+std::string blanks(int n) { return std::string(static_cast<std::size_t>(n), ' '); }
+std::string e124(double v) { return ffmt::E(v, 12, 4); }
+
+// Private maxima of one thread, on a cache line of their own.
+struct alignas(64) ThreadMaxima {
+    double te = -kHuge, fi = -kHuge, rain = -kHuge;
+};
+
+void recorderror(StepState &v, const char *what)
+{
+#pragma omp critical(v2d_itersolve_error)
+    {
+        if (v.internalerror.empty())
+            v.internalerror = what;
+    }
+}
+
+// A static work-sharing loop over the thread blocks; cell(i, j, c) is called
+// for the cells of each block row by row, j fastest.
+// Ends with a barrier unless Wait is false.  An error raised by a cell is
+// recorded in v and ends the work on that block.
+template <bool Wait = true, class Cell>
+void blockloop(KernelState &s, StepState &v, Cell &&cell)
+{
+    const grid2d &g = s.grid;
+    const int nblocks = g.nbi * g.nbj;
+    auto block = [&](int b) {
+        const int bi = b / g.nbj, bj = b % g.nbj;
+        const int i0 = bi * g.bsi + 1, i1 = std::min(bi * g.bsi + g.bsi, g.ni);
+        const int j0 = bj * g.bsj + 1, j1 = std::min(bj * g.bsj + g.bsj, g.nj);
+        try {
+            for (int i = i0; i <= i1; ++i)
+                for (int j = j0; j <= j1; ++j)
+                    cell(i, j, g.ioff(i) + j);
+        } catch (const std::exception &e) {
+            recorderror(v, e.what());
+        } catch (...) {
+            recorderror(v, "unknown error in the iteration of a step");
+        }
+    };
+    if constexpr (Wait) {
+#pragma omp for schedule(static)
+        for (int b = 0; b < nblocks; ++b)
+            block(b);
+    } else {
+#pragma omp for schedule(static) nowait
+        for (int b = 0; b < nblocks; ++b)
+            block(b);
+    }
+}
+
+// Work of one thread of the region; the others wait at the barrier after it.
+template <class Work>
+void onethread(StepState &v, Work &&work)
+{
+#pragma omp single
+    {
+        try {
+            work();
+        } catch (const std::exception &e) {
+            recorderror(v, e.what());
+        } catch (...) {
+            recorderror(v, "unknown error in the iteration of a step");
+        }
+    }
+}
+
+void solve(KernelState &s, Array1<double> &phi, int ieq, double phimin, double phimax)
+{
+    if (s.ctl.adi(ieq))
+        ADISOL(s, phi, ieq, phimin, phimax);
+    else
+        SIPSOL(s, phi, ieq);
+}
+
+// One iteration of the region, entered by every thread.  Every per-cell
+// phase is a block loop of its own, so that each value has one writer and
+// the result does not depend on how the grid is split among the threads.
+void iteration(KernelState &s, StepState &v, Array1<ThreadMaxima> &maxima)
+{
+    const control2d &c = s.ctl;
+    const run2d &r = s.run;
+    fields2d &f = s.f;
+    const int cs = r.convstat;
+    const bool heat = c.lcalc && c.cal(kSlotTemperature);
+    const bool moisture = c.lcalc && c.cal(kSlotHumidity);
+
+    // 1. Preparation by status.
+    if (r.lcompute) {
+        if (cs == kRainRefine) {
+            blockloop(s, v, [&](int i, int j, int k) {
+                rainsourcecell(s, i, j, k, false, false);
+                if (moisture) {
+                    boundsoriso(s, i, j, k);
+                    fluxficell(s, i, j, k);
+                }
+            });
+        } else if (cs == kAtscStart) {
+            blockloop(s, v, [&](int i, int j, int k) {
+                boundsoriso(s, i, j, k);
+                atsc2d &a = s.atsc;
+                a.tesave(k) = f.te(k);
+                a.fisave(k) = f.fi(k);
+                a.wsave(k) = f.w(k);
+                a.dwdfisave(k) = f.dwdfi(k);
+            });
+        } else if (s.bnd.anybct2 && (cs == kAtscNext || cs == kGoOn)) {
+            // boundaryflux2 reads cells that it writes elsewhere: one thread.
+            onethread(v, [&] { bflux2all(s); });
+        }
+    }
+
+    // 2. Heat: prologue of every cell, heat coefficients, assembly, solve.
+    if (cs == kAtscNext)
+        onethread(v, [&] { boundclosed(s); });
+    blockloop(s, v, [&](int i, int j, int k) {
+        boundcells(s, i, j, k, cs);
+        if (heat) {
+            if (!c.cal(kSlotHumidity))
+                boundpsat(s, i, j, k);
+            coeftecell(s, i, j, k);
+            calsp(s, i, j, k);
+        }
+    });
+    blockloop(s, v, [&](int i, int j, int k) {
+        boundfaces(s, i, j, k, cs);
+        if (heat)
+            coefteface(s, i, j, k);
+    });
+    if (heat) {
+        blockloop(s, v, [&](int i, int j, int k) {
+            coeftesrc(s, i, j, k);
+            assemte(s, i, j, k);
+        });
+        solve(s, f.te, kSlotTemperature, kTeMin, kTeMax);
+    }
+
+    // 3. Moisture: coefficients of the cells, then of the faces, assembly, solve.
+    if (moisture) {
+        blockloop(s, v, [&](int i, int j, int k) {
+            boundpsat(s, i, j, k);
+            coeficell(s, i, j, k);
+        });
+        blockloop(s, v, [&](int i, int j, int k) { coefiface(s, i, j, k); });
+        blockloop(s, v, [&](int i, int j, int k) { assemfi(s, i, j, k); });
+        solve(s, f.fi, kSlotHumidity, kFiMin, kFiMax);
+    }
+
+    // 4. Change measures: private maxima, combined by the convergence step.
+    ThreadMaxima mine;
+    const double urf9 = c.urf(kSlotHumidity);
+    blockloop<false>(s, v, [&](int, int, int k) {
+        if (heat)
+            mine.te = nanmax(mine.te, std::fabs(f.te(k) - f.teit(k)));
+        if (moisture) {
+            f.fi(k) = (1.0 - urf9) * f.fiit(k) + urf9 * f.fi(k);
+            mine.fi = nanmax(mine.fi, std::fabs(f.fiit(k) - f.fi(k)));
+        }
+        mine.rain = nanmax(mine.rain, f.rainchg(k));
+    });
+    maxima(omp_get_thread_num() + 1) = mine;
+
+    // 5. Convergence, by one thread.
+#pragma omp barrier
+#pragma omp single
+    {
+        for (const ThreadMaxima &m : maxima) {
+            v.chte = nanmax(v.chte, m.te);
+            v.chfi = nanmax(v.chfi, m.fi);
+            v.chrain = nanmax(v.chrain, m.rain);
+        }
+        if (v.internalerror.empty()) {
+            try {
+                convergencestep(s, v);
+            } catch (const std::exception &e) {
+                recorderror(v, e.what());
+            } catch (...) {
+                recorderror(v, "unknown error in the convergence test of a step");
+            }
+        }
+        if (!v.internalerror.empty())
+            s.run.abortrun = true;
+    }
+}
+
+} // namespace
+
+int convergencestatus(double resmax, double reschg, int iter, int maxit, double conver, double resdiv)
+{
+    if (std::isnan(resmax))
+        return kNotANumber;
+    if (resmax > resdiv * kDivergenceScale)
+        return kDiverging;
+    if (resmax > conver && iter >= maxit)
+        return kMaxit;
+    if (resmax <= conver)
+        return kConverged;
+    if (reschg < kNoImprovementChange && iter > maxit / 2)
+        return kNoImprovement;
+    return kGoOn;
+}
+
+bool rainrefinement(int nrain, double chrain, double conver)
+{
+    if (nrain < kRainRefinementsAlways)
+        return chrain > 0.0;
+    return chrain > conver && chrain > 0.0 && nrain < kRainRefinementsMax;
+}
+
+std::vector<std::string> progressrecord(int kstep, int total, double hours)
+{
+    return {"",
+            " time step no." + ffmt::I(kstep, 7) + " / " + ffmt::I(total, 7) + "  time =" + ffmt::PE(hours, 12, 5) +
+                " [h]",
+            " " + std::string(55, '*')};
+}
+
+std::vector<std::string> iterationrecord(int iter, double theta, double phi)
+{
+    return {"", " iteration no.: " + ffmt::I(iter, 5), " absolute residual source sums:",
+            " theta......" + e124(theta) + blanks(5) + "phi......." + e124(phi)};
+}
+
+std::vector<std::string> rainrecord(int itrain, int nrain, double chrain)
+{
+    return {"", " *** rain refinement ***",
+            " iteration no.: " + ffmt::I(itrain, 5) + blanks(5) + "rainiteration no.:" + ffmt::I(nrain, 3) + blanks(5) +
+                "rain residual......" + e124(chrain)};
+}
+
+std::vector<std::string> rainfailurerecord(int iter, int nrain, double chrain)
+{
+    return {"", "", " *** rainiteration failure ***",
+            " iteration no.:," + ffmt::I(iter, 5) + blanks(5) + "after rainiteration:" + ffmt::I(nrain, 3) + blanks(5) +
+                "rain residual......" + e124(chrain)};
+}
+
+std::vector<std::string> maxitrecord() { return {"", "", "", " *** interrupted -- maxit too small ***"}; }
+std::vector<std::string> divergencerecord() { return {"", "", "", " *** terminated -- inner iterations diverge ***"}; }
+std::vector<std::string> negativesourcerecord() { return {"", "", "", " *** terminated -- negative source ***"}; }
+std::vector<std::string> noimprovementrecord()
+{
+    return {"", "", "", " *** no further improvement... ***", " *** processing the next timestep ***"};
+}
+
+void writerecord(const std::vector<std::string> &lines)
+{
+    for (const std::string &l : lines)
+        con().err(l);
+}
+
+void convergencestep(KernelState &s, StepState &v)
+{
+    control2d &c = s.ctl;
+    run2d &r = s.run;
+
+    // 1.-3. Scaled changes.
+    r.resvar(kSlotTemperature) = v.chte;
+    r.resvar(kSlotHumidity) = v.chfi;
+    if (r.lexchange)
+        parsync1();
+    if (r.lnocells) {
+        r.resvar.fill(-1.0);
+        v.chrain = -1.0;
+    }
+    double resmax = -kHuge;
+    for (int k = 1; k <= kSlots; ++k) {
+        r.resvar(k) *= c.snor(k);
+        resmax = nanmax(resmax, r.resvar(k));
+    }
+    double reschg = 0.0;
+    for (int k = 1; k <= kSlots; ++k)
+        reschg += std::fabs(r.resvaro(k) - r.resvar(k));
+    r.resvaro = r.resvar;
+    v.resmax = resmax;
+    v.reschg = reschg;
+
+    // 4.-5. Status and rain refinement.
+    int status = convergencestatus(resmax, reschg, r.iter, c.maxit, c.conver, c.resdiv);
+    if (status >= kConverged && status <= kNoImprovement && c.rainon && rainrefinement(v.nrain, v.chrain, c.conver))
+        status = kRainRefine;
+
+    // 6. Console.
+    if (r.lmaster) {
+        if (v.lprogress) {
+            writerecord(progressrecord(r.kstep, r.kend + 1, c.time / kSecondsPerHour));
+            v.lprogress = false;
+        } else if (r.lrainmsg) {
+            writerecord(rainrecord(v.itrain, v.nrain, v.chrain));
+            r.lrainmsg = false;
+        }
+        r.itglobal += 1;
+        if (c.itermod > 0 && r.iter % c.itermod == 0) {
+            writerecord(iterationrecord(r.iter, r.resvar(kSlotTemperature), r.resvar(kSlotHumidity)));
+            con().flushErr();
+        }
+    }
+
+    // 7. A rain refinement that could not settle the rain coefficients.
+    if (c.rainon && status != kGoOn && status != kRainRefine && v.chrain > c.conver) {
+        if (r.lgrid && r.lexchange) {
+            parsync2();
+            parsync1();
+        }
+        if (r.lcompute)
+            v.chrain = rainresidual(s);
+        if (r.lnocells)
+            v.chrain = -1.0;
+        if (r.lmaster && v.chrain > c.conver)
+            writerecord(rainfailurerecord(r.iter, v.nrain, v.chrain));
+    }
+
+    // 8. Status record.
+    if (r.lmaster) {
+        switch (status) {
+        case kConverged:
+            writerecord(iterationrecord(r.iter, r.resvar(kSlotTemperature), r.resvar(kSlotHumidity)));
+            break;
+        case kMaxit:
+            writerecord(maxitrecord());
+            break;
+        case kDiverging:
+            writerecord(divergencerecord());
+            break;
+        case kNotANumber:
+            writerecord(negativesourcerecord());
+            break;
+        case kNoImprovement:
+            writerecord(noimprovementrecord());
+            break;
+        default:
+            break;
+        }
+    }
+
+    // 9. Adaptive stepping.  A failed step always asks the control, which
+    // answers false (and says so) when it is not enabled.
+    atsc2d &a = s.atsc;
+    if (r.lmaster) {
+        if (status == kMaxit || status == kNoImprovement) {
+            if (!a.active) {
+                if (atscactivate(s, c.time)) {
+                    status = kAtscStart;
+                    v.dtsave = c.dt;
+                    v.timesave = c.time;
+                }
+            } else if (atscnextstage(s)) {
+                status = kAtscFiner;
+            } else {
+                c.dt = v.dtsave;
+                c.time = v.timesave;
+            }
+            if (a.active) {
+                c.time -= c.dt;
+                v.dtfrac = atscnextstep(s);
+                c.dt = v.dtfrac * v.dtsave;
+            }
+        } else if (status == kConverged && a.active) {
+            v.dtfrac = atscnextstep(s);
+            if (v.dtfrac == 1.0) {
+                c.dt = v.dtsave;
+            } else {
+                status = kAtscNext;
+                c.dt = v.dtsave * v.dtfrac;
+            }
+        }
+    }
+
+    // 10. Counting.
+    if (status == kAtscNext || status == kAtscFiner || status == kAtscStart) {
+        c.dtr = 1.0 / c.dt;
+        if (c.dt / kSecondsPerHour > 0.0) {
+            c.time += c.dt;
+            if (r.lmaster)
+                v.lprogress = true;
+        } else {
+            r.abortrun = true;
+        }
+        r.iter = 1;
+        v.nitstep += 1;
+        v.nrain = 0;
+    } else {
+        v.nitstep += 1;
+        const int before = r.iter;
+        r.iter += 1;
+        if (status == kRainRefine) {
+            v.itrain = before;
+            r.iter = 1;
+            v.nrain += 1;
+            if (r.lmaster)
+                r.lrainmsg = true;
+        }
+    }
+    r.convstat = status;
+
+    // 11.
+    v.chte = v.chfi = v.chrain = 0.0;
+    if (r.lgrid && r.lexchange)
+        parsync2();
+}
+
+void itersolve(KernelState &s, StepState &v, int nthreads)
+{
+    Array1<ThreadMaxima> maxima;
+#pragma omp parallel num_threads(nthreads)
+    {
+#pragma omp single
+        {
+            settiles(s.grid);
+            maxima.allocate(omp_get_num_threads());
+        }
+        // Every thread reads the loop condition after the barrier that ends
+        // the convergence step; only that step changes it.
+        while (!s.run.abortrun && s.run.convstat < kConverged)
+            iteration(s, v, maxima);
+    }
+}
+
+} // namespace v2d

@@ -1,0 +1,41 @@
+#include "RegistryStore.h"
+
+#include "IniFile.h"
+#include "SpecialFolders.h"
+
+#include <stdexcept>
+
+namespace ravo::platform {
+
+namespace {
+constexpr const char *kStoreFile = "/ZBP-Software/registry.ini";
+}
+
+std::string RegistryStore::storePath(Scope scope)
+{
+    return (scope == Scope::Machine ? commonAppDataDir() : appDataDir()) + kStoreFile;
+}
+
+std::optional<std::string> RegistryStore::readString(Scope scope, std::string_view keyPath,
+                                                     std::string_view valueName)
+{
+    IniFile ini;
+    if (!ini.load(storePath(scope)))
+        return std::nullopt;
+    return ini.value(keyPath, valueName);
+}
+
+void RegistryStore::writeUserString(std::string_view keyPath, std::string_view valueName,
+                                    std::string_view value)
+{
+    std::string path = storePath(Scope::User);
+    std::string folder = path.substr(0, path.rfind('/'));
+    if (!makeDirectories(folder))
+        throw std::runtime_error("Cannot create the folder \"" + folder + "\"");
+    IniFile ini;
+    ini.load(path);
+    ini.writeString(keyPath, valueName, value);
+    ini.save(path);
+}
+
+} // namespace ravo::platform
