@@ -1,10 +1,12 @@
 #include "kernelrun.h"
 
+#include "analytic.h"
 #include "runprocess.h"
 
 #include <gtest/gtest.h>
 
 #include <charconv>
+#include <cstdio>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
@@ -79,10 +81,13 @@ std::vector<double> uniformFaces(double l, int n)
 }
 
 KernelResult runKernel(const std::string &tag, ravotest::ParamModel m,
-                       const std::function<void(const std::string &dir)> &writeFiles, int threads)
+                       const std::function<void(const std::string &dir)> &writeFiles, int threads,
+                       const std::function<bool(const Node &)> &monitored)
 {
     KernelResult r;
-    r.nodes = materialNodes(m);
+    for (const Node &n : materialNodes(m))
+        if (!monitored || monitored(n))
+            r.nodes.push_back(n);
     m.monitors.clear();
     for (const Node &n : r.nodes)
         m.monitors.emplace_back(n.i, n.j);
@@ -107,6 +112,19 @@ KernelResult runKernel(const std::string &tag, ravotest::ParamModel m,
         for (double &v : rec)
             v /= 100.0;
     return r;
+}
+
+void expectConvergence(const std::vector<GridError> &e, double bound, double minOrder, const std::string &what)
+{
+    ASSERT_GE(e.size(), 2u) << what;
+    for (const GridError &g : e)
+        std::printf("    %s: h = %-10g error = %.3e\n", what.c_str(), g.h, g.error);
+    EXPECT_LT(e.back().error, bound) << what;
+    for (std::size_t k = 1; k < e.size(); ++k) {
+        const double p = convergenceOrder(e[k - 1].error, e[k - 1].h, e[k].error, e[k].h);
+        std::printf("    %s: order %.2f\n", what.c_str(), p);
+        EXPECT_GT(p, minOrder) << what << " from h = " << e[k - 1].h << " to h = " << e[k].h;
+    }
 }
 
 ravotest::ParamModel quietModel(const std::string &title)

@@ -46,13 +46,26 @@ struct KernelResult {
     MonitorFile fi;              // relative humidity [-]
 };
 
-// Makes every material cell of m a monitor cell, writes m into a fresh
+// Makes the material cells of m monitor cells (all of them, or those that
+// monitored accepts; a parameter file holds at most 32767), writes m into a fresh
 // folder, lets writeFiles add the files m names (climate, series, initial
 // fields), runs v2dcore there with the given number of computing threads and
 // reads the monitor files.  A run that fails is a test failure with the
 // kernel's console output.
 KernelResult runKernel(const std::string &tag, ravotest::ParamModel m,
-                       const std::function<void(const std::string &dir)> &writeFiles, int threads = 1);
+                       const std::function<void(const std::string &dir)> &writeFiles, int threads = 1,
+                       const std::function<bool(const Node &)> &monitored = nullptr);
+
+// The largest error of a case on a grid of cell width h.
+struct GridError {
+    double h;                    // [m]
+    double error;                // in the unit of the compared quantity
+};
+
+// Prints the errors and their orders of convergence, and checks that the
+// error on the finest grid (the last) is below bound and that every
+// refinement reduces the error at least with the order minOrder.
+void expectConvergence(const std::vector<GridError> &e, double bound, double minOrder, const std::string &what);
 
 // A model with nothing switched on: no equation solved, no vapour, liquid
 // or latent-heat terms, air pressure 101300 Pa, convergence measured on the

@@ -6,7 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <future>
 
 using namespace valid;
 using ravotest::ParamMaterial;
@@ -80,7 +83,9 @@ double boxSum(const std::vector<double> &perVolume, double area)
 
 } // namespace
 
-TEST(ValidationBalances, HeatSourceInAClosedBox)
+namespace {
+
+void checkHeatBox(int refine)
 {
     // A warming record, a record without heat and a cooling one.
     const std::vector<Record> series = {{2, 40.0}, {3, 0.0}, {5, -25.0}};
@@ -92,25 +97,26 @@ TEST(ValidationBalances, HeatSourceInAClosedBox)
     mat.cap = 1000.0;
     mat.lambdax = {{0.0, 0.5}};
     mat.lambday = {{0.0, 0.5}};
-    for (int refine : {1, 3}) {
-        ParamModel m = closedBox("Closed box, heat source", refine, mat, 0, series);
-        m.cal[7] = true;
-        const KernelResult r = runKernel("heatbox", m, [&](const std::string &dir) {
-            ravotest::writeTextLines(dir + "/source.txt", seriesLines(series));
-        });
-        const double area = 0.1 / refine * 0.1 / refine;
-        for (int step = 1; step <= m.nsteps; ++step) {
-            const double gained = rhoc * (boxSum(r.te.at(step), area) - boxSum(r.te.at(step - 1), area));
-            const double put = valueOfStep(series, step) * kDt; // [J/m]
-            EXPECT_NEAR(gained, put, 1e-6 * 40.0 * kDt) << "step " << step << " on " << refine << "x the grid";
-        }
-        // The heat stays where the source put it first: the box is not uniform.
-        const std::vector<double> &te = r.te.at(2);
-        EXPECT_GT(*std::max_element(te.begin(), te.end()) - *std::min_element(te.begin(), te.end()), 1e-3);
+    ParamModel m = closedBox("Closed box, heat source", refine, mat, 0, series);
+    m.cal[7] = true;
+    const KernelResult r = runKernel("heatbox", m, [&](const std::string &dir) {
+        ravotest::writeTextLines(dir + "/source.txt", seriesLines(series));
+    });
+    const double area = 0.1 / refine * 0.1 / refine;
+    double worst = 0.0;
+    for (int step = 1; step <= m.nsteps; ++step) {
+        const double gained = rhoc * (boxSum(r.te.at(step), area) - boxSum(r.te.at(step - 1), area));
+        const double put = valueOfStep(series, step) * kDt; // [J/m]
+        worst = std::max(worst, std::abs(gained - put) / (40.0 * kDt));
+        EXPECT_NEAR(gained, put, 1e-6 * 40.0 * kDt) << "step " << step << " on " << refine << "x the grid";
     }
+    std::printf("    heat: largest deviation %.2e of the largest input on %dx the grid\n", worst, refine);
+    // The heat stays where the source put it first: the box is not uniform.
+    const std::vector<double> &te = r.te.at(2);
+    EXPECT_GT(*std::max_element(te.begin(), te.end()) - *std::min_element(te.begin(), te.end()), 1e-3);
 }
 
-TEST(ValidationBalances, MoistureSourceInAClosedBox)
+void checkMoistureBox(int refine)
 {
     // Water in, nothing, water in at half the rate; the box stays below 40 %.
     const std::vector<Record> series = {{2, 2e-6}, {3, 0.0}, {5, 1e-6}};
@@ -122,21 +128,40 @@ TEST(ValidationBalances, MoistureSourceInAClosedBox)
     mat.sorption = {{0.0, 0.0}, {0.5, 0.5 * k}, {1.01, 1.01 * k}};
     mat.mux = {{0.0, 20.0}};
     mat.muy = {{0.0, 20.0}};
-    for (int refine : {1, 3}) {
-        ParamModel m = closedBox("Closed box, moisture source", refine, mat, 1, series);
-        m.cal[8] = true;
-        m.lvapd = true;
-        const KernelResult r = runKernel("moisturebox", m, [&](const std::string &dir) {
-            ravotest::writeTextLines(dir + "/source.txt", seriesLines(series));
-        });
-        const double area = 0.1 / refine * 0.1 / refine;
-        for (int step = 1; step <= m.nsteps; ++step) {
-            const double gained = k * (boxSum(r.fi.at(step), area) - boxSum(r.fi.at(step - 1), area));
-            const double put = valueOfStep(series, step) * kDt; // [kg/m]
-            EXPECT_NEAR(gained, put, 1e-6 * 2e-6 * kDt) << "step " << step << " on " << refine << "x the grid";
-        }
-        const std::vector<double> &fi = r.fi.at(m.nsteps);
-        EXPECT_LT(*std::max_element(fi.begin(), fi.end()), 0.4);
-        EXPECT_GT(*std::max_element(fi.begin(), fi.end()) - *std::min_element(fi.begin(), fi.end()), 1e-4);
+    ParamModel m = closedBox("Closed box, moisture source", refine, mat, 1, series);
+    m.cal[8] = true;
+    m.lvapd = true;
+    const KernelResult r = runKernel("moisturebox", m, [&](const std::string &dir) {
+        ravotest::writeTextLines(dir + "/source.txt", seriesLines(series));
+    });
+    const double area = 0.1 / refine * 0.1 / refine;
+    double worst = 0.0;
+    for (int step = 1; step <= m.nsteps; ++step) {
+        const double gained = k * (boxSum(r.fi.at(step), area) - boxSum(r.fi.at(step - 1), area));
+        const double put = valueOfStep(series, step) * kDt; // [kg/m]
+        worst = std::max(worst, std::abs(gained - put) / (2e-6 * kDt));
+        EXPECT_NEAR(gained, put, 1e-6 * 2e-6 * kDt) << "step " << step << " on " << refine << "x the grid";
     }
+    std::printf("    water: largest deviation %.2e of the largest input on %dx the grid\n", worst, refine);
+    const std::vector<double> &fi = r.fi.at(m.nsteps);
+    EXPECT_LT(*std::max_element(fi.begin(), fi.end()), 0.4);
+    EXPECT_GT(*std::max_element(fi.begin(), fi.end()) - *std::min_element(fi.begin(), fi.end()), 1e-4);
+}
+
+} // namespace
+
+TEST(ValidationBalances, HeatSourceInAClosedBox)
+{
+    auto coarse = std::async(std::launch::async, checkHeatBox, 1);
+    auto fine = std::async(std::launch::async, checkHeatBox, 3);
+    coarse.get();
+    fine.get();
+}
+
+TEST(ValidationBalances, MoistureSourceInAClosedBox)
+{
+    auto coarse = std::async(std::launch::async, checkMoistureBox, 1);
+    auto fine = std::async(std::launch::async, checkMoistureBox, 3);
+    coarse.get();
+    fine.get();
 }

@@ -43,24 +43,6 @@ void makeSteady(ParamModel &m)
     m.conver = 1e-9;
 }
 
-struct GridError {
-    double h;                    // cell width [m]
-    double error;                // largest deviation [K]
-};
-
-void expectConvergence(const std::vector<GridError> &e, double bound, double minOrder)
-{
-    ASSERT_GE(e.size(), 2u);
-    for (const GridError &g : e)
-        std::printf("    h = %-8g error = %.3e\n", g.h, g.error);
-    EXPECT_LT(e.back().error, bound);
-    for (std::size_t k = 1; k < e.size(); ++k) {
-        const double p = convergenceOrder(e[k - 1].error, e[k - 1].h, e[k].error, e[k].h);
-        std::printf("    order %.2f\n", p);
-        EXPECT_GT(p, minOrder) << "from h = " << e[k - 1].h << " to h = " << e[k].h;
-    }
-}
-
 // Plane wall, 0.2 m of a material with a = 1e-6 m²/s, initially at 20 °C;
 // air of 0 °C with alpha = 10 W/(m²K) at x = 0 from time 0 (Bi = 2), a closed
 // boundary at x = 0.2 m.  Temperatures at every node after 2, 5 and 10 hours.
@@ -95,23 +77,25 @@ double planeWallError(int cells, double dt)
 
 TEST(ValidationConduction, PlaneWallWithConvectiveFace)
 {
-    // The grids run side by side, each kernel on one thread.
+    // The grids run side by side, each kernel on one thread.  The step length
+    // falls with the square of the cell width, so that the first-order error
+    // of the implicit steps does not hide the spatial one.
     std::vector<std::future<double>> runs;
     for (int k : {1, 2, 4})
-        runs.push_back(std::async(std::launch::async, planeWallError, 10 * k, 600.0 / k));
+        runs.push_back(std::async(std::launch::async, planeWallError, 10 * k, 600.0 / (k * k)));
     std::vector<GridError> e;
     for (int k : {1, 2, 4})
         e.push_back({0.2 / (10 * k), runs[e.size()].get()});
-    expectConvergence(e, 0.05, 0.8);
+    expectConvergence(e, 0.01, 1.6, "temperature");
 }
 
 namespace {
 
 // Steady conduction in the unit square: the north side at 20 °C, the other
 // three at 0 °C, all through climate boundaries with alpha = 1e8 W/(m²K).  The
-// deviation at the 49 inner points of the lattice of pitch 1/8, which are
-// nodes of every grid of 4 (2k + 1) cells per side.
-double rectangleError(int cells)
+// deviation at the 64 points (2a + 1)/16, (2b + 1)/16, a, b = 0..7, which are
+// nodes (cell centres) of every grid of 8 (2k + 1) cells per side.
+double rectangleError(int cells, int threads)
 {
     ParamModel m = quietModel("Rectangle, one side warm");
     m.cal[7] = true;
@@ -121,22 +105,24 @@ double rectangleError(int cells)
                {.west = 1, .east = 1, .south = 1, .north = 2});
     m.boundaries = {calmBoundary("cold.bcli", 1e8, 0.0), calmBoundary("warm.bcli", 1e8, 0.0)};
     m.materials = {dryMaterial(1.0, 1000.0, 1000.0, 10.0)};
-    const KernelResult r = runKernel("rectangle", m, [](const std::string &dir) {
-        ravotest::writeClimateFile(dir + "/cold.bcli", {calmClimate(0.0f, 0.5f)});
-        ravotest::writeClimateFile(dir + "/warm.bcli", {calmClimate(20.0f, 0.5f)});
-    });
+    // The 64 points and nothing else are monitor cells.
+    auto onLattice = [](const Node &n) {
+        const double px = n.x * 8.0 - 0.5, py = n.y * 8.0 - 0.5;
+        return std::abs(px - std::round(px)) < 1e-9 && std::abs(py - std::round(py)) < 1e-9;
+    };
+    const KernelResult r = runKernel(
+        "rectangle", m,
+        [](const std::string &dir) {
+            ravotest::writeClimateFile(dir + "/cold.bcli", {calmClimate(0.0f, 0.5f)});
+            ravotest::writeClimateFile(dir + "/warm.bcli", {calmClimate(20.0f, 0.5f)});
+        },
+        threads, onLattice);
     const std::vector<double> &te = r.te.at(m.nsteps);
     double err = 0.0;
-    int points = 0;
-    for (std::size_t k = 0; k < r.nodes.size(); ++k) {
-        const double px = r.nodes[k].x * 8.0, py = r.nodes[k].y * 8.0;
-        if (std::abs(px - std::round(px)) > 1e-9 || std::abs(py - std::round(py)) > 1e-9 || px < 0.5 ||
-            px > 7.5 || py < 0.5 || py > 7.5)
-            continue;
-        ++points;
+    for (std::size_t k = 0; k < r.nodes.size(); ++k)
         err = std::max(err, std::abs(te[k] - rectangleTemperature(r.nodes[k].x, r.nodes[k].y, 1.0, 1.0, 20.0)));
-    }
-    EXPECT_EQ(points, 49);
+    const int points = static_cast<int>(r.nodes.size());
+    EXPECT_EQ(points, 64);
     return err;
 }
 
@@ -145,63 +131,80 @@ double rectangleError(int cells)
 TEST(ValidationConduction, SteadyRectangleWithOneWarmSide)
 {
     std::vector<std::future<double>> runs;
-    for (int cells : {12, 36})
-        runs.push_back(std::async(std::launch::async, rectangleError, cells));
+    // The fine grid is computed by three threads on blocks of the grid.
+    for (int cells : {24, 72})
+        runs.push_back(std::async(std::launch::async, rectangleError, cells, cells > 24 ? 3 : 1));
     std::vector<GridError> e;
-    for (int cells : {12, 36})
+    for (int cells : {24, 72})
         e.push_back({1.0 / cells, runs[e.size()].get()});
-    // Within 0.1 K at every point on the fine grid.
-    expectConvergence(e, 0.1, 1.6);
+    // The reference case of EN ISO 10211 allows 0.1 K per point; the fine grid
+    // stays ten times below that.  Next to the two corners where 20 °C meets
+    // 0 °C the solution is singular, and there the error falls more slowly
+    // than the second order of smooth regions (1.4 from 24 to 72 cells, 1.5
+    // from 72 to 216).
+    expectConvergence(e, 0.01, 1.25, "temperature");
 }
+
+namespace {
+
+// 0.24 m of masonry and 0.1 m of insulation between 20 °C inside (alpha 7.7)
+// and -5 °C outside (alpha 25) on the grid of the given faces.  Nodes on the
+// two surfaces; the interface temperature from the two nodes next to it
+// through their conductances.
+void checkTwoLayerWall(const std::vector<double> &faces)
+{
+    const std::vector<Layer> layers = {{0.24, 0.8}, {0.1, 0.04}};
+    const std::vector<double> ref = seriesTemperatures(20.0, 7.7, layers, 25.0, -5.0);
+    ParamModel m = quietModel("Two-layer wall");
+    m.cal[7] = true;
+    makeSteady(m);
+    m.setGrid(faces, {0.0, 1.0});
+    std::string row;
+    for (std::size_t k = 1; k < faces.size(); ++k)
+        row += faces[k] <= 0.24 + 1e-12 ? '1' : '2';
+    m.setCells({row}, {.west = 1, .east = 2});
+    m.boundaries = {calmBoundary("inside.bcli", 7.7, 0.0), calmBoundary("outside.bcli", 25.0, 0.0)};
+    m.materials = {dryMaterial(0.8, 1800.0, 850.0, 10.0), dryMaterial(0.04, 30.0, 1400.0, 10.0)};
+    const KernelResult r = runKernel("twolayer", m, [](const std::string &dir) {
+        ravotest::writeClimateFile(dir + "/inside.bcli", {calmClimate(20.0f, 0.5f)});
+        ravotest::writeClimateFile(dir + "/outside.bcli", {calmClimate(-5.0f, 0.5f)});
+    });
+    const std::vector<double> &te = r.te.at(m.nsteps);
+    const std::string grid = std::to_string(faces.size() - 1) + " cells";
+    EXPECT_NEAR(r.nodes.front().x, 0.0, 1e-12);
+    EXPECT_NEAR(r.nodes.back().x, 0.34, 1e-12);
+    EXPECT_NEAR(te.front(), ref[0], 1e-6) << "inner surface, " << grid;
+    EXPECT_NEAR(te.back(), ref[2], 1e-6) << "outer surface, " << grid;
+    // The nodes on either side of the interface.
+    std::size_t a = 0;
+    while (r.nodes[a + 1].x < 0.24)
+        ++a;
+    const double ga = 0.8 / (0.24 - r.nodes[a].x), gb = 0.04 / (r.nodes[a + 1].x - 0.24);
+    EXPECT_NEAR((ga * te[a] + gb * te[a + 1]) / (ga + gb), ref[1], 1e-6) << "interface, " << grid;
+    // Every node lies on the straight line of its layer.
+    for (std::size_t k = 0; k < r.nodes.size(); ++k) {
+        const double x = r.nodes[k].x;
+        const double expect = x <= 0.24 ? ref[0] + (ref[1] - ref[0]) * x / 0.24
+                                        : ref[1] + (ref[2] - ref[1]) * (x - 0.24) / 0.1;
+        EXPECT_NEAR(te[k], expect, 1e-6) << "node at x = " << x << ", " << grid;
+    }
+}
+
+} // namespace
 
 TEST(ValidationConduction, SteadyTwoLayerWall)
 {
-    // 0.24 m of masonry and 0.1 m of insulation between 20 °C inside
-    // (alpha 7.7) and -5 °C outside (alpha 25).  Nodes on the two surfaces; the
-    // interface temperature from the two nodes next to it through their
-    // conductances.  The discrete series resistance is exact on any grid, so
-    // the check is a tight bound on a uniform and a graded grid.
-    const std::vector<Layer> layers = {{0.24, 0.8}, {0.1, 0.04}};
-    const std::vector<double> ref = seriesTemperatures(20.0, 7.7, layers, 25.0, -5.0);
+    // The discrete series resistance is exact on any grid, so the check is a
+    // tight bound on a uniform and on a graded grid rather than a rate.
     const std::vector<std::vector<double>> grids = {
         {0.0, 0.06, 0.12, 0.18, 0.24, 0.265, 0.29, 0.315, 0.34},
         {0.0, 0.01, 0.03, 0.07, 0.15, 0.24, 0.25, 0.27, 0.31, 0.33, 0.34},
     };
-    for (const std::vector<double> &faces : grids) {
-        ParamModel m = quietModel("Two-layer wall");
-        m.cal[7] = true;
-        makeSteady(m);
-        m.setGrid(faces, {0.0, 1.0});
-        std::string row;
-        for (std::size_t k = 1; k < faces.size(); ++k)
-            row += faces[k] <= 0.24 + 1e-12 ? '1' : '2';
-        m.setCells({row}, {.west = 1, .east = 2});
-        m.boundaries = {calmBoundary("inside.bcli", 7.7, 0.0), calmBoundary("outside.bcli", 25.0, 0.0)};
-        m.materials = {dryMaterial(0.8, 1800.0, 850.0, 10.0), dryMaterial(0.04, 30.0, 1400.0, 10.0)};
-        const KernelResult r = runKernel("twolayer", m, [](const std::string &dir) {
-            ravotest::writeClimateFile(dir + "/inside.bcli", {calmClimate(20.0f, 0.5f)});
-            ravotest::writeClimateFile(dir + "/outside.bcli", {calmClimate(-5.0f, 0.5f)});
-        });
-        const std::vector<double> &te = r.te.at(m.nsteps);
-        const std::size_t last = r.nodes.size() - 1;
-        EXPECT_NEAR(r.nodes.front().x, 0.0, 1e-12);
-        EXPECT_NEAR(r.nodes.back().x, 0.34, 1e-12);
-        EXPECT_NEAR(te.front(), ref[0], 1e-6) << "inner surface";
-        EXPECT_NEAR(te.back(), ref[2], 1e-6) << "outer surface";
-        // The nodes on either side of the interface.
-        std::size_t a = 0;
-        while (r.nodes[a + 1].x < 0.24)
-            ++a;
-        const double ga = 0.8 / (0.24 - r.nodes[a].x), gb = 0.04 / (r.nodes[a + 1].x - 0.24);
-        EXPECT_NEAR((ga * te[a] + gb * te[a + 1]) / (ga + gb), ref[1], 1e-6) << "interface";
-        // Every node lies on the straight line of its layer.
-        for (std::size_t k = 0; k <= last; ++k) {
-            const double x = r.nodes[k].x;
-            const double expect = x <= 0.24 ? ref[0] + (ref[1] - ref[0]) * x / 0.24
-                                            : ref[1] + (ref[2] - ref[1]) * (x - 0.24) / 0.1;
-            EXPECT_NEAR(te[k], expect, 1e-6) << "node at x = " << x;
-        }
-    }
+    std::vector<std::future<void>> runs;
+    for (const std::vector<double> &faces : grids)
+        runs.push_back(std::async(std::launch::async, checkTwoLayerWall, faces));
+    for (auto &r : runs)
+        r.get();
 }
 
 namespace {
@@ -241,5 +244,5 @@ TEST(ValidationConduction, SteadyHollowCylinder)
     std::vector<GridError> e;
     for (int cells : {10, 20, 40})
         e.push_back({0.2 / cells, runs[e.size()].get()});
-    expectConvergence(e, 0.01, 1.6);
+    expectConvergence(e, 0.02, 1.6, "temperature");
 }

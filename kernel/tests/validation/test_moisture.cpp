@@ -38,24 +38,6 @@ ParamMaterial linearStorageMaterial(double k, double teini, double fiini)
     return m;
 }
 
-struct GridError {
-    double h;
-    double error;
-};
-
-void expectConvergence(const std::vector<GridError> &e, double bound, double minOrder, const char *what)
-{
-    ASSERT_GE(e.size(), 2u);
-    for (const GridError &g : e)
-        std::printf("    %s: h = %-8g error = %.3e\n", what, g.h, g.error);
-    EXPECT_LT(e.back().error, bound) << what;
-    for (std::size_t k = 1; k < e.size(); ++k) {
-        const double p = convergenceOrder(e[k - 1].error, e[k - 1].h, e[k].error, e[k].h);
-        std::printf("    %s: order %.2f\n", what, p);
-        EXPECT_GT(p, minOrder) << what << " from h = " << e[k - 1].h << " to h = " << e[k].h;
-    }
-}
-
 // Vapour diffusion at 10 °C into a slab of 0.05 m, mu = 10, w = 20 fi,
 // initially at fi = 0.25, sealed at x = 0.05 m; from time 0 air of fi = 0.75
 // at x = 0 with a vapour transfer coefficient of 1e-3 kg/(m² s Pa), so large
@@ -112,17 +94,19 @@ DiffusionError diffusionError(int cells, int stepsPerOutput)
 
 TEST(ValidationMoisture, VapourDiffusionIntoASealedSlab)
 {
+    // The step length falls with the square of the cell width, so that the
+    // first-order error of the implicit steps does not hide the spatial one.
     std::vector<std::future<DiffusionError>> runs;
     for (int k : {1, 2, 4})
-        runs.push_back(std::async(std::launch::async, diffusionError, 10 * k, 4 * k));
+        runs.push_back(std::async(std::launch::async, diffusionError, 10 * k, 10 * k * k));
     std::vector<GridError> profile, uptake;
     for (int k : {1, 2, 4}) {
         const DiffusionError e = runs[profile.size()].get();
         profile.push_back({0.05 / (10 * k), e.profile});
         uptake.push_back({0.05 / (10 * k), e.uptake});
     }
-    expectConvergence(profile, 0.01, 0.8, "humidity");
-    expectConvergence(uptake, 0.01, 0.8, "uptake");
+    expectConvergence(profile, 1e-3, 1.6, "humidity");
+    expectConvergence(uptake, 2e-3, 1.6, "uptake");
 }
 
 namespace {
@@ -193,14 +177,17 @@ RedistributionError redistributionError(int cells, int stepsPerOutput)
 
 TEST(ValidationMoisture, LiquidRedistributionInAClosedSlab)
 {
+    // Step length again with the square of the cell width.
     std::vector<std::future<RedistributionError>> runs;
     for (int k : {1, 2, 4})
-        runs.push_back(std::async(std::launch::async, redistributionError, 10 * k, 2 * k));
+        runs.push_back(std::async(std::launch::async, redistributionError, 10 * k, 2 * k * k));
     std::vector<GridError> profile;
     for (int k : {1, 2, 4}) {
         const RedistributionError e = runs[profile.size()].get();
         profile.push_back({0.1 / (10 * k), e.profile});
-        EXPECT_LT(e.water, 1e-7) << "water of the slab on " << 10 * k << " cells";
+        std::printf("    water: largest relative change %.2e on %d cells\n", e.water, 10 * k);
+        // The humidities are read with ten decimals: that is the resolution.
+        EXPECT_LT(e.water, 1e-9) << "water of the slab on " << 10 * k << " cells";
     }
-    expectConvergence(profile, 0.01, 0.8, "humidity");
+    expectConvergence(profile, 1.5e-3, 1.6, "humidity");
 }
