@@ -216,6 +216,9 @@ def main():
     ap.add_argument("--callgrind-steps", type=int, default=2, help="steps of the callgrind run; 0: none")
     ap.add_argument("--region", default=r"v2d::itersolve", help="the iteration region's function")
     args = ap.parse_args()
+    args.v2dcore = os.path.abspath(args.v2dcore)
+    args.fixture = os.path.abspath(args.fixture)
+    args.work = os.path.abspath(args.work)
 
     threads = [int(t) for t in args.threads.split(",")]
     solvers = args.solvers.split(",")

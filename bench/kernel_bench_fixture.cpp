@@ -4,7 +4,10 @@
 // inside, closed cuts above and below, and hourly steps over two days.
 //
 //   kernel_bench_fixture DIR [--solver adi|sip] [--steps N] [--cells NX NY]
-//                            [--maxit N] [--conver C]
+//                            [--maxit N] [--conver C] [--monitor-all]
+//
+// --monitor-all makes every inner cell a monitor cell (temperature and
+// humidity with eight decimals in fort.9 and fort.8), for comparing runs.
 //
 // The construction, from outside to inside (x) over a height of 1.5 m (y):
 // 0.24 m of brick, 0.12 m of mineral wool and 0.18 m of concrete; a concrete
@@ -95,9 +98,8 @@ ParamMaterial concrete()
     return m;
 }
 
-// Two days of a rainy spring facade, hourly: air 2..12 °C, sun up to
-// 450 W/m² around noon, driving rain in the morning of the first day and the
-// evening of the second.
+// Two days of a spring facade, hourly: air 2..12 °C, sun up to 450 W/m²
+// around noon, a shower of driving rain in the morning of each day.
 std::vector<ClimateRecord> outsideClimate(int hours)
 {
     std::vector<ClimateRecord> r;
@@ -108,8 +110,8 @@ std::vector<ClimateRecord> outsideClimate(int hours)
         c.te = static_cast<float>(7.0 + 5.0 * day);
         c.fi = static_cast<float>(0.8 - 0.15 * day);
         c.rads = static_cast<float>(hod >= 7 && hod <= 18 ? 450.0 * std::max(0.0, day) : 0.0);
-        const bool rain = (h >= 5 && h < 9) || (h >= 40 && h < 45);
-        c.rain = rain ? 2.5f : 0.0f;
+        const bool rain = hod == 6;
+        c.rain = rain ? 2.0f : 0.0f;
         c.alfas = 25.0f;
         c.pa = 98500.0f;
         c.lwrad = 290.0f;
@@ -144,7 +146,7 @@ std::vector<double> graded(double x0, double l, int n)
 int usage()
 {
     std::fprintf(stderr, "usage: kernel_bench_fixture DIR [--solver adi|sip] [--steps N] [--cells NX NY]"
-                         " [--maxit N] [--conver C]\n");
+                         " [--maxit N] [--conver C] [--monitor-all]\n");
     return 2;
 }
 
@@ -158,6 +160,7 @@ int main(int argc, char **argv)
     bool adi = true;
     int steps = 48, nx = 200, ny = 150, maxit = 60;
     double conver = 1e-5;
+    bool monitorAll = false;
     for (int a = 2; a < argc; ++a) {
         if (!std::strcmp(argv[a], "--solver") && a + 1 < argc) {
             const std::string s = argv[++a];
@@ -170,6 +173,8 @@ int main(int argc, char **argv)
             maxit = std::atoi(argv[++a]);
         } else if (!std::strcmp(argv[a], "--conver") && a + 1 < argc) {
             conver = std::atof(argv[++a]);
+        } else if (!std::strcmp(argv[a], "--monitor-all")) {
+            monitorAll = true;
         } else if (!std::strcmp(argv[a], "--cells") && a + 2 < argc) {
             nx = std::atoi(argv[++a]);
             ny = std::atoi(argv[++a]);
@@ -232,6 +237,12 @@ int main(int argc, char **argv)
     inside.remis = 0.0;
     m.boundaries = {outside, inside, closedBoundary()};
     m.monitors = {{2, ny / 2 + 1}, {static_cast<int>(x.size()), ny / 2 + 1}};
+    if (monitorAll) {
+        m.monitors.clear();
+        for (int i = 2; i <= m.ni() - 1; ++i)
+            for (int j = 2; j <= m.nj() - 1; ++j)
+                m.monitors.emplace_back(i, j);
+    }
 
     m.lcap = true;
     m.lvapd = true;
