@@ -336,8 +336,8 @@ struct seriesfiles2d {
 // Work arrays of one thread of the line relaxation solver, on a cache line of
 // their own.
 struct alignas(64) adithread2d {
-    Array1<double> pcoef;        // max(ni, nj): Thomas recurrence, coefficient of the next value [-]
-    Array1<double> qcoef;        // max(ni, nj): Thomas recurrence, constant part [unit of the field]
+    Array1<double> pcoef;        // adilen: Thomas recurrences of the thread's lines, coefficient of the next value [-]
+    Array1<double> qcoef;        // adilen: Thomas recurrences of the thread's lines, constant part [unit of the field]
     double chmax = 0.0;          // the thread's largest change in the current column sweep [unit of the field]
 };
 
