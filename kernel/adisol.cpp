@@ -7,10 +7,12 @@
 #include <omp.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <new>
+#include <thread>
 
 namespace v2d {
 
@@ -57,15 +59,12 @@ void traceline(const solver2d &sv) noexcept
 // independent, so interleaving them keeps several divisions in flight.
 constexpr int kRowGroup = 4;
 
-// Length of every thread's pcoef and qcoef for a team of `team` threads: a
-// group of rows in the row sweep, or the recurrences of every cell of the
-// thread's share of the columns in the column sweep.
-int adiworklength(const grid2d &g, int team)
-{
-    const int cols = std::max(g.nj - 2, 0);
-    const int share = (cols + team - 1) / std::max(team, 1);
-    return std::max(kRowGroup * std::max(g.ni, g.nj), share * g.ni);
-}
+// Columns of one chunk of the column sweep when several threads share it (see
+// ADISOL); a thread alone takes all columns as one chunk.
+constexpr int kColumnChunk = 16;
+
+// Length of every thread's pcoef and qcoef: the recurrences of a group of rows.
+int adiworklength(const grid2d &g) { return kRowGroup * std::max(g.ni, g.nj); }
 
 // Sizes the per-thread arrays for nthreads threads, len elements each.
 void sizeadithreads(solver2d &sv, int nthreads, int len)
@@ -95,14 +94,36 @@ void adicheck(KernelState &s, const Array1<double> &phi, int ieq)
             solverabort("line relaxation solver: coefficient arrays not allocated");
     solver2d &sv = s.solver;
     const int team = omp_get_num_threads();
-    const int len = adiworklength(g, team);
-    if (sv.adithread.size() < team || sv.adilen < len) {
-        try {
+    const int len = adiworklength(g);
+    try {
+        if (sv.adithread.size() < team || sv.adilen < len)
             sizeadithreads(sv, std::max(team, sv.adithread.size()), std::max(len, sv.adilen));
-        } catch (const std::bad_alloc &) {
-            solverabort("allocation failure: not enough memory for this model");
+        if (sv.adicp.size() != g.n || sv.adicq.size() != g.n) {
+            sv.adicp.allocate(g.n, 0.0);
+            sv.adicq.allocate(g.n, 0.0);
         }
+    } catch (const std::bad_alloc &) {
+        solverabort("allocation failure: not enough memory for this model");
     }
+    for (adithread2d &t : sv.adithread) {
+        t.fwd = 0;
+        t.bwd = 0;
+    }
+}
+
+// Spins until the progress counter reaches target; the acquiring load makes
+// the other thread's results visible.
+void awaitprogress(int &counter, int target)
+{
+    std::atomic_ref<int> a(counter);
+    for (int spins = 0; a.load(std::memory_order_acquire) < target; ++spins)
+        if (spins >= 1000)
+            std::this_thread::yield();
+}
+
+void publishprogress(int &counter, int value)
+{
+    std::atomic_ref<int>(counter).store(value, std::memory_order_release);
 }
 
 // Contiguous share [lo, hi] of the range first..last for thread t of team.
@@ -117,12 +138,13 @@ void share(int first, int last, int t, int team, int &lo, int &hi)
 // The rows i0 .. i0 + rows - 1 (rows <= kRowGroup) as lines along j: the
 // recurrence of every row in the order of j, the rows interleaved.  The
 // arithmetic of each row is exactly that of a row solved on its own.
-void solverows(const grid2d &g, const fields2d &f, const double *phi, double *work, double *pcoef,
-               double *qcoef, int i0, int rows, double phimin, double phimax)
+void solverows(const grid2d &g, const fields2d &f, const double *__restrict phi, double *__restrict work,
+               double *__restrict pcoef, double *__restrict qcoef, int i0, int rows, double phimin,
+               double phimax)
 {
     const int nj = g.nj, njm = g.njm;
-    const double *ap = f.ap.data(), *aw = f.aw.data(), *ae = f.ae.data();
-    const double *as = f.as.data(), *an = f.an.data(), *su = f.su.data();
+    const double *__restrict ap = f.ap.data(), *__restrict aw = f.aw.data(), *__restrict ae = f.ae.data();
+    const double *__restrict as = f.as.data(), *__restrict an = f.an.data(), *__restrict su = f.su.data();
     // Element c of the kernel's 1-based arrays is [c - 1]; the coefficients of
     // row r at column j are at [(r * len) + j - 1] of pcoef and qcoef.
     const int len = nj;
@@ -147,47 +169,60 @@ void solverows(const grid2d &g, const fields2d &f, const double *phi, double *wo
         }
 }
 
-// The columns jlo .. jhi as lines along i, all of them advanced together one
-// row at a time (the cells of a row are contiguous).  Each column's
-// recurrence is exactly that of the column solved on its own; the
-// coefficients of cell (i, j) are at [(i - 1) * width + j - jlo] of pcoef and
-// qcoef.  Returns the largest change of phi; a change that is not a number
-// keeps the previous maximum.
-double solvecolumns(const grid2d &g, const fields2d &f, double *phi, const double *work, double *pcoef,
-                    double *qcoef, int jlo, int jhi, double phimin, double phimax)
+// Forward recurrences of the columns ja .. jb over the rows ilo .. ihi, the
+// rows one after the other and the columns of a row side by side: each
+// column's recurrence is exactly that of the column solved on its own.  The
+// recurrence of cell c is kept at element c of cp and cq; row ilo - 1 must
+// hold its values already (row 1: the boundary cells).
+void columnsforward(const grid2d &g, const fields2d &f, const double *__restrict work, double *__restrict cp,
+                    double *__restrict cq, int ilo, int ihi, int ja, int jb)
 {
-    const int nj = g.nj, nim = g.nim;
-    const int width = jhi - jlo + 1;
-    const double *ap = f.ap.data(), *aw = f.aw.data(), *ae = f.ae.data();
-    const double *as = f.as.data(), *an = f.an.data(), *su = f.su.data();
-    double largest = -kHuge;
-    if (width <= 0)
-        return largest;
-    for (int k = 0; k < width; ++k) {
-        pcoef[k] = 0.0;
-        qcoef[k] = work[jlo + k - 1]; // the boundary cell i = 1
-    }
-    for (int i = 2; i <= nim; ++i) {
-        const int c0 = g.ioff(i) + jlo - 1;
-        double *p = pcoef + (i - 1) * width, *q = qcoef + (i - 1) * width;
-        const double *pw = p - width, *qw = q - width;
+    const int nj = g.nj, width = jb - ja + 1;
+    const double *__restrict ap = f.ap.data(), *__restrict aw = f.aw.data(), *__restrict ae = f.ae.data();
+    const double *__restrict as = f.as.data(), *__restrict an = f.an.data(), *__restrict su = f.su.data();
+    if (ilo == 2) {
+        const int c0 = g.ioff(1) + ja - 1; // the boundary cells i = 1
         for (int k = 0; k < width; ++k) {
-            const int c = c0 + k;
-            const double d = sdiv(1.0, ap[c] - aw[c] * pw[k]);
-            p[k] = ae[c] * d;
-            q[k] = (aw[c] * qw[k] + an[c] * work[c + 1] + as[c] * work[c - 1] + su[c]) * d;
+            cp[c0 + k] = 0.0;
+            cq[c0 + k] = work[c0 + k];
         }
     }
-    for (int i = nim; i >= 2; --i) {
-        const int c0 = g.ioff(i) + jlo - 1;
-        const double *p = pcoef + (i - 1) * width, *q = qcoef + (i - 1) * width;
+    for (int i = ilo; i <= ihi; ++i) {
+        const int c0 = g.ioff(i) + ja - 1;
+        double *__restrict p = cp + c0, *__restrict q = cq + c0;
+        const double *__restrict pw = cp + c0 - nj, *__restrict qw = cq + c0 - nj;
+        const double *__restrict rap = ap + c0, *__restrict raw = aw + c0, *__restrict rae = ae + c0;
+        const double *__restrict ras = as + c0, *__restrict ran = an + c0, *__restrict rsu = su + c0;
+        const double *__restrict rw = work + c0;
+        // Independent columns: the same operations lane by lane.
+#pragma omp simd
         for (int k = 0; k < width; ++k) {
-            const int c = c0 + k;
-            const double v = clampvalue(p[k] * phi[c + nj] + q[k], phimin, phimax);
-            const double change = std::fabs(v - phi[c]);
+            const double d = sdiv(1.0, rap[k] - raw[k] * pw[k]);
+            p[k] = rae[k] * d;
+            q[k] = (raw[k] * qw[k] + ran[k] * rw[k + 1] + ras[k] * rw[k - 1] + rsu[k]) * d;
+        }
+    }
+}
+
+// Back substitution of the columns ja .. jb over the rows ihi down to ilo;
+// row ihi + 1 of phi must hold its new values already (row ni: the boundary
+// cells).  Returns the largest change of phi with largest as the start; a
+// change that is not a number keeps the previous maximum.
+double columnsbackward(const grid2d &g, double *phi, const double *__restrict cp, const double *__restrict cq,
+                       int ilo, int ihi, int ja, int jb, double phimin, double phimax, double largest)
+{
+    const int nj = g.nj, width = jb - ja + 1;
+    for (int i = ihi; i >= ilo; --i) {
+        const int c0 = g.ioff(i) + ja - 1;
+        const double *__restrict p = cp + c0, *__restrict q = cq + c0;
+        double *__restrict rphi = phi + c0;
+        const double *__restrict reast = phi + c0 + nj;
+        for (int k = 0; k < width; ++k) {
+            const double v = clampvalue(p[k] * reast[k] + q[k], phimin, phimax);
+            const double change = std::fabs(v - rphi[k]);
             if (change > largest)
                 largest = change;
-            phi[c] = v;
+            rphi[k] = v;
         }
     }
     return largest;
@@ -208,8 +243,9 @@ void adialloc(KernelState &s)
 {
     s.adiwork.release();
     s.adiwork.allocate(s.grid.n, 0.0);
-    const int team = std::max(1, omp_get_max_threads());
-    sizeadithreads(s.solver, team, adiworklength(s.grid, team));
+    sizeadithreads(s.solver, std::max(1, omp_get_max_threads()), adiworklength(s.grid));
+    s.solver.adicp.allocate(s.grid.n, 0.0);
+    s.solver.adicq.allocate(s.grid.n, 0.0);
 }
 
 void adifree(KernelState &s)
@@ -217,6 +253,8 @@ void adifree(KernelState &s)
     s.adiwork.release();
     s.solver.adithread.release();
     s.solver.adilen = 0;
+    s.solver.adicp.release();
+    s.solver.adicq.release();
 }
 
 void ADISOL(KernelState &s, Array1<double> &phi, int ieq, double phimin, double phimax)
@@ -240,27 +278,55 @@ void ADISOL(KernelState &s, Array1<double> &phi, int ieq, double phimin, double 
         std::copy(phi.begin(), phi.end(), adiwork.begin());
     }
 
+    // Every thread owns a contiguous band of rows, in whole groups of rows,
+    // for both sweeps, so that the values of the field stay with one thread
+    // except at the edges of the bands.  The column sweep runs as a pipeline
+    // over chunks of columns: a thread continues a chunk's recurrences from
+    // the last row of the band above once that band has done the chunk
+    // (forward), and substitutes back once the band below has (backward).
     const int team = omp_get_num_threads(), me = omp_get_thread_num();
     adithread2d &own = sv.adithread(me + 1);
     double *pcoef = own.pcoef.data(), *qcoef = own.qcoef.data();
     double *ph = phi.data(), *work = adiwork.data();
+    double *cp = sv.adicp.data(), *cq = sv.adicq.data();
     const int groups = nim >= 2 ? (nim - 2) / kRowGroup + 1 : 0;
-    int jlo = 0, jhi = -1;
-    share(2, njm, me, team, jlo, jhi);
+    int glo = 0, ghi = -1;
+    share(0, groups - 1, me, team, glo, ghi);
+    const int ilo = 2 + glo * kRowGroup, ihi = std::min(2 + (ghi + 1) * kRowGroup - 1, nim);
+    const int width = team > 1 ? kColumnChunk : std::max(njm - 1, 1);
+    const int chunks = njm >= 2 ? (njm - 2) / width + 1 : 0;
+    int *above = me > 0 ? &sv.adithread(me).fwd : nullptr;
+    int *below = me + 1 < team ? &sv.adithread(me + 2).bwd : nullptr;
 
-    while (sv.goon) {
+    for (int pair = 0; sv.goon; ++pair) {
         // Rows as lines along j, neighbour rows from phi, results into
-        // adiwork, in groups of rows.  The loop's barrier comes also when
-        // there are no rows.
-#pragma omp for schedule(static)
-        for (int b = 0; b < groups; ++b) {
-            const int i0 = 2 + b * kRowGroup;
-            solverows(g, f, ph, work, pcoef, qcoef, i0, std::min(kRowGroup, nim - i0 + 1), phimin, phimax);
-        }
+        // adiwork.  The rows of the band below and above are read, but they
+        // are written only in the column sweep, after this thread has passed
+        // its chunks on.
+        for (int i0 = ilo; i0 <= ihi; i0 += kRowGroup)
+            solverows(g, f, ph, work, pcoef, qcoef, i0, std::min(kRowGroup, ihi - i0 + 1), phimin, phimax);
 
-        // Columns as lines along i, neighbour columns from adiwork, results
-        // into phi; every thread solves a contiguous share of the columns.
-        own.chmax = njm >= 2 ? solvecolumns(g, f, ph, work, pcoef, qcoef, jlo, jhi, phimin, phimax) : -kHuge;
+        // Columns as lines along i, neighbour columns from adiwork (the own
+        // rows), results into phi.
+        double largest = -kHuge;
+        const int base = pair * chunks;
+        for (int k = 0; k < chunks; ++k) {
+            const int ja = 2 + k * width, jb = std::min(ja + width - 1, njm);
+            if (above)
+                awaitprogress(*above, base + k + 1);
+            if (ilo <= ihi)
+                columnsforward(g, f, work, cp, cq, ilo, ihi, ja, jb);
+            publishprogress(own.fwd, base + k + 1);
+        }
+        for (int k = 0; k < chunks; ++k) {
+            const int ja = 2 + k * width, jb = std::min(ja + width - 1, njm);
+            if (below)
+                awaitprogress(*below, base + k + 1);
+            if (ilo <= ihi)
+                largest = columnsbackward(g, ph, cp, cq, ilo, ihi, ja, jb, phimin, phimax, largest);
+            publishprogress(own.bwd, base + k + 1);
+        }
+        own.chmax = largest;
 #pragma omp barrier
 
 #pragma omp single
