@@ -117,7 +117,9 @@ void awaitprogress(int &counter, int target)
 {
     std::atomic_ref<int> a(counter);
     for (int spins = 0; a.load(std::memory_order_acquire) < target; ++spins)
-        if (spins >= 1000)
+        if (spins < 1000)
+            __builtin_ia32_pause();
+        else
             std::this_thread::yield();
 }
 
