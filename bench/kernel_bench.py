@@ -92,7 +92,8 @@ def measure(v2dcore, fixture, rundir, threads, cells):
 
 # Symbols of the kernel that belong to the solvers; everything else of the
 # kernel program is coefficient evaluation, assembly and the cell loops.
-SOLVER = re.compile(r"ADISOL|SIPSOL|sipdirichlet|sipfactor|adisweep|sipsweep", re.I)
+SOLVER = re.compile(r"ADISOL|SIPSOL|sipdirichlet|sipfactor|sipforward|sipbackward|solverows|columnsforward|"
+                    r"columnsbackward|awaitprogress")
 
 
 def classify(dso, sym):
@@ -204,6 +205,29 @@ def allocations(v2dcore, gen, work, solver, region):
     return per_step, region_step, region_it
 
 
+# Bytes per cell of the per-cell arrays of the kernel state in a run that
+# computes: 60 doubles (grid geometry 7, fields 16, calculation fields 23,
+# previous-step copies 5, solver work 9: adiwork, the column recurrences and
+# the six factors of the strongly implicit solver) and 6 integers (ks, bvx,
+# bvy, bfx, bfy, wetf).
+STATE_BYTES_PER_CELL = 60 * 8 + 6 * 4
+
+
+def memory(v2dcore, gen, work):
+    """Peak memory of one step on the full grid and on a quarter of it: the
+    bytes per cell that the peak grows by, against the per-cell arrays."""
+    rss = {}
+    for nx, ny in ((200, 150), (100, 75)):
+        fixture = os.path.join(work, f"memory-{nx}")
+        out = subprocess.run([gen, fixture, "--steps", "1", "--cells", str(nx), str(ny)],
+                             check=True, capture_output=True, text=True).stdout
+        n = int(re.search(r"\((\d+) per-cell elements\)", out).group(1))
+        r = measure(v2dcore, fixture, fixture + "-run", 1, 1)
+        rss[n] = r["rss"] * 1024 * 1024
+    (n1, r1), (n2, r2) = sorted(rss.items(), reverse=True)
+    return n1, r1, (r1 - r2) / (n1 - n2)
+
+
 def main():
     ap = argparse.ArgumentParser()
     ap.add_argument("--v2dcore", required=True)
@@ -239,6 +263,13 @@ def main():
             print(f"{t:7d} {s:6s} {r['step']:7.3f} {r['itstep']:8.2f} {r['cellits']:10.3e} {r['rss']:9.1f}"
                   f" {base['loop'] / r['loop'] * threads[0]:9.2f}")
             sys.stdout.flush()
+
+    n, peak, percell = memory(args.v2dcore, args.fixture, args.work)
+    arrays = n * STATE_BYTES_PER_CELL
+    print(f"\nmemory: peak {peak / 2**20:.1f} MB; per-cell arrays {arrays / 2**20:.1f} MB"
+          f" ({STATE_BYTES_PER_CELL} bytes per cell); the peak grows by {percell:.0f} bytes per cell"
+          f" ({percell / STATE_BYTES_PER_CELL:.2f} x the arrays); the rest, {(peak - percell * n) / 2**20:.1f} MB,"
+          " does not depend on the grid")
 
     if args.split_steps > 0:
         if perf_usable():
