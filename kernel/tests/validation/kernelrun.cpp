@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <charconv>
+#include <filesystem>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -101,16 +102,19 @@ KernelResult runKernel(const std::string &tag, ravotest::ParamModel m,
     const auto p = ravotest::runProcess(V2DCORE_PATH, {r.dir + "/input.dat"}, r.dir,
                                         {"OMP_NUM_THREADS=" + std::to_string(threads + 1)});
     if (p.exitCode != 0 || p.err.find("calculation finished") == std::string::npos) {
-        ADD_FAILURE() << tag << ": v2dcore ended with " << p.exitCode << "\n" << p.out << p.err;
+        ADD_FAILURE() << tag << ": v2dcore ended with " << p.exitCode << " in " << r.dir << "\n"
+                      << p.out << p.err;
         return r;
     }
     const int nmon = static_cast<int>(r.nodes.size());
     r.te = readMonitorFile(r.dir + "/fort.9", nmon);
-    MonitorFile percent = readMonitorFile(r.dir + "/fort.8", nmon);
-    r.fi = percent;
+    r.fi = readMonitorFile(r.dir + "/fort.8", nmon);
     for (auto &rec : r.fi.values)
         for (double &v : rec)
             v /= 100.0;
+    // Everything the checks need has been read; a failed run keeps its folder.
+    std::error_code ignored;
+    std::filesystem::remove_all(r.dir, ignored);
     return r;
 }
 

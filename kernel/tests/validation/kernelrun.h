@@ -40,7 +40,7 @@ std::vector<Node> materialNodes(const ravotest::ParamModel &m);
 std::vector<double> uniformFaces(double l, int n);
 
 struct KernelResult {
-    std::string dir;             // the run's folder
+    std::string dir;             // the run's folder (removed once its monitor files are read)
     std::vector<Node> nodes;     // the monitor cells
     MonitorFile te;              // temperature [°C]
     MonitorFile fi;              // relative humidity [-]
