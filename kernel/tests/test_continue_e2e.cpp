@@ -151,3 +151,33 @@ TEST(ContinuedRun, EndsWhereTheRunWithoutABreakEnds)
     for (const Case &c : cases)
         continueAndCompare(c);
 }
+
+TEST(ContinuedRun, StepsBeyondTheFileAndForeignModels)
+{
+    const std::string heatName = kfix::heatOnlyModel().outname;
+    const std::string dir = ravotest::makeTempDir("continue");
+    writeHeat(dir, [](ParamModel &m) { m.nsteps = 4; });
+    ASSERT_EQ(kernel(dir, {"input.dat"}).exitCode, 0);
+
+    // A step beyond the stored records continues from the last one.
+    auto r = kernel(dir, {"/r", "9", "input.dat"});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_NE(r.err.find(" Warning: results only have"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("timestep(s), continuing with the last one"), std::string::npos) << r.err;
+
+    // A model of another grid is refused and leaves the file as it was.
+    const std::string kvd = dir + "/" + heatName + ".kvd";
+    const std::string before = ravotest::readFile(kvd);
+    const std::string xmfBefore = ravotest::readFile(dir + "/" + heatName + ".xmf");
+    ParamModel wider = kfix::heatOnlyModel();
+    wider.nsteps = 4;
+    wider.setGrid({0.0, 0.1, 0.2, 0.3, 0.4}, {0.0, 1.0});
+    wider.setCells({"1111"}, {.west = 1, .east = 2});
+    ravotest::writeParamFile(dir + "/input.dat", wider);
+    r = kernel(dir, {"/r", "2", "input.dat"});
+    EXPECT_NE(r.exitCode, 0);
+    EXPECT_NE(r.err.find("x dimensions differ: expected"), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find(" time step no."), std::string::npos);
+    EXPECT_EQ(ravotest::readFile(kvd), before);
+    EXPECT_EQ(ravotest::readFile(dir + "/" + heatName + ".xmf"), xmfBefore);
+}
