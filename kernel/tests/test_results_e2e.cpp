@@ -1,5 +1,6 @@
 // The result writer run as a program; its files read by h5dump, xmllint and
 // h5py as the viewer and outside tools read them.
+#include "childprocess.h"
 #include "runprocess.h"
 
 #include <gtest/gtest.h>
@@ -15,6 +16,8 @@
 #include <unistd.h>
 #include <vector>
 
+using ravotest::Child;
+using ravotest::normaliseDump;
 using ravotest::readFile;
 using ravotest::runProcess;
 namespace fs = std::filesystem;
@@ -28,75 +31,6 @@ const std::string kPython = SYSTEM_PYTHON;
 const std::string kCheckScript = CHECK_SCRIPT;
 const std::string kTestdata = TESTDATA_DIR;
 constexpr int kExitResultFile = 4;
-
-// h5dump output without what depends on where objects lie in the file and
-// how well a chunk compresses.
-std::string normaliseDump(const std::string &dump)
-{
-    std::string s = std::regex_replace(dump, std::regex(R"(DATASET \d+ )"), "DATASET @ ");
-    s = std::regex_replace(s, std::regex(R"(\bSIZE \d+( \([0-9.]+:1 COMPRESSION\))?)"), "SIZE @");
-    return std::regex_replace(s, std::regex(R"(HDF5 "[^"]*/)"), "HDF5 \"");
-}
-
-// A child process whose standard output the test reads while it runs.
-struct Child {
-    pid_t pid = -1;
-    int out = -1;
-
-    Child(const std::string &program, const std::vector<std::string> &args)
-    {
-        int p[2];
-        if (pipe(p) != 0)
-            throw std::runtime_error("pipe failed");
-        pid = fork();
-        if (pid == 0) {
-            dup2(p[1], 1);
-            ::close(p[0]);
-            ::close(p[1]);
-            std::vector<char *> argv{const_cast<char *>(program.c_str())};
-            for (const std::string &a : args)
-                argv.push_back(const_cast<char *>(a.c_str()));
-            argv.push_back(nullptr);
-            execv(program.c_str(), argv.data());
-            _exit(127);
-        }
-        ::close(p[1]);
-        out = p[0];
-    }
-    ~Child()
-    {
-        if (pid > 0) {
-            kill(pid, SIGKILL);
-            waitpid(pid, nullptr, 0);
-        }
-        if (out >= 0)
-            ::close(out);
-    }
-    // Reads standard output until it holds text (or ends).
-    std::string readUntil(const std::string &text)
-    {
-        std::string got;
-        char buf[256];
-        while (got.find(text) == std::string::npos) {
-            ssize_t n = read(out, buf, sizeof buf);
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n <= 0)
-                break;
-            got.append(buf, static_cast<std::size_t>(n));
-        }
-        return got;
-    }
-    // Ends the child with SIGKILL; returns its wait status.
-    int killNow()
-    {
-        kill(pid, SIGKILL);
-        int status = 0;
-        waitpid(pid, &status, 0);
-        pid = -1;
-        return status;
-    }
-};
 
 int countOf(const std::string &text, const std::string &what)
 {
