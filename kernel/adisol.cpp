@@ -116,11 +116,14 @@ void adicheck(KernelState &s, const Array1<double> &phi, int ieq)
 void awaitprogress(int &counter, int target)
 {
     std::atomic_ref<int> a(counter);
-    for (int spins = 0; a.load(std::memory_order_acquire) < target; ++spins)
-        if (spins < 1000)
-            __builtin_ia32_pause();
-        else
+    for (int spins = 0; a.load(std::memory_order_acquire) < target; ++spins) {
+        if (spins >= 1000)
             std::this_thread::yield();
+#if defined(__x86_64__) || defined(__i386__)
+        else
+            __builtin_ia32_pause();
+#endif
+    }
 }
 
 void publishprogress(int &counter, int value)
