@@ -7,10 +7,12 @@
 #include <omp.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <new>
+#include <thread>
 
 namespace v2d {
 
@@ -53,7 +55,18 @@ void traceline(const solver2d &sv) noexcept
     }
 }
 
-// Sizes the per-thread line arrays for nthreads threads of lines up to len.
+// Rows solved together by one thread in the row sweep: their recurrences are
+// independent, so interleaving them keeps several divisions in flight.
+constexpr int kRowGroup = 4;
+
+// Columns of one chunk of the column sweep when several threads share it (see
+// ADISOL); a thread alone takes all columns as one chunk.
+constexpr int kColumnChunk = 16;
+
+// Length of every thread's pcoef and qcoef: the recurrences of a group of rows.
+int adiworklength(const grid2d &g) { return kRowGroup * std::max(g.ni, g.nj); }
+
+// Sizes the per-thread arrays for nthreads threads, len elements each.
 void sizeadithreads(solver2d &sv, int nthreads, int len)
 {
     sv.adithread.allocate(nthreads);
@@ -80,15 +93,144 @@ void adicheck(KernelState &s, const Array1<double> &phi, int ieq)
         if (a->size() != g.n)
             solverabort("line relaxation solver: coefficient arrays not allocated");
     solver2d &sv = s.solver;
-    const int len = std::max(g.ni, g.nj);
     const int team = omp_get_num_threads();
-    if (sv.adithread.size() < team || sv.adilen < len) {
-        try {
-            sizeadithreads(sv, std::max(team, sv.adithread.size()), len);
-        } catch (const std::bad_alloc &) {
-            solverabort("allocation failure: not enough memory for this model");
+    const int len = adiworklength(g);
+    try {
+        if (sv.adithread.size() < team || sv.adilen < len)
+            sizeadithreads(sv, std::max(team, sv.adithread.size()), std::max(len, sv.adilen));
+        if (sv.adicp.size() != g.n || sv.adicq.size() != g.n) {
+            sv.adicp.allocate(g.n, 0.0);
+            sv.adicq.allocate(g.n, 0.0);
+        }
+    } catch (const std::bad_alloc &) {
+        solverabort("allocation failure: not enough memory for this model");
+    }
+    for (adithread2d &t : sv.adithread) {
+        t.fwd = 0;
+        t.bwd = 0;
+    }
+}
+
+// Spins until the progress counter reaches target; the acquiring load makes
+// the other thread's results visible.
+void awaitprogress(int &counter, int target)
+{
+    std::atomic_ref<int> a(counter);
+    for (int spins = 0; a.load(std::memory_order_acquire) < target; ++spins) {
+        if (spins >= 1000)
+            std::this_thread::yield();
+#if defined(__x86_64__) || defined(__i386__)
+        else
+            __builtin_ia32_pause();
+#endif
+    }
+}
+
+void publishprogress(int &counter, int value)
+{
+    std::atomic_ref<int>(counter).store(value, std::memory_order_release);
+}
+
+// Contiguous share [lo, hi] of the range first..last for thread t of team.
+void share(int first, int last, int t, int team, int &lo, int &hi)
+{
+    const int count = std::max(last - first + 1, 0);
+    const int base = count / team, extra = count % team;
+    lo = first + t * base + std::min(t, extra);
+    hi = lo + base + (t < extra ? 1 : 0) - 1;
+}
+
+// The rows i0 .. i0 + rows - 1 (rows <= kRowGroup) as lines along j: the
+// recurrence of every row in the order of j, the rows interleaved.  The
+// arithmetic of each row is exactly that of a row solved on its own.
+void solverows(const grid2d &g, const fields2d &f, const double *__restrict phi, double *__restrict work,
+               double *__restrict pcoef, double *__restrict qcoef, int i0, int rows, double phimin,
+               double phimax)
+{
+    const int nj = g.nj, njm = g.njm;
+    const double *__restrict ap = f.ap.data(), *__restrict aw = f.aw.data(), *__restrict ae = f.ae.data();
+    const double *__restrict as = f.as.data(), *__restrict an = f.an.data(), *__restrict su = f.su.data();
+    // Element c of the kernel's 1-based arrays is [c - 1]; the coefficients of
+    // row r at column j are at [(r * len) + j - 1] of pcoef and qcoef.
+    const int len = nj;
+    int o[kRowGroup];
+    for (int r = 0; r < rows; ++r) {
+        o[r] = g.ioff(i0 + r);
+        pcoef[r * len] = 0.0;
+        qcoef[r * len] = phi[o[r]];
+    }
+    for (int j = 2; j <= njm; ++j)
+        for (int r = 0; r < rows; ++r) {
+            const int c = o[r] + j - 1;
+            double *p = pcoef + r * len + j - 1, *q = qcoef + r * len + j - 1;
+            const double d = sdiv(1.0, ap[c] - as[c] * p[-1]);
+            p[0] = an[c] * d;
+            q[0] = (aw[c] * phi[c - nj] + ae[c] * phi[c + nj] + as[c] * q[-1] + su[c]) * d;
+        }
+    for (int j = njm; j >= 2; --j)
+        for (int r = 0; r < rows; ++r) {
+            const int c = o[r] + j - 1;
+            work[c] = clampvalue(pcoef[r * len + j - 1] * work[c + 1] + qcoef[r * len + j - 1], phimin, phimax);
+        }
+}
+
+// Forward recurrences of the columns ja .. jb over the rows ilo .. ihi, the
+// rows one after the other and the columns of a row side by side: each
+// column's recurrence is exactly that of the column solved on its own.  The
+// recurrence of cell c is kept at element c of cp and cq; row ilo - 1 must
+// hold its values already (row 1: the boundary cells).
+void columnsforward(const grid2d &g, const fields2d &f, const double *__restrict work, double *__restrict cp,
+                    double *__restrict cq, int ilo, int ihi, int ja, int jb)
+{
+    const int nj = g.nj, width = jb - ja + 1;
+    const double *__restrict ap = f.ap.data(), *__restrict aw = f.aw.data(), *__restrict ae = f.ae.data();
+    const double *__restrict as = f.as.data(), *__restrict an = f.an.data(), *__restrict su = f.su.data();
+    if (ilo == 2) {
+        const int c0 = g.ioff(1) + ja - 1; // the boundary cells i = 1
+        for (int k = 0; k < width; ++k) {
+            cp[c0 + k] = 0.0;
+            cq[c0 + k] = work[c0 + k];
         }
     }
+    for (int i = ilo; i <= ihi; ++i) {
+        const int c0 = g.ioff(i) + ja - 1;
+        double *__restrict p = cp + c0, *__restrict q = cq + c0;
+        const double *__restrict pw = cp + c0 - nj, *__restrict qw = cq + c0 - nj;
+        const double *__restrict rap = ap + c0, *__restrict raw = aw + c0, *__restrict rae = ae + c0;
+        const double *__restrict ras = as + c0, *__restrict ran = an + c0, *__restrict rsu = su + c0;
+        const double *__restrict rw = work + c0;
+        // Independent columns: the same operations lane by lane.
+#pragma omp simd
+        for (int k = 0; k < width; ++k) {
+            const double d = sdiv(1.0, rap[k] - raw[k] * pw[k]);
+            p[k] = rae[k] * d;
+            q[k] = (raw[k] * qw[k] + ran[k] * rw[k + 1] + ras[k] * rw[k - 1] + rsu[k]) * d;
+        }
+    }
+}
+
+// Back substitution of the columns ja .. jb over the rows ihi down to ilo;
+// row ihi + 1 of phi must hold its new values already (row ni: the boundary
+// cells).  Returns the largest change of phi with largest as the start; a
+// change that is not a number keeps the previous maximum.
+double columnsbackward(const grid2d &g, double *phi, const double *__restrict cp, const double *__restrict cq,
+                       int ilo, int ihi, int ja, int jb, double phimin, double phimax, double largest)
+{
+    const int nj = g.nj, width = jb - ja + 1;
+    for (int i = ihi; i >= ilo; --i) {
+        const int c0 = g.ioff(i) + ja - 1;
+        const double *__restrict p = cp + c0, *__restrict q = cq + c0;
+        double *__restrict rphi = phi + c0;
+        const double *__restrict reast = phi + c0 + nj;
+        for (int k = 0; k < width; ++k) {
+            const double v = clampvalue(p[k] * reast[k] + q[k], phimin, phimax);
+            const double change = std::fabs(v - rphi[k]);
+            if (change > largest)
+                largest = change;
+            rphi[k] = v;
+        }
+    }
+    return largest;
 }
 } // namespace
 
@@ -106,7 +248,9 @@ void adialloc(KernelState &s)
 {
     s.adiwork.release();
     s.adiwork.allocate(s.grid.n, 0.0);
-    sizeadithreads(s.solver, std::max(1, omp_get_max_threads()), std::max(s.grid.ni, s.grid.nj));
+    sizeadithreads(s.solver, std::max(1, omp_get_max_threads()), adiworklength(s.grid));
+    s.solver.adicp.allocate(s.grid.n, 0.0);
+    s.solver.adicq.allocate(s.grid.n, 0.0);
 }
 
 void adifree(KernelState &s)
@@ -114,6 +258,8 @@ void adifree(KernelState &s)
     s.adiwork.release();
     s.solver.adithread.release();
     s.solver.adilen = 0;
+    s.solver.adicp.release();
+    s.solver.adicq.release();
 }
 
 void ADISOL(KernelState &s, Array1<double> &phi, int ieq, double phimin, double phimax)
@@ -122,7 +268,6 @@ void ADISOL(KernelState &s, Array1<double> &phi, int ieq, double phimin, double 
     const fields2d &f = s.f;
     solver2d &sv = s.solver;
     Array1<double> &adiwork = s.adiwork;
-    const int nj = g.nj;
     const int nim = g.nim;
     const int njm = g.njm;
 
@@ -138,55 +283,53 @@ void ADISOL(KernelState &s, Array1<double> &phi, int ieq, double phimin, double 
         std::copy(phi.begin(), phi.end(), adiwork.begin());
     }
 
-    adithread2d &own = sv.adithread(omp_get_thread_num() + 1);
-    Array1<double> &pcoef = own.pcoef;
-    Array1<double> &qcoef = own.qcoef;
+    // Every thread owns a contiguous band of rows, in whole groups of rows,
+    // for both sweeps, so that the values of the field stay with one thread
+    // except at the edges of the bands.  The column sweep runs as a pipeline
+    // over chunks of columns: a thread continues a chunk's recurrences from
+    // the last row of the band above once that band has done the chunk
+    // (forward), and substitutes back once the band below has (backward).
+    const int team = omp_get_num_threads(), me = omp_get_thread_num();
+    adithread2d &own = sv.adithread(me + 1);
+    double *pcoef = own.pcoef.data(), *qcoef = own.qcoef.data();
+    double *ph = phi.data(), *work = adiwork.data();
+    double *cp = sv.adicp.data(), *cq = sv.adicq.data();
+    const int groups = nim >= 2 ? (nim - 2) / kRowGroup + 1 : 0;
+    int glo = 0, ghi = -1;
+    share(0, groups - 1, me, team, glo, ghi);
+    const int ilo = 2 + glo * kRowGroup, ihi = std::min(2 + (ghi + 1) * kRowGroup - 1, nim);
+    const int width = team > 1 ? kColumnChunk : std::max(njm - 1, 1);
+    const int chunks = njm >= 2 ? (njm - 2) / width + 1 : 0;
+    int *above = me > 0 ? &sv.adithread(me).fwd : nullptr;
+    int *below = me + 1 < team ? &sv.adithread(me + 2).bwd : nullptr;
 
-    while (sv.goon) {
+    for (int pair = 0; sv.goon; ++pair) {
         // Rows as lines along j, neighbour rows from phi, results into
-        // adiwork.  The loop's barrier comes also when there are no rows.
-#pragma omp for schedule(static)
-        for (int i = 2; i <= nim; ++i) {
-            const int o = g.ioff(i);
-            pcoef(1) = 0.0;
-            qcoef(1) = phi(o + 1);
-            for (int j = 2; j <= njm; ++j) {
-                const int c = o + j;
-                const double d = sdiv(1.0, f.ap(c) - f.as(c) * pcoef(j - 1));
-                pcoef(j) = f.an(c) * d;
-                qcoef(j) = (f.aw(c) * phi(c - nj) + f.ae(c) * phi(c + nj) + f.as(c) * qcoef(j - 1) +
-                            f.su(c)) *
-                           d;
-            }
-            for (int j = njm; j >= 2; --j) {
-                const int c = o + j;
-                adiwork(c) = clampvalue(pcoef(j) * adiwork(c + 1) + qcoef(j), phimin, phimax);
-            }
-        }
+        // adiwork.  The rows of the band below and above are read, but they
+        // are written only in the column sweep, after this thread has passed
+        // its chunks on.
+        for (int i0 = ilo; i0 <= ihi; i0 += kRowGroup)
+            solverows(g, f, ph, work, pcoef, qcoef, i0, std::min(kRowGroup, ihi - i0 + 1), phimin, phimax);
 
-        // Columns as lines along i, neighbour columns from adiwork, results
-        // into phi.
+        // Columns as lines along i, neighbour columns from adiwork (the own
+        // rows), results into phi.
         double largest = -kHuge;
-#pragma omp for schedule(static) nowait
-        for (int j = 2; j <= njm; ++j) {
-            pcoef(1) = 0.0;
-            qcoef(1) = adiwork(j);
-            for (int i = 2; i <= nim; ++i) {
-                const int c = g.ioff(i) + j;
-                const double d = sdiv(1.0, f.ap(c) - f.aw(c) * pcoef(i - 1));
-                pcoef(i) = f.ae(c) * d;
-                qcoef(i) = (f.aw(c) * qcoef(i - 1) + f.an(c) * adiwork(c + 1) +
-                            f.as(c) * adiwork(c - 1) + f.su(c)) *
-                           d;
-            }
-            for (int i = nim; i >= 2; --i) {
-                const int c = g.ioff(i) + j;
-                const double v = clampvalue(pcoef(i) * phi(c + nj) + qcoef(i), phimin, phimax);
-                const double change = std::fabs(v - phi(c));
-                if (change > largest) // a change that is not a number keeps the previous maximum
-                    largest = change;
-                phi(c) = v;
-            }
+        const int base = pair * chunks;
+        for (int k = 0; k < chunks; ++k) {
+            const int ja = 2 + k * width, jb = std::min(ja + width - 1, njm);
+            if (above)
+                awaitprogress(*above, base + k + 1);
+            if (ilo <= ihi)
+                columnsforward(g, f, work, cp, cq, ilo, ihi, ja, jb);
+            publishprogress(own.fwd, base + k + 1);
+        }
+        for (int k = 0; k < chunks; ++k) {
+            const int ja = 2 + k * width, jb = std::min(ja + width - 1, njm);
+            if (below)
+                awaitprogress(*below, base + k + 1);
+            if (ilo <= ihi)
+                largest = columnsbackward(g, ph, cp, cq, ilo, ihi, ja, jb, phimin, phimax, largest);
+            publishprogress(own.bwd, base + k + 1);
         }
         own.chmax = largest;
 #pragma omp barrier

@@ -96,43 +96,53 @@ inline void sipfactorcell(KernelState &s, const Array1<double> &phi, int i, int 
     p.ueast = (-f.ae(c) - p2) * p.rdiag;
 }
 
-// Residual of inner cell (i, j), added to its row's sum, and the forward
-// recurrence of the correction.
-inline void sipforwardcell(KernelState &s, const Array1<double> &phi, int i, int j)
+// Residuals of the inner cells jlo .. jhi of row i, added to the row's sum in
+// column order, and the forward recurrence of the correction.  The row sum
+// is kept in a register along the tile's part of the row and stored once:
+// the same additions in the same order as cell by cell.
+inline void sipforwardrow(KernelState &s, const Array1<double> &phi, int i, int jlo, int jhi)
 {
     const grid2d &g = s.grid;
     const fields2d &f = s.f;
-    Array1<sipfactor> &sipf = s.solver.sipf;
     const int nj = g.nj;
-    const int c = g.ioff(i) + j;
-
-    const double r = f.an(c) * phi(c + 1) + f.as(c) * phi(c - 1) + f.ae(c) * phi(c + nj) +
-                     f.aw(c) * phi(c - nj) + f.su(c) - f.ap(c) * phi(c);
-    // Every row is summed from column 2 upward whatever the tiles are: the
-    // tiles of a row lie on successive diagonals.
-    if (j == 2)
-        s.solver.siprow(i) = std::fabs(r);
-    else
-        s.solver.siprow(i) += std::fabs(r);
-
-    sipfactor &p = sipf(c);
-    p.corr = (r - p.lsouth * sipf(c - 1).corr - p.lwest * sipf(c - nj).corr) * p.rdiag;
+    const int o = g.ioff(i) - 1; // element c of the 1-based arrays is [c - 1]
+    const double *__restrict an = f.an.data() + o, *__restrict as = f.as.data() + o;
+    const double *__restrict ae = f.ae.data() + o, *__restrict aw = f.aw.data() + o;
+    const double *__restrict su = f.su.data() + o, *__restrict ap = f.ap.data() + o;
+    const double *__restrict ph = phi.data() + o;
+    sipfactor *__restrict sf = s.solver.sipf.data() + o;
+    double sum = jlo == 2 ? 0.0 : s.solver.siprow(i);
+    for (int j = jlo; j <= jhi; ++j) {
+        const double r = an[j] * ph[j + 1] + as[j] * ph[j - 1] + ae[j] * ph[j + nj] + aw[j] * ph[j - nj] + su[j] -
+                         ap[j] * ph[j];
+        sum = j == 2 ? std::fabs(r) : sum + std::fabs(r);
+        sipfactor &p = sf[j];
+        p.corr = (r - p.lsouth * sf[j - 1].corr - p.lwest * sf[j - nj].corr) * p.rdiag;
+    }
+    s.solver.siprow(i) = sum;
 }
 
-inline void sipbackwardcell(KernelState &s, Array1<double> &phi, int i, int j)
+// Back substitution of the cells jhi down to jlo of row i.
+inline void sipbackwardrow(KernelState &s, Array1<double> &phi, int i, int jhi, int jlo)
 {
     const grid2d &g = s.grid;
-    Array1<sipfactor> &sipf = s.solver.sipf;
-    const int c = g.ioff(i) + j;
-    sipfactor &p = sipf(c);
-    p.corr = p.corr - p.unorth * sipf(c + 1).corr - p.ueast * sipf(c + g.nj).corr;
-    phi(c) = phi(c) + p.corr;
+    const int nj = g.nj;
+    const int o = g.ioff(i) - 1;
+    sipfactor *__restrict sf = s.solver.sipf.data() + o;
+    double *__restrict ph = phi.data() + o;
+    for (int j = jhi; j >= jlo; --j) {
+        sipfactor &p = sf[j];
+        p.corr = p.corr - p.unorth * sf[j + 1].corr - p.ueast * sf[j + nj].corr;
+        ph[j] = ph[j] + p.corr;
+    }
 }
 
 // Diagonal d holds the tiles (d - tj, tj); they are shared among the threads
 // by a static schedule over tj, and the loop's barrier ends the diagonal.
-template <class Cell>
-inline void ascending(const grid2d &g, Cell cell)
+// row(i, jlo, jhi) runs the part of row i in a tile: increasing columns in
+// the ascending and decreasing columns in the descending order.
+template <class Row>
+inline void ascending(const grid2d &g, Row row)
 {
     const int ndiag = g.nti + g.ntj - 1;
     for (int d = 0; d < ndiag; ++d) {
@@ -142,14 +152,13 @@ inline void ascending(const grid2d &g, Cell cell)
         for (int tj = tjlo; tj <= tjhi; ++tj) {
             const tilecells t = tile(g, d - tj, tj);
             for (int i = t.ilo; i <= t.ihi; ++i)
-                for (int j = t.jlo; j <= t.jhi; ++j)
-                    cell(i, j);
+                row(i, t.jlo, t.jhi);
         }
     }
 }
 
-template <class Cell>
-inline void descending(const grid2d &g, Cell cell)
+template <class Row>
+inline void descending(const grid2d &g, Row row)
 {
     const int ndiag = g.nti + g.ntj - 1;
     for (int d = ndiag - 1; d >= 0; --d) {
@@ -159,8 +168,7 @@ inline void descending(const grid2d &g, Cell cell)
         for (int tj = tjlo; tj <= tjhi; ++tj) {
             const tilecells t = tile(g, d - tj, tj);
             for (int i = t.ihi; i >= t.ilo; --i)
-                for (int j = t.jhi; j >= t.jlo; --j)
-                    cell(i, j);
+                row(i, t.jlo, t.jhi);
         }
     }
 }
@@ -228,12 +236,15 @@ void SIPSOL(KernelState &s, Array1<double> &phi, int ieq)
     if (g.ni < 3 || g.nj < 3)
         return; // no inner cell
 
-    ascending(g, [&](int i, int j) { sipfactorcell(s, phi, i, j, fold); });
+    ascending(g, [&](int i, int jlo, int jhi) {
+        for (int j = jlo; j <= jhi; ++j)
+            sipfactorcell(s, phi, i, j, fold);
+    });
 
     const int nsweeps = s.ctl.nsw(ieq);
     const double target = s.ctl.sor(ieq);
     for (int k = 1; k <= nsweeps; ++k) {
-        ascending(g, [&](int i, int j) { sipforwardcell(s, phi, i, j); });
+        ascending(g, [&](int i, int jlo, int jhi) { sipforwardrow(s, phi, i, jlo, jhi); });
 
         // The row sums are complete after the last diagonal's barrier.  No
         // barrier after this section: resnorm is read only after the
@@ -252,7 +263,7 @@ void SIPSOL(KernelState &s, Array1<double> &phi, int ieq)
             sv.sipsweeps = k;
         }
 
-        descending(g, [&](int i, int j) { sipbackwardcell(s, phi, i, j); });
+        descending(g, [&](int i, int jlo, int jhi) { sipbackwardrow(s, phi, i, jhi, jlo); });
 
         if (target >= sv.resnorm)
             break;

@@ -336,9 +336,11 @@ struct seriesfiles2d {
 // Work arrays of one thread of the line relaxation solver, on a cache line of
 // their own.
 struct alignas(64) adithread2d {
-    Array1<double> pcoef;        // max(ni, nj): Thomas recurrence, coefficient of the next value [-]
-    Array1<double> qcoef;        // max(ni, nj): Thomas recurrence, constant part [unit of the field]
+    Array1<double> pcoef;        // adilen: Thomas recurrences of the thread's lines, coefficient of the next value [-]
+    Array1<double> qcoef;        // adilen: Thomas recurrences of the thread's lines, constant part [unit of the field]
     double chmax = 0.0;          // the thread's largest change in the current column sweep [unit of the field]
+    int fwd = 0;                 // column chunks whose forward recurrences the thread has done in this solve
+    int bwd = 0;                 // column chunks whose back substitution the thread has done in this solve
 };
 
 // Incomplete factors of one cell of the strongly implicit solver.
@@ -362,6 +364,7 @@ struct solver2d {
     bool adtrace = false;        // write a trace line per sweep pair (debugging; nothing sets it)
     int adilen = 0;              // length of every thread's pcoef and qcoef
     Array1<adithread2d> adithread; // per thread of the team, element omp_get_thread_num() + 1
+    Array1<double> adicp, adicq; // n: the column sweep's recurrences of every cell ([-], [unit of the field])
 
     // Strongly implicit procedure.
     Array1<sipfactor> sipf;      // n: factors of every cell

@@ -6,6 +6,7 @@
 #include "storage.h"
 
 #include <cstdio>
+#include <cstring>
 #include <cstdlib>
 
 namespace v2d {
@@ -143,13 +144,27 @@ double calsorp(double te, double teo, double fi, double fio, double w, double wo
     return cap;
 }
 
+namespace {
+// Two tables with the same points bit for bit, for which every lookup gives
+// the same value.  Most materials have the same tables in x and y, and a
+// comparison of a few points costs less than the power function of a lookup.
+bool sametable(const Array1<tab> &a, const Array1<tab> &b)
+{
+    return a.size() == b.size() &&
+           (a.size() == 0 || std::memcmp(a.data(), b.data(), sizeof(tab) * static_cast<std::size_t>(a.size())) == 0);
+}
+} // namespace
+
 void calfdp(KernelState &s, int k, const material2d &m)
 {
     fields2d &f = s.f;
     const double da = del(f.te(k), s.ctl.press);
     double mux = 0.0, muy = 0.0;
     calmy(f.fi(k), m.bmytabx, mux);
-    calmy(f.fi(k), m.bmytaby, muy);
+    if (sametable(m.bmytabx, m.bmytaby))
+        muy = mux; // the same table gives the same value
+    else
+        calmy(f.fi(k), m.bmytaby, muy);
     const double dx = m.nofix ? 0.0 : da / mux;
     const double dy = m.nofiy ? 0.0 : da / muy;
     if (f.w(k) > m.wf) {
@@ -181,8 +196,12 @@ void calfkp(KernelState &s, int k, bool rain, const material2d &m)
         soriso(upto(f.fi(k), 1.0 + kFrozenSlope * t), m, wl);
     }
     const double vf = visfac(t);
-    f.dwx(k) = m.nofix ? 0.0 : kapi(wl, tx) * vf;
-    f.dwy(k) = m.nofiy ? 0.0 : kapi(wl, ty) * vf;
+    // The same table in both directions gives the same value: one lookup.
+    const bool same = sametable(tx, ty);
+    const double kx = m.nofix ? 0.0 : kapi(wl, tx);
+    const double ky = m.nofiy ? 0.0 : (same && !m.nofix) ? kx : kapi(wl, ty);
+    f.dwx(k) = m.nofix ? 0.0 : kx * vf;
+    f.dwy(k) = m.nofiy ? 0.0 : ky * vf;
 }
 
 void coeficell(KernelState &s, int, int, int c)

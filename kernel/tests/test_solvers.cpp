@@ -591,6 +591,90 @@ TEST(Solvers, OneToFourThreadsGiveBitwiseIdenticalSolutions)
 }
 
 // ---------------------------------------------------------------------------
+// The line relaxation as it reads, line by line: every row along j, then
+// every column along i, each by the Thomas recurrence.  The solver groups
+// its rows and advances its columns row by row for speed; the arithmetic of
+// every line must stay exactly this.
+
+namespace {
+
+double referenceadi(KernelState &s, Array1<double> &phi, int ieq, double phimin, double phimax)
+{
+    const grid2d &g = s.grid;
+    const fields2d &f = s.f;
+    const int nj = g.nj, nim = g.nim, njm = g.njm;
+    const double tol = ieq == kSlotHumidity ? kAdiTolHumidity : kAdiTol;
+    auto clampv = [&](double v) { return v < phimin ? phimin : v > phimax ? phimax : v; };
+    Array1<double> work = phi, p(std::max(g.ni, nj)), q(std::max(g.ni, nj));
+    double sres = 0.0, resold = 1.0, pairs = 0.0;
+    for (bool goon = true; goon;) {
+        for (int i = 2; i <= nim; ++i) {
+            const int o = g.ioff(i);
+            p(1) = 0.0;
+            q(1) = phi(o + 1);
+            for (int j = 2; j <= njm; ++j) {
+                const int c = o + j;
+                const double d = 1.0 / (f.ap(c) - f.as(c) * p(j - 1));
+                p(j) = f.an(c) * d;
+                q(j) = (f.aw(c) * phi(c - nj) + f.ae(c) * phi(c + nj) + f.as(c) * q(j - 1) + f.su(c)) * d;
+            }
+            for (int j = njm; j >= 2; --j)
+                work(o + j) = clampv(p(j) * work(o + j + 1) + q(j));
+        }
+        double res = 0.0;
+        for (int j = 2; j <= njm; ++j) {
+            p(1) = 0.0;
+            q(1) = work(j);
+            for (int i = 2; i <= nim; ++i) {
+                const int c = g.ioff(i) + j;
+                const double d = 1.0 / (f.ap(c) - f.aw(c) * p(i - 1));
+                p(i) = f.ae(c) * d;
+                q(i) = (f.aw(c) * q(i - 1) + f.an(c) * work(c + 1) + f.as(c) * work(c - 1) + f.su(c)) * d;
+            }
+            for (int i = nim; i >= 2; --i) {
+                const int c = g.ioff(i) + j;
+                const double v = clampv(p(i) * phi(c + nj) + q(i));
+                res = std::max(res, std::fabs(v - phi(c)));
+                phi(c) = v;
+            }
+        }
+        pairs += 1.0;
+        sres += res - resold;
+        goon = !(pairs > maxsweep / 2 && sres > 1.0) && res > tol && pairs < maxsweep;
+        resold = res;
+    }
+    return pairs;
+}
+
+} // namespace
+
+TEST(Adisol, EqualsTheLineByLineAlgorithmBitForBit)
+{
+    for (const auto &[ni, nj] : {std::pair(30, 20), std::pair(47, 31), std::pair(7, 40)}) {
+        for (int ieq : {kSlotTemperature, kSlotHumidity}) {
+            SCOPED_TRACE(std::to_string(ni) + "x" + std::to_string(nj) + " ieq " + std::to_string(ieq));
+            const bool te = ieq == kSlotTemperature;
+            const double lo = te ? kTeMin : kFiMin, hi = te ? kTeMax : kFiMax;
+            KernelState ref;
+            makegrid(ref, ni, nj);
+            manufacture(ref, te ? ref.f.te : ref.f.fi, te ? -10.0 : 0.3, te ? 25.0 : 0.95, te ? 5.0 : 0.5,
+                        5u * ni + nj);
+            const double pairs = referenceadi(ref, te ? ref.f.te : ref.f.fi, ieq, lo, hi);
+            EXPECT_GT(pairs, 2.0);
+            for (int threads : {1, 3, 4}) {
+                KernelState s;
+                makegrid(s, ni, nj);
+                Array1<double> &phi = te ? s.f.te : s.f.fi;
+                manufacture(s, phi, te ? -10.0 : 0.3, te ? 25.0 : 0.95, te ? 5.0 : 0.5, 5u * ni + nj);
+                solve(s, phi, Method::adi, ieq, threads, lo, hi);
+                EXPECT_TRUE(bitwiseequal(phi, te ? ref.f.te : ref.f.fi)) << threads << " threads";
+                EXPECT_EQ(s.solver.isweep, pairs) << threads << " threads";
+            }
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------
 // A solver called on a state that is not ready ends the process loudly
 // instead of returning a field it has not solved.
 
