@@ -39,10 +39,7 @@ constexpr double kFiMin = 0.0, kFiMax = 10.1;        // [-]
 std::string blanks(int n) { return std::string(static_cast<std::size_t>(n), ' '); }
 std::string e124(double v) { return ffmt::E(v, 12, 4); }
 
-// Private maxima of one thread, on a cache line of their own.
-struct alignas(64) ThreadMaxima {
-    double te = -kHuge, fi = -kHuge, rain = -kHuge;
-};
+using ThreadMaxima = threadmaxima2d;
 
 void recorderror(StepState &v, const char *what)
 {
@@ -437,15 +434,23 @@ void convergencestep(KernelState &s, StepState &v)
         parsync2();
 }
 
+void iteralloc(KernelState &s, int nthreads)
+{
+    s.threadmaxima.allocate(std::max(nthreads, 1));
+}
+
 void itersolve(KernelState &s, StepState &v, int nthreads)
 {
-    Array1<ThreadMaxima> maxima;
+    Array1<ThreadMaxima> &maxima = s.threadmaxima;
 #pragma omp parallel num_threads(nthreads)
     {
 #pragma omp single
         {
             settiles(s.grid);
-            maxima.allocate(omp_get_num_threads());
+            // Sized before the time loop; only a team larger than asked for
+            // (which OpenMP never gives) would need more.
+            if (maxima.size() < omp_get_num_threads())
+                maxima.allocate(omp_get_num_threads());
         }
         // Every thread reads the loop condition after the barrier that ends
         // the convergence step; only that step changes it.

@@ -79,6 +79,9 @@ void convergencestep(KernelState &s, StepState &v);
 // change measures 0.  The main program reads convstat, abortrun, dt, time,
 // v.nitstep and v.chrain afterwards; v.internalerror is set when a per-cell
 // routine raised an error (the region then ends with abortrun).
+// Sizes the per-thread work of the iteration region for nthreads threads;
+// before the time loop.
+void iteralloc(KernelState &s, int nthreads);
 void itersolve(KernelState &s, StepState &v, int nthreads);
 
 } // namespace v2d

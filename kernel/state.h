@@ -388,6 +388,15 @@ struct climatefiles2d {
 };
 
 // ---------------------------------------------------------------------------
+// The largest changes of one thread in an iteration, on a cache line of its
+// own; the convergence step combines them in thread order.
+struct alignas(64) threadmaxima2d {
+    double te = -kHuge;          // |te - teit| [K]
+    double fi = -kHuge;          // |fiit - fi| [-]
+    double rain = -kHuge;        // rainchg [-]
+};
+
+// ---------------------------------------------------------------------------
 struct KernelState {
     grid2d grid;
     fields2d f;
@@ -409,7 +418,8 @@ struct KernelState {
 
     // Step-length and repeat-count series of the time loop.
     seriesfiles2d series;
-    solver2d solver;             // shared state and work arrays of the two solvers
+    solver2d solver;
+    Array1<threadmaxima2d> threadmaxima; // per thread of the iteration region             // shared state and work arrays of the two solvers
 
     // Climate, named, air-pressure and source series.
     climatefiles2d climfiles;

@@ -486,6 +486,7 @@ int Run::main(const std::vector<std::string> &args)
         // at least one.
         nthreads_ = std::max(1, omp_get_max_threads() - 1);
         omp_set_num_threads(nthreads_);
+        iteralloc(s_, nthreads_);
         con().out(FreeLine() << "Using " << i4(nthreads_) << " OpenMP Threads");
         end = timeloop();
     }
