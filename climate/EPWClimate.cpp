@@ -104,14 +104,8 @@ bool EPWClimate::readHeader(ClimateFile &file)
         trimLineEnd(withoutBlanks(periods[6])) != "12/31")
         return false;
 
-    const std::pair<int, int> columns[] = {{ISD, 0},  {ISDH, 1}, {TA, 2}, {HREL, 3}, {PSTA, 4},  {WD, 5},   {WS, 6},
-                                           {ILAH, 7}, {CI, 8},   {RN, 9}, {ISDN, 10}, {ISGH, 11}, {TIME, 12}};
-    for (auto [channel, column] : columns)
-        columnOf_[channel] = column;
-    recordLength_ = kColumns;
-    dataStepHours_ = 1.0;
-    firstOffset_ = currentOffset_ = 0;
-    xorWord_ = 0;
+    setHourlyLayout(kColumns, {{ISD, 0},  {ISDH, 1}, {TA, 2}, {HREL, 3}, {PSTA, 4},  {WD, 5},   {WS, 6},
+                               {ILAH, 7}, {CI, 8},   {RN, 9}, {ISDN, 10}, {ISGH, 11}, {TIME, 12}});
     return true;
 }
 

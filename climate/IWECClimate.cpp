@@ -64,14 +64,8 @@ bool IWECClimate::readHeader(ClimateFile &file)
     setLongitude(longitude);
     setHeight(rangeInt(line, 73, 76));
 
-    const std::pair<int, int> columns[] = {{ISD, 0}, {ISDH, 1}, {TA, 2}, {HREL, 3},
-                                           {PSTA, 4}, {WD, 5},  {WS, 6}, {CI, 7}};
-    for (auto [channel, column] : columns)
-        columnOf_[channel] = column;
-    recordLength_ = kColumns;
-    dataStepHours_ = 1.0;
-    firstOffset_ = currentOffset_ = 0;
-    xorWord_ = 0;
+    setHourlyLayout(kColumns, {{ISD, 0}, {ISDH, 1}, {TA, 2}, {HREL, 3},
+                               {PSTA, 4}, {WD, 5},  {WS, 6}, {CI, 7}});
     return true;
 }
 

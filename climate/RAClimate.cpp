@@ -95,10 +95,23 @@ bool RAClimate::readHeader(ClimateFile &file)
         if (channel >= 0)
             columnOf_[channel] = c;
     }
-    recordLength_ = columns;
+    setTextLayout(columns);
+    return true;
+}
+
+void RAClimate::setTextLayout(int recordLength)
+{
+    recordLength_ = recordLength;
     firstOffset_ = currentOffset_ = 0;
     xorWord_ = 0;
-    return true;
+}
+
+void RAClimate::setHourlyLayout(int recordLength, std::initializer_list<std::pair<int, int>> channelColumns)
+{
+    for (auto [channel, column] : channelColumns)
+        columnOf_[channel] = column;
+    dataStepHours_ = 1.0;
+    setTextLayout(recordLength);
 }
 
 void RAClimate::readData(ClimateFile &file)

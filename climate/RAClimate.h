@@ -5,6 +5,9 @@
 
 #include "RBClimate.h"
 
+#include <initializer_list>
+#include <utility>
+
 namespace ravoclimate {
 
 class RAClimate : public RBClimate {
@@ -13,6 +16,14 @@ public:
 
     bool readHeader(ClimateFile &file) override;
     void readData(ClimateFile &file) override;
+
+protected:
+    // The layout every text header ends with: records of recordLength floats
+    // from the first byte of the buffer, without an XOR word.
+    void setTextLayout(int recordLength);
+    // The same for hourly records, with the channels in the given columns
+    // (pairs of channel and column).
+    void setHourlyLayout(int recordLength, std::initializer_list<std::pair<int, int>> channelColumns);
 };
 
 } // namespace ravoclimate

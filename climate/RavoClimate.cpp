@@ -85,16 +85,8 @@ bool RavoClimate::readHeader(ClimateFile &file)
     file.readLine(line);
     if (startsWithNumber(line))
         pressure_ = parseDouble(line);
-    columnOf_[TIME] = 0;
-    columnOf_[RM] = 1;
-    columnOf_[ISM] = 2;
-    columnOf_[TA] = 3;
-    columnOf_[HREL] = 4;
-    recordLength_ = kColumns;
-    dataStepHours_ = 1.0;
+    setHourlyLayout(kColumns, {{TIME, 0}, {RM, 1}, {ISM, 2}, {TA, 3}, {HREL, 4}});
     recordCount_ = 0;
-    firstOffset_ = currentOffset_ = 0;
-    xorWord_ = 0;
     return true;
 }
 

@@ -34,14 +34,8 @@ TRY2004Climate::TRY2004Climate(std::string fileName)
 bool TRY2004Climate::readHeader(ClimateFile &)
 {
     clearChannels();
-    const std::pair<int, int> columns[] = {{CI, 0},   {WD, 1},   {WS, 2},  {TA, 3},  {PSTA, 4},
-                                           {HREL, 5}, {ISDH, 6}, {ISD, 7}, {ILAH, 8}, {ILTH, 9}};
-    for (auto [channel, column] : columns)
-        columnOf_[channel] = column;
-    recordLength_ = kColumns;
-    dataStepHours_ = 1.0;
-    firstOffset_ = currentOffset_ = 0;
-    xorWord_ = 0;
+    setHourlyLayout(kColumns, {{CI, 0},   {WD, 1},   {WS, 2},  {TA, 3},  {PSTA, 4},
+                               {HREL, 5}, {ISDH, 6}, {ISD, 7}, {ILAH, 8}, {ILTH, 9}});
     return true;
 }
 

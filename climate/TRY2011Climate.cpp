@@ -95,10 +95,7 @@ bool TRY2011Climate::readHeader(ClimateFile &file)
         if (channel >= 0)
             columnOf_[channel] = next++;
     }
-    recordLength_ = next;
-    dataStepHours_ = 1.0;
-    firstOffset_ = currentOffset_ = 0;
-    xorWord_ = 0;
+    setHourlyLayout(next, {});
     return true;
 }
 

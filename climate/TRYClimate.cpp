@@ -91,14 +91,8 @@ bool TRYClimate::readHeader(ClimateFile &file)
                 setHeight(parseDouble(words[i + 1]));
         }
     }
-    const std::pair<int, int> columns[] = {{CI, 0},   {WD, 1},   {WS, 2},    {WV, 3},    {RN, 5},    {PSTA, 6},
-                                           {TA, 7},   {HREL, 8}, {ISDH, 9},  {ISD, 10},  {ILTH, 12}, {ILAH, 13}};
-    for (auto [channel, column] : columns)
-        columnOf_[channel] = column;
-    recordLength_ = kColumns;
-    dataStepHours_ = 1.0;
-    firstOffset_ = currentOffset_ = 0;
-    xorWord_ = 0;
+    setHourlyLayout(kColumns, {{CI, 0},   {WD, 1},   {WS, 2},    {WV, 3},    {RN, 5},    {PSTA, 6},
+                               {TA, 7},   {HREL, 8}, {ISDH, 9},  {ISD, 10},  {ILTH, 12}, {ILAH, 13}});
     return true;
 }
 

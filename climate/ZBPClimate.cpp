@@ -75,15 +75,9 @@ bool ZBPClimate::readHeader(ClimateFile &file)
 {
     file.skipLines(kHeaderLines);
     clearChannels();
-    const std::pair<int, int> columns[] = {{TA, 0},   {HREL, 1}, {PMSL, 2}, {ISGH, 3}, {ISDN, 4}, {ISD, 5},
-                                           {ISM, 6},  {TBS, 7},  {TWS, 8},  {TGS, 9},  {TG05, 11}, {TG1, 12},
-                                           {WV, 13},  {WD, 14},  {RN, 15},  {RM, 16}};
-    for (auto [channel, column] : columns)
-        columnOf_[channel] = column;
-    recordLength_ = kColumns;
-    dataStepHours_ = 1.0;
-    firstOffset_ = currentOffset_ = 0;
-    xorWord_ = 0;
+    setHourlyLayout(kColumns, {{TA, 0},   {HREL, 1}, {PMSL, 2}, {ISGH, 3}, {ISDN, 4}, {ISD, 5},
+                               {ISM, 6},  {TBS, 7},  {TWS, 8},  {TGS, 9},  {TG05, 11}, {TG1, 12},
+                               {WV, 13},  {WD, 14},  {RN, 15},  {RM, 16}});
     return true;
 }
 
