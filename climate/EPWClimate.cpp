@@ -2,8 +2,8 @@
 
 #include "ClimateException.h"
 #include "ClimateFile.h"
+#include "RecordClock.h"
 #include "textutil.h"
-#include "timescale.h"
 
 #include <cmath>
 
@@ -117,9 +117,8 @@ void EPWClimate::readData(ClimateFile &file)
     std::vector<float> row(kColumns, 0.0f);
     std::size_t fieldCount = 0;
     int year = 0;
-    bool firstRecord = true, skippingLeapDay = false, haveBase = false;
-    std::int64_t previousSeconds = -1, base = 0;
-    double previousTime = 0.0;
+    bool firstRecord = true, skippingLeapDay = false;
+    RecordClock recordClock;
     for (std::string_view line : splitLines(file.rest())) {
         if (line.find_first_not_of(" \t") == std::string_view::npos)
             continue;
@@ -160,25 +159,7 @@ void EPWClimate::readData(ClimateFile &file)
         } else {
             month = std::nearbyint(month);
         }
-        std::int64_t seconds = 0;
-        bool valid = dateToSeconds(intOf(day), intOf(month), year, t, false, seconds) == kOk;
-        if (valid && seconds < previousSeconds) {
-            ++year;
-            valid = dateToSeconds(intOf(day), intOf(month), year, t, false, seconds) == kOk;
-        }
-        double time;
-        if (valid) {
-            if (!haveBase) {
-                base = seconds - 3600;
-                haveBase = true;
-            }
-            previousSeconds = seconds;
-            time = double(seconds - base) / 3600.0;
-        } else {
-            // A record without a valid date follows the previous one by an hour.
-            time = firstRecord ? 1.0 : previousTime + 1.0;
-        }
-        previousTime = time;
+        const double time = recordClock.hourlyTimeOf(intOf(day), intOf(month), year, t);
         firstRecord = false;
 
         double global = field(13), direct = field(14), diffuse = field(15);

@@ -2,6 +2,7 @@
 
 #include "ClimateException.h"
 #include "ClimateFile.h"
+#include "RecordClock.h"
 #include "textutil.h"
 #include "timescale.h"
 
@@ -122,10 +123,7 @@ void RAClimate::readData(ClimateFile &file)
     beginRecords(columns);
     std::vector<float> row(std::size_t(columns), 0.0f);
     std::vector<std::string_view> tokens;
-    std::int64_t base = 0;
-    bool haveBase = false;
-    double previousTime = 0.0;
-    bool firstRecord = true;
+    RecordClock recordClock;
     const std::vector<std::string_view> lines = splitLines(file.rest());
     std::string text;
     for (std::size_t lineIndex = 0; lineIndex < lines.size(); ++lineIndex) {
@@ -174,19 +172,9 @@ void RAClimate::readData(ClimateFile &file)
             const double hours = tm[0] + (tm[1] + tm[2] / 60.0) / 60.0;
             std::int64_t seconds = 0;
             valid = valid && dateToSeconds(day, month, year, hours, false, seconds) == kOk;
-            double time;
-            if (valid && !haveBase) {
-                base = seconds - 3600;
-                haveBase = true;
-            }
-            if (valid)
-                time = double(seconds - base) / 3600.0;
-            else   // a time stamp that cannot be read follows the previous one by the data step
-                time = firstRecord ? 1.0 : previousTime + dataStepHours_;
-            row[std::size_t(c)] = float(time);
-            previousTime = time;
+            // A time stamp that cannot be read follows the previous one by the data step.
+            row[std::size_t(c)] = float(recordClock.timeOf(valid, seconds, dataStepHours_));
         }
-        firstRecord = false;
         appendRecord(row);
     }
     finishRecords();

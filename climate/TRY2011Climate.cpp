@@ -1,9 +1,9 @@
 #include "TRY2011Climate.h"
 
 #include "ClimateFile.h"
+#include "RecordClock.h"
 #include "SplitBuffer.h"
 #include "textutil.h"
-#include "timescale.h"
 
 #include <algorithm>
 #include <cmath>
@@ -111,9 +111,7 @@ void TRY2011Climate::readData(ClimateFile &file)
     }
     std::vector<float> row(std::size_t(columns), 0.0f);
     int year = kFirstYear;
-    std::int64_t previousSeconds = -1, base = 0;
-    bool haveBase = false;
-    double previousTime = 0.0;
+    RecordClock recordClock;
     while (data.hasToken()) {
         for (int c = 0; c < columns; ++c) {
             if (c != timeColumn) {
@@ -123,26 +121,7 @@ void TRY2011Climate::readData(ClimateFile &file)
             const int month = clampedInt(data.nextFloat());
             const int day = clampedInt(data.nextFloat());
             const double hour = data.nextFloat();
-            std::int64_t seconds = 0;
-            bool valid = dateToSeconds(day, month, year, hour, false, seconds) == kOk;
-            if (valid && seconds < previousSeconds) {
-                ++year;
-                valid = dateToSeconds(day, month, year, hour, false, seconds) == kOk;
-            }
-            double time;
-            if (valid) {
-                if (!haveBase) {
-                    base = seconds - 3600;
-                    haveBase = true;
-                }
-                previousSeconds = seconds;
-                time = double(seconds - base) / 3600.0;
-            } else {
-                // A time stamp without a date follows the previous record by an hour.
-                time = previousTime + 1.0;
-            }
-            previousTime = time;
-            row[std::size_t(c)] = float(time);
+            row[std::size_t(c)] = float(recordClock.hourlyTimeOf(day, month, year, hour));
         }
         if (hasChannel(CI))
             row[std::size_t(columnOf_[CI])] = std::min(row[std::size_t(columnOf_[CI])] / kEighths, 1.0f);

@@ -1,5 +1,6 @@
 // Text helpers of the readers and the defaults of the .WET reader.
 #include "PointCurve.h"
+#include "RecordClock.h"
 #include "SplitBuffer.h"
 #include "ZBPClimate.h"
 #include "textutil.h"
@@ -68,6 +69,22 @@ TEST(TextHelpers, SplitBufferCountsFieldsAndReadsAcrossLines)
     EXPECT_EQ(values, (std::vector<double>{1, 2, 3, 4, 5, 6, 7, 8}));
     SplitBuffer two("1,2,3\n4,5\nx", ',');
     EXPECT_EQ(two.lastLineFieldCount(), 2);
+}
+
+TEST(RecordClocks, HoursFromAnHourBeforeTheFirstDateAndYearsThatRollOver)
+{
+    RecordClock hourly;
+    int year = 2011;
+    EXPECT_EQ(hourly.hourlyTimeOf(31, 12, year, 23.0), 1.0);
+    EXPECT_EQ(hourly.hourlyTimeOf(1, 1, year, 0.0), 2.0) << "a date before the previous one is in the next year";
+    EXPECT_EQ(year, 2012);
+    EXPECT_EQ(hourly.hourlyTimeOf(40, 1, year, 0.0), 3.0) << "no valid date: an hour after the previous record";
+
+    RecordClock stepped;
+    EXPECT_EQ(stepped.timeOf(false, 0, 0.5), 1.0) << "the first record without a date";
+    EXPECT_EQ(stepped.timeOf(false, 0, 0.5), 1.5);
+    EXPECT_EQ(stepped.timeOf(true, 7200, 0.5), 1.0) << "the first dated record stands at 1 h";
+    EXPECT_EQ(stepped.timeOf(true, 9000, 0.5), 1.5);
 }
 
 TEST(PointCurves, InterpolationAndEnds)
