@@ -17,32 +17,6 @@ constexpr std::size_t kMaxNameLength = 8;
 // More columns than this cannot be meant.
 constexpr int kMaxColumns = 100000;
 
-// Reads up to count integers separated by sep ("%d<sep>%d<sep>%d"); returns how many were read.
-int scanInts(std::string_view text, char sep, int *out, int count)
-{
-    std::size_t i = 0;
-    int found = 0;
-    while (found < count) {
-        while (i < text.size() && (text[i] == ' ' || text[i] == '\t'))
-            ++i;
-        std::size_t start = i;
-        if (i < text.size() && (text[i] == '+' || text[i] == '-'))
-            ++i;
-        std::size_t digits = i;
-        while (i < text.size() && text[i] >= '0' && text[i] <= '9')
-            ++i;
-        if (i == digits)
-            return found;
-        out[found++] = parseInt(text.substr(start, i - start));
-        if (found == count)
-            break;
-        if (i >= text.size() || text[i] != sep)
-            return found;
-        ++i;
-    }
-    return found;
-}
-
 } // namespace
 
 RAClimate::RAClimate(std::string fileName)
@@ -161,13 +135,13 @@ void RAClimate::readData(ClimateFile &file)
             int day = 0, month = 0, year = 0;
             bool valid;
             if (date.find('.') != std::string_view::npos) {
-                valid = scanInts(date, '.', d, 3) == 3;
+                valid = scanInts(date, "..", d) == 3;
                 day = d[0], month = d[1], year = d[2];
             } else {
-                valid = scanInts(date, '-', d, 3) == 3;
+                valid = scanInts(date, "--", d) == 3;
                 year = d[0], month = d[1], day = d[2];
             }
-            const int parts = scanInts(clock, ':', tm, 3);
+            const int parts = scanInts(clock, "::", tm);
             valid = valid && parts >= 2;
             const double hours = tm[0] + (tm[1] + tm[2] / 60.0) / 60.0;
             std::int64_t seconds = 0;

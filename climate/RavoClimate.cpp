@@ -18,32 +18,8 @@ constexpr std::size_t kLocationColumn = 149; // the location begins at character
 constexpr int kColumns = 5;
 constexpr int kSideParameter = 33;
 constexpr int kValuesPerRecord = 7;
-
-// "%d.%d.%d_%d.%d": day, month, year, hour and a fifth number; how many were read.
-int scanStartDate(std::string_view text, int *out)
-{
-    const char separators[4] = {'.', '.', '_', '.'};
-    std::size_t i = 0;
-    for (int k = 0; k < 5; ++k) {
-        while (i < text.size() && (text[i] == ' ' || text[i] == '\t'))
-            ++i;
-        std::size_t start = i;
-        if (i < text.size() && (text[i] == '+' || text[i] == '-'))
-            ++i;
-        std::size_t digits = i;
-        while (i < text.size() && text[i] >= '0' && text[i] <= '9')
-            ++i;
-        if (i == digits)
-            return k;
-        out[k] = parseInt(text.substr(start, i - start));
-        if (k == 4)
-            return 5;
-        if (i >= text.size() || text[i] != separators[k])
-            return k + 1;
-        ++i;
-    }
-    return 5;
-}
+// The start date "day.month.year_hour.n" (n a fifth number).
+constexpr std::string_view kStartDateSeparators = ".._.";
 
 } // namespace
 
@@ -67,7 +43,8 @@ bool RavoClimate::readHeader(ClimateFile &file)
     if (!file.readLine(line) || line.compare(0, kMagic.size(), kMagic) != 0)
         return false;
     int date[5] = {};
-    if (line.size() > kDateColumn && scanStartDate(std::string_view(line).substr(kDateColumn), date) == 5) {
+    if (line.size() > kDateColumn &&
+        scanInts(std::string_view(line).substr(kDateColumn), kStartDateSeparators, date) == 5) {
         std::int64_t seconds = 0;
         if (dateToSeconds(date[0], date[1], date[2], date[3] + date[4] / 24.0, false, seconds) == kOk)
             dataStartSeconds_ = seconds;

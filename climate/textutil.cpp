@@ -85,6 +85,31 @@ int parseInt(std::string_view text)
     return int(value);
 }
 
+int scanInts(std::string_view text, std::string_view separators, int *out)
+{
+    const int count = int(separators.size()) + 1;
+    std::size_t i = 0;
+    for (int k = 0; k < count; ++k) {
+        while (i < text.size() && (text[i] == ' ' || text[i] == '\t'))
+            ++i;
+        const std::size_t start = i;
+        if (i < text.size() && (text[i] == '+' || text[i] == '-'))
+            ++i;
+        const std::size_t digits = i;
+        while (i < text.size() && text[i] >= '0' && text[i] <= '9')
+            ++i;
+        if (i == digits)
+            return k;
+        out[k] = parseInt(text.substr(start, i - start));
+        if (k + 1 == count)
+            break;
+        if (i >= text.size() || text[i] != separators[std::size_t(k)])
+            return k + 1;
+        ++i;
+    }
+    return count;
+}
+
 bool startsWithNumber(std::string_view text)
 {
     std::size_t consumed = 0;

@@ -17,6 +17,12 @@ double parseDouble(std::string_view text, std::size_t *consumed = nullptr);
 // sign, digits; 0 when there are none; clamped to the int range.
 int parseInt(std::string_view text);
 
+// Integers separated by the given characters, as the formatted scan
+// "%d<s0>%d<s1>%d..." reads them: blanks before each number, an optional
+// sign, digits, then the next separator. Returns how many of the
+// separators.size() + 1 numbers were read into out.
+int scanInts(std::string_view text, std::string_view separators, int *out);
+
 // Whether text starts (after white space) with a number.
 bool startsWithNumber(std::string_view text);
 

@@ -59,6 +59,18 @@ TEST(TextHelpers, WordsPiecesAndRanges)
     EXPECT_EQ(splitLines("a\r\nb\rc\n\nd"), (std::vector<std::string_view>{"a", "b", "c", "", "d"}));
 }
 
+TEST(TextHelpers, IntegersBetweenSeparators)
+{
+    int v[5] = {};
+    EXPECT_EQ(scanInts("3.4.2001_12.0", ".._.", v), 5);
+    EXPECT_EQ((std::vector<int>(v, v + 5)), (std::vector<int>{3, 4, 2001, 12, 0}));
+    EXPECT_EQ(scanInts(" -7: +30", "::", v), 2) << "blanks and signs before a number; the third is missing";
+    EXPECT_EQ(v[0], -7);
+    EXPECT_EQ(v[1], 30);
+    EXPECT_EQ(scanInts("2001-04-03", "..", v), 1) << "a separator other than the given one ends the scan";
+    EXPECT_EQ(scanInts("x", "..", v), 0);
+}
+
 TEST(TextHelpers, SplitBufferCountsFieldsAndReadsAcrossLines)
 {
     SplitBuffer data("1,2,3\n4,5\n6\t7 8\r\n", ',');
