@@ -81,6 +81,15 @@ void RAClimate::setTextLayout(int recordLength)
     xorWord_ = 0;
 }
 
+void RAClimate::setParametersWithLocation(const ParameterSet &params)
+{
+    Outer::setParameters(params);
+    setHeight(params.get(6));
+    setLatitude(params.get(7));
+    setLongitude(params.get(8));
+    setTimeZone(params.get(9));
+}
+
 void RAClimate::setHourlyLayout(int recordLength, std::initializer_list<std::pair<int, int>> channelColumns)
 {
     for (auto [channel, column] : channelColumns)

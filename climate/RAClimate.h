@@ -24,6 +24,9 @@ protected:
     // The same for hourly records, with the channels in the given columns
     // (pairs of channel and column).
     void setHourlyLayout(int recordLength, std::initializer_list<std::pair<int, int>> channelColumns);
+    // The model parameters 0 to 5 and a location given as parameters 6 to 9
+    // (height, latitude, longitude, time zone), for files that name none.
+    void setParametersWithLocation(const ParameterSet &params);
 };
 
 } // namespace ravoclimate

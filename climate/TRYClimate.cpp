@@ -26,11 +26,7 @@ TRYClimate::TRYClimate(std::string fileName)
 
 int TRYClimate::setParameters(const ParameterSet &params)
 {
-    Outer::setParameters(params);
-    setHeight(params.get(6));
-    setLatitude(params.get(7));
-    setLongitude(params.get(8));
-    setTimeZone(params.get(9));
+    setParametersWithLocation(params);
     dataStepHours_ = 1.0;
     return kOk;
 }

@@ -39,11 +39,7 @@ ZBPClimate::ZBPClimate(std::string fileName)
 
 int ZBPClimate::setParameters(const ParameterSet &params)
 {
-    Outer::setParameters(params);
-    setHeight(params.get(6));
-    setLatitude(params.get(7));
-    setLongitude(params.get(8));
-    setTimeZone(params.get(9));
+    setParametersWithLocation(params);
     temperatureSelector_ = roundHalfUp(params.get(10), 0);
     convertHumidity_ = roundHalfUp(params.get(11), 0) == 1;
     fixedHumidity_ = params.get(12);
