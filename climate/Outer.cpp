@@ -15,6 +15,23 @@ constexpr double kPressureHeightCoefficient = 0.00012;
 // Magnitude of the cosine of the sun height below which its tangent is given as a fixed large value.
 constexpr double kHorizonCosine = 1e-5;
 constexpr double kHorizonTangent = 100000.0;
+
+// A location value that is not finite raises its code.
+void requireFinite(double value, int notFiniteCode)
+{
+    if (!std::isfinite(value))
+        throw ClimateException{notFiniteCode};
+}
+
+// Sets a location value; true when it changed.
+bool changeFinite(double &target, double value, int notFiniteCode)
+{
+    requireFinite(value, notFiniteCode);
+    if (value == target)
+        return false;
+    target = value;
+    return true;
+}
 } // namespace
 
 Outer::Outer(std::string fileName)
@@ -169,8 +186,7 @@ void Outer::updateSunPosition()
 
 void Outer::setLatitude(double degrees)
 {
-    if (!std::isfinite(degrees))
-        throw ClimateException{kLatitudeNotFinite};
+    requireFinite(degrees, kLatitudeNotFinite);
     latitude_ = degrees;
     sinLatitude_ = std::sin(degrees * kDegToRad);
     cosLatitude_ = std::cos(degrees * kDegToRad);
@@ -179,28 +195,19 @@ void Outer::setLatitude(double degrees)
 
 void Outer::setLongitude(double degrees)
 {
-    if (!std::isfinite(degrees))
-        throw ClimateException{kLongitudeNotFinite};
-    if (degrees != longitude_) {
-        longitude_ = degrees;
+    if (changeFinite(longitude_, degrees, kLongitudeNotFinite))
         declinationDay_ = -1;
-    }
 }
 
 void Outer::setTimeZone(double hours)
 {
-    if (!std::isfinite(hours))
-        throw ClimateException{kTimeZoneNotFinite};
-    if (hours != timeZone_) {
-        timeZone_ = hours;
+    if (changeFinite(timeZone_, hours, kTimeZoneNotFinite))
         declinationDay_ = -1;
-    }
 }
 
 void Outer::setHeight(double metres)
 {
-    if (!std::isfinite(metres))
-        throw ClimateException{kHeightNotFinite};
+    requireFinite(metres, kHeightNotFinite);
     height_ = metres;
     pressure_ = metres > 0.0 ? kStandardPressure * std::exp(-kPressureHeightCoefficient * metres) : kStandardPressure;
 }
