@@ -17,6 +17,7 @@
 #include "runningmean.h"
 #include "timescale.h"
 
+#include <array>
 #include <cmath>
 #include <cstdarg>
 #include <cstdint>
@@ -82,6 +83,20 @@ int guarded(F &&operation)
     }
 }
 
+// Reads the value of a code through the guard: kOk, the raised status, or
+// kUndefinedValue when the climate does not define the code.
+int valueOf(Climate *climate, int code, double &value)
+{
+    bool defined = false;
+    const int status = guarded([&] {
+        defined = climate->getValue(code, value);
+        return kOk;
+    });
+    if (status != kOk)
+        return status;
+    return defined ? kOk : kUndefinedValue;
+}
+
 int startOne(Climate *climate, int year, int month, int day, double hour)
 {
     int result = guarded([&] { return climate->startCalc(year, month, day, hour); });
@@ -92,10 +107,10 @@ int startOne(Climate *climate, int year, int month, int day, double hour)
 // Replaces the model coefficients of a climate for one call.
 class CoefficientSwap {
 public:
-    CoefficientSwap(Climate *climate, double c1, double c2, double c3, double c4)
+    CoefficientSwap(Climate *climate, const std::array<double, 4> &coefficients)
         : climate_(climate), saved_(climate->getModelCoefficients())
     {
-        climate_->setModelCoefficients({c1, c2, c3, c4});
+        climate_->setModelCoefficients(coefficients);
     }
     ~CoefficientSwap() { climate_->setModelCoefficients(saved_); }
     CoefficientSwap(const CoefficientSwap &) = delete;
@@ -105,6 +120,30 @@ private:
     Climate *climate_;
     std::array<double, 4> saved_;
 };
+
+// Runs a request for an oriented surface on the climate of id, with the model
+// coefficients replaced for the call when coefficients are given. The debug
+// log names the request by whether it brings coefficients.
+template <typename F>
+int orientedRequest(int id, double azimuth, double inclination, double rain1, double rain2,
+                    const std::array<double, 4> *coefficients, F &&request)
+{
+    if (coefficients) {
+        const std::array<double, 4> &c = *coefficients;
+        debugLog().write(2, "getOrientedClimateDataExt ", id, " ", azimuth, " ", inclination, " ", rain1, " ", rain2,
+                         " ", c[0], " ", c[1], " ", c[2], " ", c[3], "\n");
+    } else {
+        debugLog().write(2, "getOrientedClimateData ", id, " ", azimuth, " ", inclination, " ", rain1, " ", rain2,
+                         "\n");
+    }
+    Climate *climate = lookup(id);
+    if (!climate)
+        return kUnknownId;
+    if (!coefficients)
+        return request(climate);
+    CoefficientSwap swap(climate, *coefficients);
+    return request(climate);
+}
 
 int climateDataExt(Climate *climate, int mode, double azimuth, double inclination, double rain1, double rain2,
                    int count, const int *numbers, double *values)
@@ -572,24 +611,19 @@ int getClimateData(int id, double *pressure, double *temperature, double *relHum
 int getClimateDataExt(int id, int mode, double azimuth, double inclination, double rain1, double rain2, int count,
                       const int *numbers, double *values)
 {
-    debugLog().write(2, "getOrientedClimateData ", id, " ", azimuth, " ", inclination, " ", rain1, " ", rain2, "\n");
-    Climate *climate = lookup(id);
-    if (!climate)
-        return kUnknownId;
-    return climateDataExt(climate, mode, azimuth, inclination, rain1, rain2, count, numbers, values);
+    return orientedRequest(id, azimuth, inclination, rain1, rain2, nullptr, [&](Climate *climate) {
+        return climateDataExt(climate, mode, azimuth, inclination, rain1, rain2, count, numbers, values);
+    });
 }
 
 int getClimateDataExt2(int id, int mode, double azimuth, double inclination, double rain1, double rain2,
                        double coef1, double coef2, double coef3, double coef4, int count, const int *numbers,
                        double *values)
 {
-    debugLog().write(2, "getOrientedClimateDataExt ", id, " ", azimuth, " ", inclination, " ", rain1, " ", rain2,
-                     " ", coef1, " ", coef2, " ", coef3, " ", coef4, "\n");
-    Climate *climate = lookup(id);
-    if (!climate)
-        return kUnknownId;
-    CoefficientSwap swap(climate, coef1, coef2, coef3, coef4);
-    return climateDataExt(climate, mode, azimuth, inclination, rain1, rain2, count, numbers, values);
+    const std::array<double, 4> coefficients{coef1, coef2, coef3, coef4};
+    return orientedRequest(id, azimuth, inclination, rain1, rain2, &coefficients, [&](Climate *climate) {
+        return climateDataExt(climate, mode, azimuth, inclination, rain1, rain2, count, numbers, values);
+    });
 }
 
 int getOrientedClimateData(int id, int mode, double azimuth, double inclination, double rain1, double rain2,
@@ -598,14 +632,12 @@ int getOrientedClimateData(int id, int mode, double azimuth, double inclination,
                            double *drivingRain, double *heatTransfer, double *cosIncidence, double *windFactor,
                            double *tanSunHeight, double *tanAzimuthDiff)
 {
-    debugLog().write(2, "getOrientedClimateData ", id, " ", azimuth, " ", inclination, " ", rain1, " ", rain2, "\n");
-    Climate *climate = lookup(id);
-    if (!climate)
-        return kUnknownId;
     double *const outputs[12] = {shortWave, diffuseSky, groundReflected, atmosphericLongWave,
                                  longWaveEmission, reflectedLongWave, drivingRain, heatTransfer,
                                  cosIncidence, windFactor, tanSunHeight, tanAzimuthDiff};
-    return orientedData(climate, mode, azimuth, inclination, rain1, rain2, outputs);
+    return orientedRequest(id, azimuth, inclination, rain1, rain2, nullptr, [&](Climate *climate) {
+        return orientedData(climate, mode, azimuth, inclination, rain1, rain2, outputs);
+    });
 }
 
 int getOrientedClimateData2(int id, int mode, double azimuth, double inclination, double rain1, double rain2,
@@ -615,16 +647,13 @@ int getOrientedClimateData2(int id, int mode, double azimuth, double inclination
                             double *heatTransfer, double *cosIncidence, double *windFactor, double *tanSunHeight,
                             double *tanAzimuthDiff)
 {
-    debugLog().write(2, "getOrientedClimateDataExt ", id, " ", azimuth, " ", inclination, " ", rain1, " ", rain2,
-                     " ", coef1, " ", coef2, " ", coef3, " ", coef4, "\n");
-    Climate *climate = lookup(id);
-    if (!climate)
-        return kUnknownId;
-    CoefficientSwap swap(climate, coef1, coef2, coef3, coef4);
+    const std::array<double, 4> coefficients{coef1, coef2, coef3, coef4};
     double *const outputs[12] = {shortWave, diffuseSky, groundReflected, atmosphericLongWave,
                                  longWaveEmission, reflectedLongWave, drivingRain, heatTransfer,
                                  cosIncidence, windFactor, tanSunHeight, tanAzimuthDiff};
-    return orientedData(climate, mode, azimuth, inclination, rain1, rain2, outputs);
+    return orientedRequest(id, azimuth, inclination, rain1, rain2, &coefficients, [&](Climate *climate) {
+        return orientedData(climate, mode, azimuth, inclination, rain1, rain2, outputs);
+    });
 }
 
 int getValue(int id, int code, double *value)
@@ -634,15 +663,9 @@ int getValue(int id, int code, double *value)
     if (!climate)
         return kUnknownId;
     double v = value ? *value : 0.0;
-    bool defined = false;
-    int status = guarded([&] {
-        defined = climate->getValue(code, v);
-        return kOk;
-    });
+    const int status = valueOf(climate, code, v);
     if (status != kOk)
         return status;
-    if (!defined)
-        return kUndefinedValue;
     if (value)
         *value = v;
     return kOk;
@@ -660,17 +683,9 @@ int getValueExt(int id, const int *codes, double *values, int count)
     int result = kOk;
     for (int i = 0; i < count; ++i) {
         double v = values ? values[i] : 0.0;
-        bool defined = false;
-        int status = guarded([&] {
-            defined = climate->getValue(codes[i], v);
-            return kOk;
-        });
+        const int status = valueOf(climate, codes[i], v);
         if (status != kOk) {
             result = status;
-            break;
-        }
-        if (!defined) {
-            result = kUndefinedValue;
             break;
         }
         if (values)
@@ -689,15 +704,11 @@ int getSunAngles(int id, double *height, double *azimuth)
     if (!climate)
         return kUnknownId;
     double h = 0.0, a = 0.0;
-    bool defined = false;
-    int status = guarded([&] {
-        defined = climate->getValue(kValueSunHeight, h) && climate->getValue(kValueSunAzimuth, a);
-        return kOk;
-    });
+    int status = valueOf(climate, kValueSunHeight, h);
+    if (status == kOk)
+        status = valueOf(climate, kValueSunAzimuth, a);
     if (status != kOk)
         return status;
-    if (!defined)
-        return kUndefinedValue;
     log.write(3, "getSunAngles id=", id, " height=", h, " azimut=", a, "\n");
     if (height)
         *height = h;
