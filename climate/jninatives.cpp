@@ -258,12 +258,20 @@ R withBuffers(JNIEnv *env, bool copying, std::initializer_list<Buffer *> buffers
     return result;
 }
 
-// A Java string as UTF-8 for a C function (none for null); false with an exception raised.
-bool utf8Of(JNIEnv *env, jstring text, const char *native, std::string &out, bool &isNull)
+// A file name for a C function: UTF-8 text, or no pointer for a Java null.
+struct FileName {
+    std::string text;
+    bool isNull = false;
+    const char *c_str() const { return isNull ? nullptr : text.c_str(); }
+};
+
+// A Java string as a file name; false with an exception raised.
+bool utf8Of(JNIEnv *env, jstring text, const char *native, FileName &name)
 {
-    isNull = text == nullptr;
+    std::string &out = name.text;
+    name.isNull = text == nullptr;
     out.clear();
-    if (isNull)
+    if (name.isNull)
         return true;
     try {
         const jsize length = env->GetStringLength(text);
@@ -511,14 +519,13 @@ NATIVE(void, getParamInfoDerivated1__ILjava_lang_Object_2IZLjava_lang_Object_2IZ
 NATIVE(jint, setClimateFile1__Ljava_lang_Object_2IZLjava_lang_String_2ILjava_lang_Object_2IZ)(
     JNIEnv *env, jclass, TRIPLE(id), jstring fname, jint n, TRIPLE(params))
 {
-    std::string name;
-    bool isNull = false;
-    if (!utf8Of(env, fname, "setClimateFile", name, isNull))
+    FileName name;
+    if (!utf8Of(env, fname, "setClimateFile", name))
         return 0;
     BUFFER(id, Kind::Int, I4);
     BUFFER(params, Kind::Double, count(n, Kind::Double));
     return withBuffers<jint>(env, true, {&id, &params}, 0, [&] {
-        return setClimateFile((int *)id.ptr, isNull ? nullptr : name.c_str(), n, (const double *)params.ptr);
+        return setClimateFile((int *)id.ptr, name.c_str(), n, (const double *)params.ptr);
     });
 }
 
@@ -551,14 +558,13 @@ NATIVE(void, getParamInfo1__Ljava_lang_String_2Ljava_lang_Object_2IZLjava_lang_O
                                                                                            jstring fname, TRIPLE(n),
                                                                                            TRIPLE(numbers))
 {
-    std::string name;
-    bool isNull = false;
-    if (!utf8Of(env, fname, "getParamInfo", name, isNull))
+    FileName name;
+    if (!utf8Of(env, fname, "getParamInfo", name))
         return;
     BUFFER(n, Kind::Int, I4);
     BUFFER(numbers, Kind::Int, kParamInfoSize * I4);
     withBuffers<int>(env, true, {&n, &numbers}, 0, [&] {
-        getParamInfo(isNull ? nullptr : name.c_str(), (int *)n.ptr, (int *)numbers.ptr);
+        getParamInfo(name.c_str(), (int *)n.ptr, (int *)numbers.ptr);
         return 0;
     });
 }
@@ -575,20 +581,18 @@ NATIVE(jstring, decodeError__I)(JNIEnv *env, jclass, jint code)
 
 NATIVE(jint, getClimateType__Ljava_lang_String_2)(JNIEnv *env, jclass, jstring fname)
 {
-    std::string name;
-    bool isNull = false;
-    if (!utf8Of(env, fname, "getClimateType", name, isNull))
+    FileName name;
+    if (!utf8Of(env, fname, "getClimateType", name))
         return 0;
-    return getClimateType(isNull ? nullptr : name.c_str());
+    return getClimateType(name.c_str());
 }
 
 NATIVE(jint, supports__Ljava_lang_String_2)(JNIEnv *env, jclass, jstring fname)
 {
-    std::string name;
-    bool isNull = false;
-    if (!utf8Of(env, fname, "supports", name, isNull))
+    FileName name;
+    if (!utf8Of(env, fname, "supports", name))
         return 0;
-    return supports(isNull ? nullptr : name.c_str());
+    return supports(name.c_str());
 }
 
 NATIVE(jdouble, printCDate__DJ)(JNIEnv *, jclass, jdouble dateTime, jlong cTime)
