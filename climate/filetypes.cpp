@@ -10,6 +10,9 @@
 #include "ZBPClimate.h"
 #include "textutil.h"
 
+#include <string_view>
+#include <utility>
+
 namespace ravoclimate {
 
 std::string typeLetters(const std::string &fileName)
@@ -42,19 +45,15 @@ int referenceYear(const std::string &fileName)
 
 int climateTypeOf(const std::string &fileName)
 {
+    // Types that the last three letters of the name decide alone.
+    static const std::pair<std::string_view, int> kTypeOfLetters[] = {
+        {"RBC", kTypeRBC}, {"RAC", kTypeRAC}, {"KLI", kTypeKLI},
+        {"WET", kTypeWET}, {"EPW", kTypeEPW}, {"IWC", kTypeIWC},
+    };
     const std::string letters = typeLetters(fileName);
-    if (letters == "RBC")
-        return kTypeRBC;
-    if (letters == "RAC")
-        return kTypeRAC;
-    if (letters == "KLI")
-        return kTypeKLI;
-    if (letters == "WET")
-        return kTypeWET;
-    if (letters == "EPW")
-        return kTypeEPW;
-    if (letters == "IWC")
-        return kTypeIWC;
+    for (auto [suffix, type] : kTypeOfLetters)
+        if (letters == suffix)
+            return type;
     if (letters == "DAT" || letters == "TRY") {
         switch (referenceYear(fileName)) {
         case 1990:
