@@ -5,12 +5,31 @@
 #include "ravoclimate.h"
 #include "runprocess.h"
 
+#include <gtest/gtest.h>
+
 #include <cstdint>
 #include <cstring>
 #include <string>
 #include <vector>
 
 namespace climatetest {
+
+// A test that writes its climate files into a folder of its own and closes
+// every climate it opened.
+class ClimateFolderTest : public ::testing::Test {
+protected:
+    explicit ClimateFolderTest(const char *tag) : dir(ravotest::makeTempDir(tag)) {}
+    void TearDown() override { finalizeClimate(); }
+    // Writes a file into the folder; its path.
+    std::string write(const std::string &name, const std::string &content)
+    {
+        const std::string path = dir + "/" + name;
+        ravotest::writeFile(path, content);
+        return path;
+    }
+
+    std::string dir;
+};
 
 inline std::string fixture(const std::string &name)
 {

@@ -13,16 +13,9 @@ using namespace climatetest;
 
 namespace {
 
-class ClimateCore : public ::testing::Test {
+class ClimateCore : public ClimateFolderTest {
 protected:
-    void TearDown() override { finalizeClimate(); }
-    std::string dir = ravotest::makeTempDir("climate-core");
-    std::string write(const std::string &name, const std::string &content)
-    {
-        const std::string path = dir + "/" + name;
-        ravotest::writeFile(path, content);
-        return path;
-    }
+    ClimateCore() : ClimateFolderTest("climate-core") {}
 };
 
 std::vector<double> stepTemperatures(int id, int steps, double dt = 1.0, int average = 0)

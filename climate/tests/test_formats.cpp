@@ -11,16 +11,9 @@ using namespace climatetest;
 
 namespace {
 
-class Formats : public ::testing::Test {
+class Formats : public ClimateFolderTest {
 protected:
-    void TearDown() override { finalizeClimate(); }
-    std::string dir = ravotest::makeTempDir("climate-formats");
-    std::string write(const std::string &name, const std::string &content)
-    {
-        const std::string path = dir + "/" + name;
-        ravotest::writeFile(path, content);
-        return path;
-    }
+    Formats() : ClimateFolderTest("climate-formats") {}
     int started(const std::string &file, std::vector<double> params = {}, int year = 2001)
     {
         const int id = openClimate(file, std::move(params));

@@ -10,10 +10,9 @@ using namespace climatetest;
 
 namespace {
 
-class Indoor : public ::testing::Test {
+class Indoor : public ClimateFolderTest {
 protected:
-    void TearDown() override { finalizeClimate(); }
-    std::string dir = ravotest::makeTempDir("climate-indoor");
+    Indoor() : ClimateFolderTest("climate-indoor") {}
 
     // An hourly outdoor climate of records temperature(i), humidity(i).
     template <typename T, typename H>
@@ -23,9 +22,7 @@ protected:
                            "\n2\nTA HREL\n";
         for (int i = 0; i < records; ++i)
             text += std::to_string(temperature(i)) + " " + std::to_string(humidity(i)) + "\n";
-        const std::string path = dir + "/" + name;
-        ravotest::writeFile(path, text);
-        return openClimate(path);
+        return openClimate(write(name, text));
     }
     int derive(int parent, int type, std::vector<double> params, int *status = nullptr)
     {
