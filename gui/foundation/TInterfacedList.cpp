@@ -17,38 +17,6 @@ TInterfacedList::~TInterfacedList()
     }
 }
 
-std::int32_t TInterfacedList::QueryInterface(const TGUID &iid, void **obj)
-{
-    if (!obj)
-        return E_NOINTERFACE;
-    *obj = nullptr;
-    if (TInterfaceCaster cast = FindInterfaceCaster(iid)) {
-        if (void *p = cast(static_cast<IInterface *>(this))) {
-            _AddRef();
-            *obj = p;
-            return S_OK;
-        }
-    }
-    return E_NOINTERFACE;
-}
-
-std::int32_t TInterfacedList::_AddRef()
-{
-    if (!RefCounted)
-        return -1;
-    return LockedIncrement(RefCount_);
-}
-
-std::int32_t TInterfacedList::_Release()
-{
-    if (!RefCounted)
-        return -1;
-    std::int32_t n = LockedDecrement(RefCount_);
-    if (n == 0)
-        delete this;
-    return n;
-}
-
 void TInterfacedList::checkIndex(int index) const
 {
     if (index < 0 || index >= static_cast<int>(Items_.size()))

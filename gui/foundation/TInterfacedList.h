@@ -7,22 +7,18 @@
 #pragma once
 
 #include "IList.h"
+#include "TRefCounted.h"
 
-#include <atomic>
 #include <vector>
 
 namespace ravo {
 
-class TInterfacedList : public virtual IList {
+class TInterfacedList : public TRefCounted, public virtual IList {
 public:
     explicit TInterfacedList(const TObjClass *itemClass = nullptr);
     ~TInterfacedList() override;
     TInterfacedList(const TInterfacedList &) = delete;
     TInterfacedList &operator=(const TInterfacedList &) = delete;
-
-    std::int32_t QueryInterface(const TGUID &iid, void **obj) override;
-    std::int32_t _AddRef() override;
-    std::int32_t _Release() override;
 
     TObj *Get(int index) override;
     int GetCapacity() override { return static_cast<int>(Items_.capacity()); }
@@ -55,12 +51,8 @@ public:
     TObj *Extract(TObj *item);
     virtual void FreeItems();
 
-    void AfterConstruction() { --RefCount_; }
-    std::int32_t RefCount() const { return RefCount_.load(); }
-
     const TObjClass *ItemClass = nullptr;
     bool FreeItemsOnClear = false;
-    bool RefCounted = true;
 
 protected:
     enum class TListNotification { Added, Extracted, Deleted };
@@ -69,7 +61,6 @@ protected:
 private:
     void checkIndex(int index) const;
     std::vector<TObj *> Items_;
-    std::atomic<std::int32_t> RefCount_{1};
 };
 
 } // namespace ravo
