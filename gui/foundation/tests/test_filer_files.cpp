@@ -1,6 +1,7 @@
 // Filer output checked with outside readers (xmllint, Python's zlib), and an
 // XML writer killed while it writes.
 #include "QtPrinters.h"
+#include "TSampleGrid.h"
 #include "TFilerStack.h"
 #include "TIObj.h"
 #include "TPTFiler.h"
@@ -22,26 +23,16 @@
 #include <unistd.h>
 
 using namespace ravo;
+using foundationtest::TSampleGrid;
 
 namespace {
-
-class TGrid : public TIObj {
-public:
-    TGrid()
-    {
-        RegisterPT(&Count, PTKind::Int32, QStringLiteral("Count"));
-        RegisterPT(&Color, PTKind::Color, QStringLiteral("Color"));
-    }
-    std::int32_t Count = 0;
-    TColor Color = 0;
-};
 
 std::string tempDir(const char *tag) { return ravotest::makeTempDir(tag); }
 
 TEST(FilerFiles, XmlPassesXmllintAndReadsBack)
 {
     std::string path = tempDir("xmllint") + "/grid.xml";
-    auto *g = MakeObj<TGrid>();
+    auto *g = MakeObj<TSampleGrid>();
     IPtr<IRavoModule> keep(g);
     g->Count = 3;
     g->Color = 255;
@@ -57,7 +48,7 @@ TEST(FilerFiles, XmlPassesXmllintAndReadsBack)
     EXPECT_EQ(color.exitCode, 0) << color.err;
     EXPECT_EQ(color.out, "$0000FF\n");  // xmllint ends its output with a line feed
 
-    auto *back = MakeObj<TGrid>();
+    auto *back = MakeObj<TSampleGrid>();
     IPtr<IRavoModule> keepBack(back);
     OpenFiler(QString::fromStdString(path), kFilerXML, kFilerModeRead);
     TFilerScope scope;

@@ -1,5 +1,6 @@
 // Persistent objects, their field registry and the three filers.
 #include "QtPrinters.h"
+#include "TSampleGrid.h"
 #include "DateTime.h"
 #include "Exceptions.h"
 #include "TFilerStack.h"
@@ -19,6 +20,7 @@
 #include <cstring>
 
 using namespace ravo;
+using foundationtest::TSampleGrid;
 
 namespace {
 
@@ -40,18 +42,6 @@ void writeBytes(const QString &path, const QByteArray &bytes)
     ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
     f.write(bytes);
 }
-
-// The grid of the examples: a count and a colour.
-class TGrid : public TIObj {
-public:
-    TGrid()
-    {
-        RegisterPT(&Count, PTKind::Int32, QStringLiteral("Count"));
-        RegisterPT(&Color, PTKind::Color, QStringLiteral("Color"));
-    }
-    std::int32_t Count = 0;
-    TColor Color = 0;
-};
 
 // One field of nearly every kind.
 class TAllKinds : public TIObj {
@@ -208,7 +198,7 @@ TEST(FieldRegistry, CompareLeniencyAndArrays)
 
 TEST(ReferenceCounting, CountsInterfacesAndLists)
 {
-    auto *g = MakeObj<TGrid>();
+    auto *g = MakeObj<TSampleGrid>();
     EXPECT_EQ(g->RefCount(), 0);
     {
         IPtr<IRavoModule> m(g);
@@ -221,13 +211,13 @@ TEST(ReferenceCounting, CountsInterfacesAndLists)
         EXPECT_EQ(p, nullptr);
         EXPECT_EQ(InterfaceToObject(m.get()), static_cast<TObj *>(g));
         g->Link = 42;
-        auto *h = MakeObj<TGrid>();
+        auto *h = MakeObj<TSampleGrid>();
         IPtr<IRavoModule> hm(h);
         h->AssignFrom(m.get());
         EXPECT_EQ(h->GetLink(), 42);
     }
     // (g was destroyed with its last reference.)
-    TGrid owned;
+    TSampleGrid owned;
     owned.RefCounted = false;
     EXPECT_EQ(owned._AddRef(), -1);
     EXPECT_EQ(owned._Release(), -1);
@@ -392,13 +382,13 @@ TEST(BinaryFiler, UntrustedLengthsAndCodePageText)
 
 TEST(CompressedFiler, ModesAndDamagedData)
 {
-    TGrid g;
+    TSampleGrid g;
     g.Count = 3;
     QString path = tempPath("zip", "g.z");
     EXPECT_THROW(OpenFiler(path, kFilerCompressed, 2), Exception);
     EXPECT_EQ(FilerDepth(), 0);
     saveBinary(g, path, kFilerCompressed, kFilerModeWrite);
-    TGrid back;
+    TSampleGrid back;
     loadBinary(back, path, kFilerCompressed);
     EXPECT_EQ(back.Count, 3);
     QByteArray packed = fileBytes(path);
