@@ -5,6 +5,7 @@
 #include "TBinaryFiler.h"
 #include "TXMLReader.h"
 #include "TXMLWriter.h"
+#include "Tools.h"
 #include "Zlib.h"
 
 #include <QBuffer>
@@ -65,17 +66,6 @@ std::unique_ptr<platform::AtomicFile> atomicTarget(const QString &path)
     }
 }
 
-QByteArray readWholeFile(const QString &path)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        throw EFileError(QStringLiteral("Cannot open file \"%1\". %2").arg(path, f.errorString()));
-    QByteArray data = f.readAll();
-    if (f.error() != QFileDevice::NoError)
-        throw EFileError(QStringLiteral("Cannot read file \"%1\". %2").arg(path, f.errorString()));
-    return data;
-}
-
 void push(std::unique_ptr<TPTFiler> filer, QIODevice *fileStream = nullptr)
 {
     stack().Entries.push_back({std::move(filer), fileStream});
@@ -124,7 +114,7 @@ void OpenFiler(const QString &fileName, std::uint8_t kind, std::uint16_t mode, c
         }
         if (mode != kFilerModeRead)
             throw Exception(QStringLiteral("selected Mode not supported for zip-files"));
-        QByteArray plain = ZlibInflate(readWholeFile(fileName), fileName);
+        QByteArray plain = ZlibInflate(ReadFileBytes(fileName), fileName);
         auto *buffer = new QBuffer;
         buffer->setData(plain);
         buffer->open(QIODevice::ReadOnly);
@@ -135,7 +125,7 @@ void OpenFiler(const QString &fileName, std::uint8_t kind, std::uint16_t mode, c
     case kFilerXML: {
         if (mode == kFilerModeRead) {
             auto *buffer = new QBuffer;
-            buffer->setData(readWholeFile(fileName));
+            buffer->setData(ReadFileBytes(fileName));
             buffer->open(QIODevice::ReadOnly);
             std::unique_ptr<QBuffer> guard(buffer);
             auto filer = std::make_unique<TXMLReader>(buffer, true, fileName);

@@ -9,6 +9,7 @@
 #include "SpecialFolders.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 
@@ -395,6 +396,17 @@ bool isLink(const QString &path)
 }
 
 } // namespace
+
+QByteArray ReadFileBytes(const QString &path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        throw EFileError(QStringLiteral("Cannot open file \"%1\". %2").arg(path, f.errorString()));
+    QByteArray data = f.readAll();
+    if (f.error() != QFileDevice::NoError)
+        throw EFileError(QStringLiteral("Cannot read file \"%1\". %2").arg(path, f.errorString()));
+    return data;
+}
 
 QStringList FindFilesExcluding(const QString &mask, int attributes, const QStringList &excludes)
 {

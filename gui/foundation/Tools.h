@@ -4,6 +4,7 @@
 // directory operations for the project folder and the calculation cache.
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 
@@ -51,6 +52,12 @@ QString GetFileVersionString(const QString &fileName = {});
 // The program's version.
 int ProgramVersionMajor();
 int ProgramVersionMinor();
+
+// Files ---------------------------------------------------------------------
+
+// The whole content of a file; raises EFileError naming the file and the
+// cause when it cannot be opened or read.
+QByteArray ReadFileBytes(const QString &path);
 
 // Directories ---------------------------------------------------------------
 

@@ -1,8 +1,8 @@
 #include "Zlib.h"
 
 #include "Exceptions.h"
+#include "Tools.h"
 
-#include <QFile>
 
 #include <zlib.h>
 
@@ -87,13 +87,7 @@ QByteArray ZlibInflate(const QByteArray &data, const QString &source, qint64 max
 
 QByteArray GunzipFile(const QString &path, qint64 maxSize)
 {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        throw EFileError(QStringLiteral("Cannot open file \"%1\". %2").arg(path, f.errorString()));
-    QByteArray raw = f.readAll();
-    if (f.error() != QFileDevice::NoError)
-        throw EFileError(QStringLiteral("Cannot read file \"%1\". %2").arg(path, f.errorString()));
-    return inflateData(raw, 15 + 16, path, maxSize, true);
+    return inflateData(ReadFileBytes(path), 15 + 16, path, maxSize, true);
 }
 
 QByteArray GzipCompress(const QByteArray &data)
