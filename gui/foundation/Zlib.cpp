@@ -3,7 +3,6 @@
 #include "Exceptions.h"
 #include "Tools.h"
 
-
 #include <zlib.h>
 
 namespace ravo {
