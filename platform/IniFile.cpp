@@ -35,6 +35,15 @@ std::string utf16ToUtf8(std::string_view bytes, bool bigEndian)
     return toUtf8(bytes, bigEndian ? "UTF-16BE" : "UTF-16LE");
 }
 
+// Adds a name unless the list holds it already (ASCII case ignored).
+void addOnce(std::vector<std::string> &names, const std::string &name)
+{
+    for (const std::string &n : names)
+        if (sameTextAscii(n, name))
+            return;
+    names.push_back(name);
+}
+
 } // namespace
 
 bool sameTextAscii(std::string_view a, std::string_view b)
@@ -244,13 +253,8 @@ std::vector<std::string> IniFile::sectionKeys(std::string_view section) const
     std::size_t end = sectionEnd(h);
     for (std::size_t i = h + 1; i < end; ++i) {
         Parsed p = parse(lines_[i]);
-        if (p.kind != Parsed::Key)
-            continue;
-        bool seen = false;
-        for (const std::string &k : keys)
-            seen = seen || sameTextAscii(k, p.name);
-        if (!seen)
-            keys.push_back(p.name);
+        if (p.kind == Parsed::Key)
+            addOnce(keys, p.name);
     }
     return keys;
 }
@@ -260,13 +264,8 @@ std::vector<std::string> IniFile::sections() const
     std::vector<std::string> out;
     for (const std::string &l : lines_) {
         Parsed p = parse(l);
-        if (p.kind != Parsed::Section)
-            continue;
-        bool seen = false;
-        for (const std::string &s : out)
-            seen = seen || sameTextAscii(s, p.name);
-        if (!seen)
-            out.push_back(p.name);
+        if (p.kind == Parsed::Section)
+            addOnce(out, p.name);
     }
     return out;
 }
