@@ -83,6 +83,38 @@ int guarded(F &&operation)
     }
 }
 
+// The parameter values in the trace of the debug log, on one line.
+void traceParameters(DebugLog &log, const double *params, int count)
+{
+    for (int i = 0; params && i < count; ++i)
+        log.write(3, params[i], " ");
+    log.write(3, "\n");
+}
+
+// Enters a new climate in the registry and gives its id: kOk, or
+// kUnspecified with the id -1 when it cannot be entered. With logCount the
+// debug log also gets the number of climates at level 2.
+int enterClimate(std::unique_ptr<Climate> climate, int *id, bool logCount)
+{
+    DebugLog &log = debugLog();
+    const long long ownNumber = (long long)std::int32_t(std::uintptr_t(climate.get()));
+    log.write(1, "insertClimate ", ownNumber, "\n");
+    const int newId = registry().insert(std::move(climate), ownNumber);
+    if (newId < 0) {
+        log.write(1, "insertClimate failed ", ownNumber, "\n");
+        if (id)
+            *id = -1;
+        return kUnspecified;
+    }
+    log.write(3, "insertedClimate ", newId, "\n");
+    if (logCount)
+        log.write(2, "number of climates=", climateCount(), "\n");
+    log.print("insertedClimate ", newId, "; \tnumber of climates=", climateCount(), "\n");
+    if (id)
+        *id = newId;
+    return kOk;
+}
+
 // Reads the value of a code through the guard: kOk, the raised status, or
 // kUndefinedValue when the climate does not define the code.
 int valueOf(Climate *climate, int code, double &value)
@@ -415,9 +447,7 @@ int setClimateFile(int *id, const char *fileName, int nparams, const double *par
     DebugLog &log = debugLog();
     if (log.trace()) {
         log.write(3, "setClimateFile ", fileName, " nparams=", nparams, "\n");
-        for (int i = 0; i < nparams; ++i)
-            log.write(3, params[i], " ");
-        log.write(3, "\n");
+        traceParameters(log, params, nparams);
     }
     try {
         const std::vector<int> numbers = parameterNumbersOf(fileName);
@@ -442,21 +472,7 @@ int setClimateFile(int *id, const char *fileName, int nparams, const double *par
         }
         if (status != kOk)
             return status;
-        const long long ownNumber = (long long)std::int32_t(std::uintptr_t(reader.get()));
-        log.write(1, "insertClimate ", ownNumber, "\n");
-        const int newId = registry().insert(std::move(reader), ownNumber);
-        if (newId < 0) {
-            log.write(1, "insertClimate failed ", ownNumber, "\n");
-            if (id)
-                *id = -1;
-            return kUnspecified;
-        }
-        log.write(3, "insertedClimate ", newId, "\n");
-        log.write(2, "number of climates=", climateCount(), "\n");
-        log.print("insertedClimate ", newId, "; \tnumber of climates=", climateCount(), "\n");
-        if (id)
-            *id = newId;
-        return kOk;
+        return enterClimate(std::move(reader), id, true);
     } catch (...) {
         return kUnspecified;
     }
@@ -467,9 +483,7 @@ int setClimateDerivated(int *id, int parentId, int type, int count, const double
     DebugLog &log = debugLog();
     if (log.trace()) {
         log.write(3, "setClimateDerivated ", parentId, " ", type, " ", count, "\n");
-        for (int i = 0; params && i < count; ++i)
-            log.write(3, params[i], " ");
-        log.write(3, "\n");
+        traceParameters(log, params, count);
     }
     if (count < 1)
         return kTooFewParameters;
@@ -482,18 +496,7 @@ int setClimateDerivated(int *id, int parentId, int type, int count, const double
         const int status = createIndoor(parentId, type, count, params, climate);
         if (status != kOk)
             return status;
-        const long long ownNumber = (long long)std::int32_t(std::uintptr_t(climate.get()));
-        log.write(1, "insertClimate ", ownNumber, "\n");
-        const int newId = registry().insert(std::move(climate), ownNumber);
-        if (newId < 0) {
-            log.write(1, "insertClimate failed ", ownNumber, "\n");
-            return kUnspecified;
-        }
-        log.write(3, "insertedClimate ", newId, "\n");
-        log.print("insertedClimate ", newId, "; \tnumber of climates=", climateCount(), "\n");
-        if (id)
-            *id = newId;
-        return kOk;
+        return enterClimate(std::move(climate), id, false);
     } catch (const ClimateException &e) {
         return e.code;
     } catch (...) {
