@@ -30,6 +30,14 @@ void TXMLFiler::Unsupported(const TPT &pt) const
     throw Exception(Format(GT().STypeElementNotSupportedXML, {name}));
 }
 
+bool TXMLFiler::IsArrayChecked(const TPT &pt) const
+{
+    std::uint8_t k = static_cast<std::uint8_t>(pt.Kind & 0xFF);
+    if (k == PTKind::RawBlock || k == PTKind::RawArray)
+        Unsupported(pt);
+    return k == PTKind::DynArray;
+}
+
 namespace {
 
 template <class T> T load(const void *p)

@@ -44,6 +44,9 @@ protected:
     QString ElementName(const TPT &pt);    // the field's name or the next "unknownN"
     QString AttributeName(const TPT &pt);  // the field's name or the next "attributeN"
     [[noreturn]] void Unsupported(const TPT &pt) const;
+    // True for an array (127); raises for the kinds the encoding cannot hold
+    // (126 and 128).
+    bool IsArrayChecked(const TPT &pt) const;
 };
 
 } // namespace ravo

@@ -167,10 +167,7 @@ void TXMLReader::ReadArray(const TPT &pt)
 
 void TXMLReader::ReadValue(const TPT &pt)
 {
-    std::uint8_t k = static_cast<std::uint8_t>(pt.Kind & 0xFF);
-    if (k == PTKind::RawBlock || k == PTKind::RawArray)
-        Unsupported(pt);
-    if (k == PTKind::DynArray) {
+    if (IsArrayChecked(pt)) {
         ReadArray(pt);
         return;
     }

@@ -83,10 +83,7 @@ void TXMLWriter::WriteArray(const TPT &pt)
 
 void TXMLWriter::WriteValue(const TPT &pt)
 {
-    std::uint8_t k = static_cast<std::uint8_t>(pt.Kind & 0xFF);
-    if (k == PTKind::RawBlock || k == PTKind::RawArray)
-        Unsupported(pt);
-    if (k == PTKind::DynArray) {
+    if (IsArrayChecked(pt)) {
         WriteArray(pt);
         return;
     }
