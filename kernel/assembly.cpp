@@ -21,8 +21,8 @@ struct FaceConductances {
     double e, w, n, s;
 };
 
-FaceConductances faceconductances(const grid2d &g, const Array1<double> &ax, const Array1<double> &ay, int i,
-                                  int j, int c)
+inline FaceConductances faceconductances(const grid2d &g, const Array1<double> &ax, const Array1<double> &ay,
+                                         int i, int j, int c)
 {
     const int w = c - g.nj, so = c - 1;
     const double dxi = g.dx(i), dyj = g.dy(j);
