@@ -3,7 +3,7 @@
 // out by hand on a small grid.
 #pragma once
 
-#include "console.h"
+#include "consolecapture.h"
 #include "grid.h"
 #include "input.h"
 #include "paramwriter.h"
@@ -16,29 +16,7 @@
 
 namespace modelstate {
 
-// Standard error of the kernel's console while f runs.
-template <class F>
-std::string consoleErr(F f)
-{
-    std::FILE *tmp = std::tmpfile();
-    v2d::con().redirect(nullptr, tmp);
-    try {
-        f();
-    } catch (...) {
-        v2d::con().redirect(nullptr, nullptr);
-        std::fclose(tmp);
-        throw;
-    }
-    v2d::con().redirect(nullptr, nullptr);
-    std::string text;
-    std::rewind(tmp);
-    char buf[4096];
-    std::size_t got;
-    while ((got = std::fread(buf, 1, sizeof buf, tmp)) > 0)
-        text.append(buf, got);
-    std::fclose(tmp);
-    return text;
-}
+using v2dtest::consoleErr;
 
 // Writes the model's parameter file into dir (which holds every file it
 // names) and reads it as the kernel does.

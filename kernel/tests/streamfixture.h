@@ -1,7 +1,7 @@
 // Small kernel states for the tests of the result stream and its reader.
 #pragma once
 
-#include "console.h"
+#include "consolecapture.h"
 #include "errors.h"
 #include "state.h"
 
@@ -98,33 +98,6 @@ inline material2d makeMaterial(const std::string &name, int points, int sorpoint
     return m;
 }
 
-// Sends the kernel's console to two temporary files while alive.
-class ConsoleCapture {
-public:
-    ConsoleCapture() : out_(std::tmpfile()), err_(std::tmpfile()) { con().redirect(out_, err_); }
-    ~ConsoleCapture()
-    {
-        con().redirect(nullptr, nullptr);
-        std::fclose(out_);
-        std::fclose(err_);
-    }
-    std::string out() { return read(out_); }
-    std::string err() { return read(err_); }
-
-private:
-    static std::string read(std::FILE *f)
-    {
-        std::fflush(f);
-        std::rewind(f);
-        std::string s;
-        char buf[4096];
-        std::size_t r;
-        while ((r = std::fread(buf, 1, sizeof buf, f)) > 0)
-            s.append(buf, r);
-        return s;
-    }
-    std::FILE *out_;
-    std::FILE *err_;
-};
+using v2dtest::ConsoleCapture;
 
 } // namespace streamtest

@@ -1,6 +1,6 @@
 // The two solvers of the five-point systems, run inside real parallel regions.
 #include "adisol.h"
-#include "console.h"
+#include "consolecapture.h"
 #include "errors.h"
 #include "sipsol.h"
 #include "state.h"
@@ -225,31 +225,6 @@ int solve(KernelState &s, Array1<double> &phi, Method method, int ieq, int threa
     return team;
 }
 
-// Standard output of the kernel's console into a temporary file.
-class CapturedOut {
-public:
-    CapturedOut() : f_(std::tmpfile()) { con().redirect(f_, nullptr); }
-    ~CapturedOut()
-    {
-        con().redirect(nullptr, nullptr);
-        std::fclose(f_);
-    }
-    std::string text()
-    {
-        std::fflush(f_);
-        std::rewind(f_);
-        std::string t;
-        char buf[512];
-        std::size_t k;
-        while ((k = std::fread(buf, 1, sizeof buf, f_)) > 0)
-            t.append(buf, k);
-        return t;
-    }
-
-private:
-    std::FILE *f_;
-};
-
 struct Case {
     int ni, nj, ieq;
 };
@@ -323,14 +298,14 @@ TEST(Adisol, NotANumberPassesTheClampAndItsChangeDoesNotCount)
     makegrid(s, 7, 6);
     manufacture(s, s.f.fi, 0.4, 0.9, 0.5, 5);
     s.f.su(cell(s, 4, 3)) = kNaN;
-    CapturedOut out;
+    v2dtest::ConsoleCapture console;
     solve(s, s.f.fi, Method::adi, kSlotHumidity, 2);
     for (int i = 2; i < 7; ++i)
         for (int j = 2; j < 6; ++j)
             EXPECT_TRUE(std::isnan(s.f.fi(cell(s, i, j))));
     EXPECT_EQ(s.solver.isweep, 1.0);
     EXPECT_EQ(s.solver.resold, 0.0);
-    EXPECT_EQ(out.text(), "");
+    EXPECT_EQ(console.out(), "");
 }
 
 // A system whose own coefficient is a fraction of the neighbours' sum, so
@@ -352,22 +327,22 @@ TEST(Adisol, DivergenceEndsTheSolveInPair51WithAMessage)
 {
     KernelState s;
     scaledlaplace(s, 0.7);
-    CapturedOut out;
+    v2dtest::ConsoleCapture console;
     solve(s, s.f.te, Method::adi, kSlotTemperature, 2, -1e300, 1e300);
     EXPECT_EQ(s.solver.isweep, 51.0);
     EXPECT_GT(s.solver.resold, 2.0);
-    EXPECT_EQ(out.text(), " *** terminated -- inner iterations diverge ***\n");
+    EXPECT_EQ(console.out(), " *** terminated -- inner iterations diverge ***\n");
 }
 
 TEST(Adisol, StopsSilentlyAtThePairLimit)
 {
     KernelState s;
     scaledlaplace(s, 0.9);
-    CapturedOut out;
+    v2dtest::ConsoleCapture console;
     solve(s, s.f.te, Method::adi, kSlotTemperature, 2, kTeMin, kTeMax);
     EXPECT_EQ(s.solver.isweep, 100.0);
     EXPECT_GT(s.solver.resold, s.solver.tol);
-    EXPECT_EQ(out.text(), "");
+    EXPECT_EQ(console.out(), "");
 }
 
 // ---------------------------------------------------------------------------
