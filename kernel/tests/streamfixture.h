@@ -3,6 +3,7 @@
 
 #include "consolecapture.h"
 #include "errors.h"
+#include "gridstate.h"
 #include "state.h"
 
 #include <cmath>
@@ -16,19 +17,10 @@ using namespace v2d;
 // A grid of ni x nj cells with face positions 0.01*i and 0.02*j.
 inline void makeGrid(KernelState &s, int ni, int nj)
 {
+    v2dtest::sizeGrid(s, ni, nj, false);
     grid2d &g = s.grid;
-    g.ni = ni;
-    g.nj = nj;
-    g.n = ni * nj;
-    g.nim = ni - 1;
-    g.njm = nj - 1;
-    g.nim2 = ni - 2;
-    g.njm2 = nj - 2;
-    allocfields(s, false);
-    for (int i = 1; i <= ni; ++i) {
-        g.ioff(i) = (i - 1) * nj;
+    for (int i = 1; i <= ni; ++i)
         g.x(i) = 0.01 * i;
-    }
     for (int j = 1; j <= nj; ++j)
         g.y(j) = 0.02 * j;
 }

@@ -2,6 +2,8 @@
 #include "adisol.h"
 #include "consolecapture.h"
 #include "errors.h"
+#include "grid.h"
+#include "gridstate.h"
 #include "sipsol.h"
 #include "state.h"
 
@@ -29,34 +31,9 @@ constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
 void makegrid(KernelState &s, int ni, int nj)
 {
-    grid2d &g = s.grid;
-    g.ni = ni;
-    g.nj = nj;
-    g.n = ni * nj;
-    g.nim = ni - 1;
-    g.njm = nj - 1;
-    g.nim2 = ni - 2;
-    g.njm2 = nj - 2;
-    allocfields(s, true);
-    for (int i = 1; i <= ni; ++i)
-        g.ioff(i) = (i - 1) * nj;
+    v2dtest::sizeGrid(s, ni, nj, true);
     adialloc(s);
     sipalloc(s);
-}
-
-// Tiles for t threads as the grid module lays them out.
-void tilesfor(grid2d &g, int t)
-{
-    if (t == 1) {
-        g.tsi = g.ni - 2;
-        g.tsj = g.nj - 2;
-        g.nti = g.ntj = 1;
-        return;
-    }
-    g.tsi = std::min(std::max(3, (t + g.ni - 3) / t), std::max(10, (g.ni + 3 * t - 6) / (3 * t - 3)));
-    g.nti = (g.ni + g.tsi - 3) / g.tsi;
-    g.tsj = std::min(std::max(3, (t + g.nj - 3) / t), std::max(10, (g.nj + 3 * t - 6) / (3 * t - 3)));
-    g.ntj = (g.nj + g.tsj - 3) / g.tsj;
 }
 
 int cell(const KernelState &s, int i, int j) { return s.grid.ioff(i) + j; }
@@ -215,7 +192,7 @@ int solve(KernelState &s, Array1<double> &phi, Method method, int ieq, int threa
 #pragma omp single
         {
             team = omp_get_num_threads();
-            tilesfor(s.grid, team);
+            settiles(s.grid, team);
         }
         if (method == Method::adi)
             ADISOL(s, phi, ieq, phimin, phimax);
@@ -533,7 +510,7 @@ TEST(Solvers, OneToFourThreadsGiveBitwiseIdenticalSolutions)
 #pragma omp single
                     {
                         team = omp_get_num_threads();
-                        tilesfor(s.grid, team);
+                        settiles(s.grid, team);
                     }
                     if (method == Method::adi) {
                         ADISOL(s, s.f.te, kSlotTemperature, kTeMin, kTeMax);
