@@ -3,6 +3,7 @@
 // saturation vapour pressure.  Run by hand to compare changes:
 //   build/bench/bench_material
 #include "materials.h"
+#include "matfixtures.h"
 #include "properties.h"
 #include "state.h"
 #include "storage.h"
@@ -11,65 +12,30 @@
 
 #include <array>
 #include <cmath>
-#include <cstdint>
+#include <stdexcept>
 #include <string>
-#include <utility>
-#include <vector>
 
 using namespace v2d;
 
 namespace {
 
-using Points = std::vector<std::pair<double, double>>;
-
 constexpr std::size_t kInputs = 1024; // cycled through so that no call is folded
-
-material2d tableMaterial(const Points &pts, double por, bool ratc2)
-{
-    material2d m;
-    m.name = "bench";
-    m.por = por;
-    m.nsor = static_cast<std::int16_t>(pts.size());
-    m.sortab.allocate(m.nsor + 1);
-    for (int k = 1; k <= m.nsor; ++k) {
-        m.sortab(k).x = pts[k - 1].first;
-        m.sortab(k).y = pts[k - 1].second;
-    }
-    setupmaterial(m, ratc2);
-    return m;
-}
-
-const Points &isotherm()
-{
-    static const Points p = {{0.0, 0.0},   {0.25, 2.0},  {0.5, 3.5},   {0.7, 5.5}, {0.8, 7.5},
-                             {0.9, 12.0},  {0.95, 20.0}, {0.98, 40.0}, {1.0, 150.0}};
-    return p;
-}
 
 material2d kindMaterial(int kind)
 {
     switch (kind) {
     case kSorGen:
-        return tableMaterial({}, 0.3, false);
+        return v2dtest::setUpMaterial({}, v2dtest::kIsothermPorosity, false);
     case kSorTab:
-        return tableMaterial(isotherm(), 0.3, false);
+        return v2dtest::setUpMaterial(v2dtest::isotherm(), v2dtest::kIsothermPorosity, false);
     case kSorIntRat:
-        return tableMaterial(isotherm(), 0.3, true);
-    default: {
-        material2d m;
-        m.isor = static_cast<std::int16_t>(kind);
-        m.nsor = 1;
-        m.sortab.allocate(1);
-        if (kind == kSorGen1) {
-            m.sortab(1).dy = 1.2;
-        } else {
-            m.sortab(1).x = -0.5;
-            m.sortab(1).y = 1.5;
-        }
-        m.wf = 100.0;
-        m.wmax = 150.0;
-        return m;
-    }
+        return v2dtest::setUpMaterial(v2dtest::isotherm(), v2dtest::kIsothermPorosity, true);
+    case kSorGen1:
+        return v2dtest::kind3Material();
+    case kSorGen2:
+        return v2dtest::kind4Material();
+    default:
+        throw std::invalid_argument("no storage function of kind " + std::to_string(kind));
     }
 }
 

@@ -1,5 +1,7 @@
 // Time of one solve of each five-point solver on a 202 x 102 grid, by team size.
 #include "adisol.h"
+#include "grid.h"
+#include "gridstate.h"
 #include "sipsol.h"
 #include "state.h"
 
@@ -16,17 +18,8 @@ namespace {
 // between neighbouring bands of cells; boundaries at fixed values.
 void diffusionsystem(KernelState &s, int ni, int nj)
 {
-    grid2d &g = s.grid;
-    g.ni = ni;
-    g.nj = nj;
-    g.n = ni * nj;
-    g.nim = ni - 1;
-    g.njm = nj - 1;
-    g.nim2 = ni - 2;
-    g.njm2 = nj - 2;
-    allocfields(s, true);
-    for (int i = 1; i <= ni; ++i)
-        g.ioff(i) = (i - 1) * nj;
+    v2dtest::sizeGrid(s, ni, nj, true);
+    const grid2d &g = s.grid;
     for (int i = 1; i <= ni; ++i)
         for (int j = 1; j <= nj; ++j) {
             const int c = g.ioff(i) + j;
@@ -45,21 +38,6 @@ void diffusionsystem(KernelState &s, int ni, int nj)
     sipalloc(s);
 }
 
-// Tiles for t threads as the grid module lays them out.
-void tilesfor(grid2d &g, int t)
-{
-    if (t == 1) {
-        g.tsi = g.ni - 2;
-        g.tsj = g.nj - 2;
-        g.nti = g.ntj = 1;
-        return;
-    }
-    g.tsi = std::min(std::max(3, (t + g.ni - 3) / t), std::max(10, (g.ni + 3 * t - 6) / (3 * t - 3)));
-    g.nti = (g.ni + g.tsi - 3) / g.tsi;
-    g.tsj = std::min(std::max(3, (t + g.nj - 3) / t), std::max(10, (g.nj + 3 * t - 6) / (3 * t - 3)));
-    g.ntj = (g.nj + g.tsj - 3) / g.tsj;
-}
-
 template <bool Adi>
 void BM_Solve(benchmark::State &state)
 {
@@ -74,7 +52,7 @@ void BM_Solve(benchmark::State &state)
 #pragma omp parallel num_threads(threads)
         {
 #pragma omp single
-            tilesfor(s.grid, omp_get_num_threads());
+            settiles(s.grid);
             if (Adi)
                 ADISOL(s, s.f.fi, kSlotHumidity, 0.0, 10.1);
             else

@@ -14,6 +14,21 @@ constexpr double kLimitGap = 1e-8;
 
 bool inner(const grid2d &g, int i, int j) { return i > 1 && i < g.ni && j > 1 && j < g.nj; }
 
+// Conductances of the four faces of the inner cell c = (i, j): the face
+// coefficient times the face length over the node distance, from ax on the
+// east faces and ay on the north faces of the cells.
+struct FaceConductances {
+    double e, w, n, s;
+};
+
+inline FaceConductances faceconductances(const grid2d &g, const Array1<double> &ax, const Array1<double> &ay,
+                                         int i, int j, int c)
+{
+    const int w = c - g.nj, so = c - 1;
+    const double dxi = g.dx(i), dyj = g.dy(j);
+    return {ax(c) * dyj * g.dxer(c), ax(w) * dyj * g.dxer(w), ay(c) * dxi * g.dyer(c), ay(so) * dxi * g.dyer(so)};
+}
+
 } // namespace
 
 void calsp(KernelState &s, int, int, int c)
@@ -33,11 +48,8 @@ void assemte(KernelState &s, int i, int j, int c)
     fields2d &f = s.f;
     if (inner(g, i, j)) {
         const int e = c + g.nj, w = c - g.nj, n = c + 1, so = c - 1;
-        const double dxi = g.dx(i), dyj = g.dy(j);
-        const double dve = f.fdx(c) * dyj * g.dxer(c), dvw = f.fdx(w) * dyj * g.dxer(w);
-        const double dvn = f.fdy(c) * dxi * g.dyer(c), dvs = f.fdy(so) * dxi * g.dyer(so);
-        const double kte = f.ftx(c) * dyj * g.dxer(c), ktw = f.ftx(w) * dyj * g.dxer(w);
-        const double ktn = f.fty(c) * dxi * g.dyer(c), kts = f.fty(so) * dxi * g.dyer(so);
+        const auto [dve, dvw, dvn, dvs] = faceconductances(g, f.fdx, f.fdy, i, j, c);
+        const auto [kte, ktw, ktn, kts] = faceconductances(g, f.ftx, f.fty, i, j, c);
 
         // Latent couplings; a negative coefficient switches them off and
         // relaxes the heat source instead (a NaN counts as not negative).
@@ -79,11 +91,8 @@ void assemfi(KernelState &s, int i, int j, int c)
     const oldfields2d &o = s.old;
     if (inner(g, i, j)) {
         const int e = c + g.nj, w = c - g.nj, n = c + 1, so = c - 1;
-        const double dxi = g.dx(i), dyj = g.dy(j);
-        const double dve = f.fdx(c) * dyj * g.dxer(c), dvw = f.fdx(w) * dyj * g.dxer(w);
-        const double dvn = f.fdy(c) * dxi * g.dyer(c), dvs = f.fdy(so) * dxi * g.dyer(so);
-        const double dle = f.fkx(c) * dyj * g.dxer(c), dlw = f.fkx(w) * dyj * g.dxer(w);
-        const double dln = f.fky(c) * dxi * g.dyer(c), dls = f.fky(so) * dxi * g.dyer(so);
+        const auto [dve, dvw, dvn, dvs] = faceconductances(g, f.fdx, f.fdy, i, j, c);
+        const auto [dle, dlw, dln, dls] = faceconductances(g, f.fkx, f.fky, i, j, c);
 
         const int ks = g.ks(c);
         double v = kVoidStorage, ea = 0.0;

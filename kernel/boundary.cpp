@@ -1,6 +1,7 @@
 #include "boundary.h"
 
 #include "cmdline.h"
+#include "grid.h"
 #include "hooks.h"
 #include "properties.h"
 #include "seriesread.h"
@@ -323,20 +324,11 @@ void boundaryflux2(KernelState &s, int i, int j, int k)
 
 void bfluxall(KernelState &s)
 {
-    const grid2d &g = s.grid;
-    for (int i = 1; i <= g.ni; ++i)
-        for (int j = 1; j <= g.nj; ++j)
-            boundaryflux1(s, i, j, g.ioff(i) + j);
+    eachcell(s, boundaryflux1);
     bflux2all(s);
 }
 
-void bflux2all(KernelState &s)
-{
-    const grid2d &g = s.grid;
-    for (int i = 1; i <= g.ni; ++i)
-        for (int j = 1; j <= g.nj; ++j)
-            boundaryflux2(s, i, j, g.ioff(i) + j);
-}
+void bflux2all(KernelState &s) { eachcell(s, boundaryflux2); }
 
 void initboundary(KernelState &s)
 {

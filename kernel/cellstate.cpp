@@ -174,7 +174,6 @@ void calwc(KernelState &s)
 
 void evalstate(KernelState &s)
 {
-    const grid2d &g = s.grid;
     if (s.ctl.cal(kSlotTemperature)) {
         coefteall(s);
         heatflux(s);
@@ -182,9 +181,7 @@ void evalstate(KernelState &s)
     if (s.ctl.cal(kSlotHumidity)) {
         calps(s);
         coeffiall(s);
-        for (int i = 1; i <= g.ni; ++i)
-            for (int j = 1; j <= g.nj; ++j)
-                fluxficell(s, i, j, g.ioff(i) + j);
+        fluxfiall(s);
     }
 }
 

@@ -57,26 +57,36 @@ bool isSwitch(const std::string &arg, char sep)
     return false;
 }
 
-// The first six characters read as an integer, blanks ignored (Fortran I6).
-int readI6(const std::string &arg)
+// The whole number in a fixed-width field, its blanks ignored (Fortran I
+// format): 0 from a blank field; false when what is left is not digits after
+// an optional sign.
+bool fieldinteger(std::string_view field, int &value)
 {
-    std::string field = arg.substr(0, 6);
     std::string digits;
     for (char c : field)
         if (c != ' ')
             digits.push_back(c);
+    value = 0;
     if (digits.empty())
-        return 0;
-    std::size_t pos = 0;
-    if (digits[0] == '+' || digits[0] == '-')
-        pos = 1;
-    bool ok = pos < digits.size();
+        return true;
+    const std::size_t pos = digits[0] == '+' || digits[0] == '-' ? 1 : 0;
+    if (pos == digits.size())
+        return false;
     for (std::size_t i = pos; i < digits.size(); ++i)
-        ok = ok && std::isdigit(static_cast<unsigned char>(digits[i]));
-    if (!ok)
+        if (!std::isdigit(static_cast<unsigned char>(digits[i])))
+            return false;
+    value = std::stoi(digits);
+    return true;
+}
+
+// The first six characters read as an integer, blanks ignored (Fortran I6).
+int readI6(const std::string &arg)
+{
+    int step = 0;
+    if (!fieldinteger(std::string_view(arg).substr(0, 6), step))
         throw FatalError(kExitInputError,
                          "switch /r: the step \"" + arg + "\" is not an integer");
-    return std::stoi(digits);
+    return step;
 }
 
 } // namespace
@@ -247,19 +257,11 @@ double iddate(std::string &text)
     text = padded(kept, kKeywordBuffer);
 
     auto field = [&](std::size_t from, std::size_t len) {
-        std::string f = text.substr(from - 1, len);
-        std::string digits;
-        for (char c : f)
-            if (c != ' ')
-                digits.push_back(c);
-        if (digits.empty())
-            return 0;
-        for (std::size_t i = 0; i < digits.size(); ++i)
-            if (!std::isdigit(static_cast<unsigned char>(digits[i])) &&
-                !(i == 0 && (digits[i] == '-' || digits[i] == '+')))
-                throw FatalError(kExitInternal, "revision keyword with a date that is not numeric: " +
-                                                    rtrim(text));
-        return std::stoi(digits);
+        int v = 0;
+        if (!fieldinteger(text.substr(from - 1, len), v))
+            throw FatalError(kExitInternal, "revision keyword with a date that is not numeric: " +
+                                                rtrim(text));
+        return v;
     };
     int year = field(1, 4), month = field(6, 2), day = field(9, 2);
     int hour = field(12, 2), minute = field(15, 2), second = field(18, 2);

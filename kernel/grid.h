@@ -11,6 +11,17 @@ namespace v2d {
 // the radial weights.  All arrays must exist (allocfields).
 void gridgeom(grid2d &g);
 
+// cell(s, i, j, c) for every cell of the grid, one after the other: i outer,
+// j inner, c = ioff(i) + j.  The serial whole-grid form of a per-cell routine.
+template <class Cell>
+void eachcell(KernelState &s, Cell cell)
+{
+    const grid2d &g = s.grid;
+    for (int i = 1; i <= g.ni; ++i)
+        for (int j = 1; j <= g.nj; ++j)
+            cell(s, i, j, g.ioff(i) + j);
+}
+
 // Thread blocks of the cell loops and tiles of the strongly implicit solver
 // for t threads.
 void settiles(grid2d &g, int t);

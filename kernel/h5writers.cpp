@@ -353,63 +353,65 @@ void writefieldattrs(hid_t field, std::string_view units, std::string_view longn
 
 // --- attribute readers and rewriters -------------------------------------------
 
-void setstrattr(hid_t obj, const char *name, std::string_view text, Status &st)
+namespace {
+
+// use(a) on the attribute name of obj, opened for the call; nothing but the
+// recorded failure when it cannot be opened.
+template <class Use>
+void onattr(hid_t obj, const char *name, Status &st, Use use)
 {
     hid_t a = H5Aopen_by_name(obj, ".", name, H5P_DEFAULT, H5P_DEFAULT);
     if (!st.setid(a))
         return;
-    hid_t type = fixedStringType(text.size(), st);
-    if (type >= 0) {
-        st.set(H5Awrite(a, type, text.data()));
-        H5Tclose(type);
-    }
+    use(a);
     st.set(H5Aclose(a));
+}
+
+// Reads a scalar attribute of the native type; 0 when it cannot be read.
+template <class T>
+T getattr(hid_t obj, const char *name, hid_t type, Status &st)
+{
+    T v = 0;
+    onattr(obj, name, st, [&](hid_t a) { st.set(H5Aread(a, type, &v)); });
+    return v;
+}
+
+} // namespace
+
+void setstrattr(hid_t obj, const char *name, std::string_view text, Status &st)
+{
+    onattr(obj, name, st, [&](hid_t a) {
+        hid_t type = fixedStringType(text.size(), st);
+        if (type >= 0) {
+            st.set(H5Awrite(a, type, text.data()));
+            H5Tclose(type);
+        }
+    });
 }
 
 std::string getstrattr(hid_t obj, const char *name, std::size_t L, Status &st)
 {
     std::string buf(L, ' ');
-    hid_t a = H5Aopen_by_name(obj, ".", name, H5P_DEFAULT, H5P_DEFAULT);
-    if (!st.setid(a))
-        return buf;
-    hid_t type = fixedStringType(L, st);
-    if (type >= 0) {
-        st.set(H5Aread(a, type, buf.data()));
-        H5Tclose(type);
-    }
-    st.set(H5Aclose(a));
+    onattr(obj, name, st, [&](hid_t a) {
+        hid_t type = fixedStringType(L, st);
+        if (type >= 0) {
+            st.set(H5Aread(a, type, buf.data()));
+            H5Tclose(type);
+        }
+    });
     return buf;
 }
 
-int getintattr(hid_t obj, const char *name, Status &st)
-{
-    int v = 0;
-    hid_t a = H5Aopen_by_name(obj, ".", name, H5P_DEFAULT, H5P_DEFAULT);
-    if (!st.setid(a))
-        return v;
-    st.set(H5Aread(a, H5T_NATIVE_INT, &v));
-    st.set(H5Aclose(a));
-    return v;
-}
+int getintattr(hid_t obj, const char *name, Status &st) { return getattr<int>(obj, name, H5T_NATIVE_INT, st); }
 
 void setrealattr(hid_t obj, const char *name, float value, Status &st)
 {
-    hid_t a = H5Aopen_by_name(obj, ".", name, H5P_DEFAULT, H5P_DEFAULT);
-    if (!st.setid(a))
-        return;
-    st.set(H5Awrite(a, H5T_NATIVE_FLOAT, &value));
-    st.set(H5Aclose(a));
+    onattr(obj, name, st, [&](hid_t a) { st.set(H5Awrite(a, H5T_NATIVE_FLOAT, &value)); });
 }
 
 float getrealattr(hid_t obj, const char *name, Status &st)
 {
-    float v = 0.0f;
-    hid_t a = H5Aopen_by_name(obj, ".", name, H5P_DEFAULT, H5P_DEFAULT);
-    if (!st.setid(a))
-        return v;
-    st.set(H5Aread(a, H5T_NATIVE_FLOAT, &v));
-    st.set(H5Aclose(a));
-    return v;
+    return getattr<float>(obj, name, H5T_NATIVE_FLOAT, st);
 }
 
 // --- growing datasets ----------------------------------------------------------

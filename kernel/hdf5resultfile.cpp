@@ -418,27 +418,23 @@ void Hdf5ResultFile::writeassembly()
         return;
     h5::writeintattr(grp, "ndim", 2, st);
 
-    // The grid lines that bound the interior cells; the last entry of each
-    // vector is not stored.
-    std::vector<float> x, y;
-    for (int i = 1; i <= ni - 1; ++i)
-        x.push_back(static_cast<float>(g.x(i)));
-    for (int j = 1; j <= nj - 1; ++j)
-        y.push_back(static_cast<float>(g.y(j)));
-    rf_.xset = h5::writereal1d(grp, "x", x.data(), ni - 1, st);
-    if (rf_.xset >= 0) {
-        h5::writecharattr(rf_.xset, "units", {"m"}, 1, st);
-        h5::writestrattr(rf_.xset, "longname", "x-vector", st);
-        h5::writeintattr(rf_.xset, "count", ni - 1, st);
-        st.set(H5DSset_scale(rf_.xset, "x"));
-    }
-    rf_.yset = h5::writereal1d(grp, "y", y.data(), nj - 1, st);
-    if (rf_.yset >= 0) {
-        h5::writecharattr(rf_.yset, "units", {"m"}, 1, st);
-        h5::writestrattr(rf_.yset, "longname", "y-vector", st);
-        h5::writeintattr(rf_.yset, "count", nj - 1, st);
-        st.set(H5DSset_scale(rf_.yset, "y"));
-    }
+    // The grid lines that bound the interior cells, each vector a dimension
+    // scale; the last entry of each vector is not stored.
+    auto gridlines = [&](const char *name, const Array1<double> &lines, int count, const char *longname) {
+        std::vector<float> v;
+        for (int k = 1; k <= count; ++k)
+            v.push_back(static_cast<float>(lines(k)));
+        const hid_t set = h5::writereal1d(grp, name, v.data(), count, st);
+        if (set >= 0) {
+            h5::writecharattr(set, "units", {"m"}, 1, st);
+            h5::writestrattr(set, "longname", longname, st);
+            h5::writeintattr(set, "count", count, st);
+            st.set(H5DSset_scale(set, name));
+        }
+        return set;
+    };
+    rf_.xset = gridlines("x", g.x, ni - 1, "x-vector");
+    rf_.yset = gridlines("y", g.y, nj - 1, "y-vector");
 
     // Per-cell maps in the kernel's cell order: [ni][nj].
     hid_t d = h5::writeint2d(grp, "cls", g.ks.data(), nj, ni, st);

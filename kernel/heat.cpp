@@ -2,6 +2,7 @@
 
 #include "console.h"
 #include "errors.h"
+#include "grid.h"
 #include "materials.h"
 #include "properties.h"
 #include "storage.h"
@@ -186,16 +187,9 @@ void coeftesrc(KernelState &s, int i, int j, int c)
 
 void coefteall(KernelState &s)
 {
-    const grid2d &g = s.grid;
-    for (int i = 1; i <= g.ni; ++i)
-        for (int j = 1; j <= g.nj; ++j)
-            coeftecell(s, i, j, g.ioff(i) + j);
-    for (int i = 1; i <= g.ni; ++i)
-        for (int j = 1; j <= g.nj; ++j)
-            coefteface(s, i, j, g.ioff(i) + j);
-    for (int i = 1; i <= g.ni; ++i)
-        for (int j = 1; j <= g.nj; ++j)
-            coeftesrc(s, i, j, g.ioff(i) + j);
+    eachcell(s, coeftecell);
+    eachcell(s, coefteface);
+    eachcell(s, coeftesrc);
 }
 
 void heatflux(KernelState &s)

@@ -391,34 +391,29 @@ bool ListReader::Record::next(std::string_view name)
     }
 }
 
-ListReader::Record &ListReader::Record::integer(std::int32_t &v, std::string_view name)
+template <class T>
+ListReader::Record &ListReader::Record::integral(T &v, std::string_view name, std::string_view range)
 {
     if (!next(name))
         return *this;
     long long x = 0;
-    const char *msg = parseInteger(token_, std::numeric_limits<std::int32_t>::min(),
-                                   std::numeric_limits<std::int32_t>::max(), x);
+    const char *msg = parseInteger(token_, std::numeric_limits<T>::min(), std::numeric_limits<T>::max(), x);
     if (msg == nullptr)
-        badToken(name, "does not fit a 4-byte integer (-2147483648..2147483647)");
+        badToken(name, range);
     if (*msg != '\0')
         badToken(name, msg);
-    v = static_cast<std::int32_t>(x);
+    v = static_cast<T>(x);
     return *this;
+}
+
+ListReader::Record &ListReader::Record::integer(std::int32_t &v, std::string_view name)
+{
+    return integral(v, name, "does not fit a 4-byte integer (-2147483648..2147483647)");
 }
 
 ListReader::Record &ListReader::Record::shortint(std::int16_t &v, std::string_view name)
 {
-    if (!next(name))
-        return *this;
-    long long x = 0;
-    const char *msg = parseInteger(token_, std::numeric_limits<std::int16_t>::min(),
-                                   std::numeric_limits<std::int16_t>::max(), x);
-    if (msg == nullptr)
-        badToken(name, "does not fit a 2-byte integer (-32768..32767)");
-    if (*msg != '\0')
-        badToken(name, msg);
-    v = static_cast<std::int16_t>(x);
-    return *this;
+    return integral(v, name, "does not fit a 2-byte integer (-32768..32767)");
 }
 
 ListReader::Record &ListReader::Record::real(double &v, std::string_view name)

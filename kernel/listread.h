@@ -115,6 +115,9 @@ public:
 private:
     // Takes the next item; false for a null value.
     bool next(std::string_view name);
+    // An integer value that must fit T; range names T's range in the message.
+    template <class T>
+    Record &integral(T &v, std::string_view name, std::string_view range);
     void scanQuoted(char quote, std::string_view name);
     [[noreturn]] void badToken(std::string_view name, std::string_view message) const;
 

@@ -38,9 +38,11 @@ void inspts(material2d &m);
 // Releases every material record.
 void freematerials(KernelState &s);
 
-// Exponential interpolation in a table of positive values, clamped to the end
-// values; 0 from a table without points.  Liquid transport coefficients.
-inline double kapi(double x, const Array1<tab> &t)
+// Interpolation in a two-column table, clamped to the end values; 0 from a
+// table without points.  Inside the table, between(lo, hi, s) gives the value
+// between the points lo and hi that bracket x, s = (x - lo.x)/(hi.x - lo.x).
+template <class Between>
+inline double intertab(double x, const Array1<tab> &t, Between between)
 {
     const int n = t.size();
     if (n < 1)
@@ -53,7 +55,14 @@ inline double kapi(double x, const Array1<tab> &t)
     const tab &lo = t(i);
     const tab &hi = t(i + 1);
     const double s = (x - lo.x) / (hi.x - lo.x);
-    return lo.y * std::pow(hi.y / lo.y, s);
+    return between(lo, hi, s);
+}
+
+// Exponential interpolation in a table of positive values, clamped to the end
+// values; 0 from a table without points.  Liquid transport coefficients.
+inline double kapi(double x, const Array1<tab> &t)
+{
+    return intertab(x, t, [](const tab &lo, const tab &hi, double s) { return lo.y * std::pow(hi.y / lo.y, s); });
 }
 
 // The same interpolation for the vapour diffusion resistance factor.
@@ -65,18 +74,7 @@ inline void calmy(double x, const Array1<tab> &t, double &result)
 // Linear interpolation, clamped to the end values; 0 from a table without points.
 inline double intlin(double x, const Array1<tab> &t)
 {
-    const int n = t.size();
-    if (n < 1)
-        return 0.0;
-    if (x <= t(1).x)
-        return t(1).y;
-    if (x >= t(n).x)
-        return t(n).y;
-    const int i = bisecttab(x, t, n);
-    const tab &lo = t(i);
-    const tab &hi = t(i + 1);
-    const double s = (x - lo.x) / (hi.x - lo.x);
-    return lo.y + s * (hi.y - lo.y);
+    return intertab(x, t, [](const tab &lo, const tab &hi, double s) { return lo.y + s * (hi.y - lo.y); });
 }
 
 // Thermal conductivity [W/(m K)] at water content w and temperature te: the

@@ -104,11 +104,12 @@ inline double calrvt(double p, double q, double r)
     return p;
 }
 
-// Index search in an ascending table of n entries: the index l with
-// table(l) <= x < table(l+1); 1 below table(1), n-1 from table(n) on.  n = 1
-// and n = 2 give 1 without reading the table; so does n < 1, which has no
-// valid answer and must not loop.
-inline int bisect(double x, const Array1<double> &table, int n)
+// Index search in an ascending column of n entries whose entry l is key(l):
+// the index l with key(l) <= x < key(l+1); 1 below key(1), n-1 from key(n)
+// on.  n = 1 and n = 2 give 1 without reading the column; so does n < 1,
+// which has no valid answer and must not loop.
+template <class Key>
+inline int bisectby(double x, int n, Key key)
 {
     int lo = 1;
     int hi = n > 1 ? n : 1;
@@ -116,11 +117,17 @@ inline int bisect(double x, const Array1<double> &table, int n)
         const int mid = (lo + hi) / 2;
         if (mid == lo)
             return mid;
-        if (table(mid) > x)
+        if (key(mid) > x)
             hi = mid;
         else
             lo = mid;
     }
+}
+
+// The search in a table of n values.
+inline int bisect(double x, const Array1<double> &table, int n)
+{
+    return bisectby(x, n, [&table](int l) { return table(l); });
 }
 
 // The same search on the x column of a table of points (tab, tabd): the
@@ -128,17 +135,7 @@ inline int bisect(double x, const Array1<double> &table, int n)
 template <class Point>
 inline int bisecttab(double x, const Array1<Point> &table, int n)
 {
-    int lo = 1;
-    int hi = n > 1 ? n : 1;
-    for (;;) {
-        const int mid = (lo + hi) / 2;
-        if (mid == lo)
-            return mid;
-        if (table(mid).x > x)
-            hi = mid;
-        else
-            lo = mid;
-    }
+    return bisectby(x, n, [&table](int l) { return table(l).x; });
 }
 
 // Zero in place of a value below the smallest normal double.  The kernel runs

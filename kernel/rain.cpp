@@ -1,6 +1,7 @@
 #include "rain.h"
 
 #include "cmdline.h"
+#include "grid.h"
 
 #include <algorithm>
 #include <cmath>
@@ -94,9 +95,7 @@ void rainsourcecell(KernelState &s, int i, int j, int k, bool west, bool south)
 double rainresidual(KernelState &s)
 {
     const grid2d &g = s.grid;
-    for (int i = 1; i <= g.ni; ++i)
-        for (int j = 1; j <= g.nj; ++j)
-            rainsource(s, i, j, g.ioff(i) + j);
+    eachcell(s, rainsource);
     double most = -kHuge;
     for (int k = 1; k <= g.n; ++k)
         most = std::max(most, s.f.rainchg(k));

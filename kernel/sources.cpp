@@ -59,6 +59,17 @@ bool contains(const source2d &q, int i, int j)
     return q.ix < i && i <= q.ix + q.nx && q.iy < j && j <= q.iy + q.ny;
 }
 
+// add(q) for every source whose rectangle holds cell (i, j), in their order.
+template <class Add>
+void eachsourceat(const KernelState &s, int i, int j, Add add)
+{
+    for (int src = 1; src <= s.nsources; ++src) {
+        const source2d &q = s.source(src);
+        if (contains(q, i, j))
+            add(q);
+    }
+}
+
 ListReader *seriesfile(KernelState &s, int src)
 {
     std::vector<std::unique_ptr<ListReader>> &v = s.climfiles.source;
@@ -172,10 +183,7 @@ void updsources(KernelState &s)
 void addsourte(KernelState &s, int i, int j, int k)
 {
     fields2d &f = s.f;
-    for (int src = 1; src <= s.nsources; ++src) {
-        const source2d &q = s.source(src);
-        if (!contains(q, i, j))
-            continue;
+    eachsourceat(s, i, j, [&](const source2d &q) {
         switch (q.atype) {
         case kSrcHeat: {
             const double c = s.grid.vol(k) * q.q;
@@ -205,16 +213,13 @@ void addsourte(KernelState &s, int i, int j, int k)
         default:
             break;
         }
-    }
+    });
 }
 
 void addsourfi(KernelState &s, int i, int j, int k)
 {
     fields2d &f = s.f;
-    for (int src = 1; src <= s.nsources; ++src) {
-        const source2d &q = s.source(src);
-        if (!contains(q, i, j))
-            continue;
+    eachsourceat(s, i, j, [&](const source2d &q) {
         switch (q.atype) {
         case kSrcMoisture: {
             const double bq = s.grid.vol(k) * q.q;
@@ -237,7 +242,7 @@ void addsourfi(KernelState &s, int i, int j, int k)
         default:
             break;
         }
-    }
+    });
 }
 
 void closesources(KernelState &s) { s.climfiles.source.clear(); }

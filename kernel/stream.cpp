@@ -103,12 +103,24 @@ Bytes minmaxTable(const KernelState &s)
     return b;
 }
 
-void putFloats(Bytes &b, const float *v, std::int64_t n)
+// Writes n floats at the next position of the stream; b is the work buffer.
+void writeFloats(resultstream2d &rs, Bytes &b, const float *v, std::int64_t n)
 {
     b.clear();
     b.reserve(static_cast<std::size_t>(4 * n));
     for (std::int64_t k = 0; k < n; ++k)
         putLE(b, v[k]);
+    rs.stream.writeAt(rs.nextpos, b);
+    rs.nextpos += 4 * n;
+}
+
+// Widens the running range of a quantity to the range lo..hi of a step.
+void widen(minmax2d &p, float lo, float hi)
+{
+    if (lo < p.min)
+        p.min = lo;
+    if (hi > p.max)
+        p.max = hi;
 }
 
 std::string rtrim(std::string s)
@@ -305,14 +317,8 @@ void writestreamstep(resultstream2d &rs, KernelState &s)
             if (work[k] > hi)
                 hi = work[k];
         }
-        minmax2d &p = s.fieldminmax(q);
-        if (lo < p.min)
-            p.min = lo;
-        if (hi > p.max)
-            p.max = hi;
-        putFloats(b, work.data(), n);
-        rs.stream.writeAt(rs.nextpos, b);
-        rs.nextpos += 4 * n;
+        widen(s.fieldminmax(q), lo, hi);
+        writeFloats(rs, b, work.data(), n);
     }
 }
 
@@ -373,18 +379,10 @@ void PRINTVEC(resultstream2d &rs, KernelState &s)
                 if (m > hi)
                     hi = m;
             }
-        minmax2d &p = s.fieldminmax(kOutLiquidFlux + v - 1);
-        if (lo < p.min)
-            p.min = lo;
-        if (hi > p.max)
-            p.max = hi;
+        widen(s.fieldminmax(kOutLiquidFlux + v - 1), lo, hi);
 
-        putFloats(b, mag.data(), n);
-        rs.stream.writeAt(rs.nextpos, b);
-        rs.nextpos += 4 * n;
-        putFloats(b, dir.data(), n);
-        rs.stream.writeAt(rs.nextpos, b);
-        rs.nextpos += 4 * n;
+        writeFloats(rs, b, mag.data(), n);
+        writeFloats(rs, b, dir.data(), n);
     }
 }
 

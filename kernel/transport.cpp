@@ -1,6 +1,7 @@
 #include "transport.h"
 
 #include "cmdline.h"
+#include "grid.h"
 #include "materials.h"
 #include "properties.h"
 #include "storage.h"
@@ -234,13 +235,8 @@ void coefiface(KernelState &s, int i, int j, int c)
 
 void coeffiall(KernelState &s)
 {
-    const grid2d &g = s.grid;
-    for (int i = 1; i <= g.ni; ++i)
-        for (int j = 1; j <= g.nj; ++j)
-            coeficell(s, i, j, g.ioff(i) + j);
-    for (int i = 1; i <= g.ni; ++i)
-        for (int j = 1; j <= g.nj; ++j)
-            coefiface(s, i, j, g.ioff(i) + j);
+    eachcell(s, coeficell);
+    eachcell(s, coefiface);
 }
 
 void fluxficell(KernelState &s, int i, int j, int c)
@@ -261,12 +257,6 @@ void fluxficell(KernelState &s, int i, int j, int c)
     }
 }
 
-void fluxfiall(KernelState &s)
-{
-    const grid2d &g = s.grid;
-    for (int i = 1; i <= g.ni; ++i)
-        for (int j = 1; j <= g.nj; ++j)
-            fluxficell(s, i, j, g.ioff(i) + j);
-}
+void fluxfiall(KernelState &s) { eachcell(s, fluxficell); }
 
 } // namespace v2d

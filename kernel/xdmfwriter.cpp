@@ -63,10 +63,7 @@ void XdmfWriter::open(const std::string &path)
     if (fd_ < 0)
         throw FatalError(kExitResultFile,
                          "cannot create the description file " + path + ": " + std::strerror(errno));
-    xmfpos_ = 0;
-    xmfdimpos_ = 0;
-    xmfend_ = 0;
-    pending_.clear();
+    startempty();
 }
 
 void XdmfWriter::opentemporary(const std::string &path)
@@ -85,6 +82,11 @@ void XdmfWriter::opentemporary(const std::string &path)
             throw FatalError(kExitResultFile,
                              "cannot create the description file " + name + ": " + std::strerror(errno));
     }
+    startempty();
+}
+
+void XdmfWriter::startempty()
+{
     xmfpos_ = 0;
     xmfdimpos_ = 0;
     xmfend_ = 0;

@@ -61,6 +61,8 @@ public:
     static std::string timeText(float t);
 
 private:
+    // A file just opened is empty: offsets at its start, nothing pending.
+    void startempty();
     void xdmfline(std::string_view text);
     void xdmfscalar(const char *N, const char *R, const std::string &start);
     void xdmfvector(const char *N, const char *X, const char *Y, const char *Z, const std::string &start);

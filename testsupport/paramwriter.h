@@ -69,7 +69,7 @@ struct ParamSource {
     std::string name = "source";
     bool constant = true;
     double value = 0.0;          // constant value as the kernel reads it
-    std::string file;            // series file (not constant)
+    std::string file{};          // series file (not constant)
 };
 
 struct ParamModel {

@@ -8,7 +8,7 @@
 // a barrier.
 #pragma once
 
-#include "console.h"
+#include "consolecapture.h"
 #include "grid.h"
 #include "input.h"
 #include "paramwriter.h"
@@ -43,12 +43,7 @@ inline std::unique_ptr<v2d::KernelState> readModel(const ParamModel &m)
     auto s = std::make_unique<v2d::KernelState>();
     s->ctl.inputdir = dir + "/";
     s->ctl.tiny = v2d::kTiny;
-    std::FILE *sink = std::tmpfile(); // the reader's title line
-    v2d::con().redirect(sink, nullptr);
-    v2d::readinput(*s, dir + "/input.dat", true);
-    v2d::con().redirect(nullptr, nullptr);
-    if (sink)
-        std::fclose(sink);
+    v2dtest::captureConsole([&] { v2d::readinput(*s, dir + "/input.dat", true); }); // the reader's title line
     return s;
 }
 

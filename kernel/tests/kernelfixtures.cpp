@@ -103,33 +103,12 @@ ParamModel allBranchesModel()
     wool.enthalpy = {{-20.0, 0.0}, {0.0, 20000.0}, {20.0, 40000.0}}; // the writer floors values at 0
     m.materials = {brick, wool};
 
-    ParamSource lamp;
-    lamp.type = 0;
-    lamp.boundary = 1;
-    lamp.x = 0.05;
-    lamp.y = 0.1;
-    lamp.width = 0.05;
-    lamp.height = 0.1;
-    lamp.name = "Heat lamp";
-    lamp.value = 0.5;
-    ParamSource leak;
-    leak.type = 1;
-    leak.x = 0.1;
-    leak.y = 0.0;
-    leak.width = 0.1;
-    leak.height = 0.1;
-    leak.name = "'leak, wet'";
-    leak.constant = false;
-    leak.file = "leak.src.tmp";
-    ParamSource air;
-    air.type = 2;
-    air.boundary = 2;
-    air.x = 0.2;
-    air.y = 0.2;
-    air.width = 0.1;
-    air.height = 0.2;
-    air.name = "Ventilation";
-    air.value = 0.5;
+    const ParamSource lamp{.type = 0, .boundary = 1, .x = 0.05, .y = 0.1, .width = 0.05, .height = 0.1,
+                           .name = "Heat lamp", .value = 0.5};
+    const ParamSource leak{.type = 1, .x = 0.1, .y = 0.0, .width = 0.1, .height = 0.1, .name = "'leak, wet'",
+                           .constant = false, .file = "leak.src.tmp"};
+    const ParamSource air{.type = 2, .boundary = 2, .x = 0.2, .y = 0.2, .width = 0.1, .height = 0.2,
+                          .name = "Ventilation", .value = 0.5};
     m.sources = {lamp, leak, air};
     return m;
 }

@@ -3,8 +3,9 @@
 // out by hand on a small grid.
 #pragma once
 
-#include "console.h"
+#include "consolecapture.h"
 #include "grid.h"
+#include "gridstate.h"
 #include "input.h"
 #include "paramwriter.h"
 #include "runprocess.h"
@@ -16,29 +17,7 @@
 
 namespace modelstate {
 
-// Standard error of the kernel's console while f runs.
-template <class F>
-std::string consoleErr(F f)
-{
-    std::FILE *tmp = std::tmpfile();
-    v2d::con().redirect(nullptr, tmp);
-    try {
-        f();
-    } catch (...) {
-        v2d::con().redirect(nullptr, nullptr);
-        std::fclose(tmp);
-        throw;
-    }
-    v2d::con().redirect(nullptr, nullptr);
-    std::string text;
-    std::rewind(tmp);
-    char buf[4096];
-    std::size_t got;
-    while ((got = std::fread(buf, 1, sizeof buf, tmp)) > 0)
-        text.append(buf, got);
-    std::fclose(tmp);
-    return text;
-}
+using v2dtest::consoleErr;
 
 // Writes the model's parameter file into dir (which holds every file it
 // names) and reads it as the kernel does.
@@ -54,14 +33,9 @@ inline void readModel(v2d::KernelState &s, const std::string &dir, const ravotes
 // by the ghost line), all calculation arrays, nb boundaries and no material.
 inline void handGrid(v2d::KernelState &s, const std::vector<double> &x, const std::vector<double> &y, int nb)
 {
-    v2d::grid2d &g = s.grid;
-    g.ni = static_cast<int>(x.size());
-    g.nj = static_cast<int>(y.size());
-    g.n = g.ni * g.nj;
-    g.nim = g.ni - 1;
-    g.njm = g.nj - 1;
     s.ctl.tiny = v2d::kTiny;
-    v2d::allocfields(s, true);
+    v2dtest::sizeGrid(s, static_cast<int>(x.size()), static_cast<int>(y.size()), true);
+    v2d::grid2d &g = s.grid;
     for (int i = 1; i <= g.ni; ++i)
         g.x(i) = x[static_cast<std::size_t>(i - 1)];
     for (int j = 1; j <= g.nj; ++j)

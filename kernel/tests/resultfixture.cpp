@@ -1,5 +1,7 @@
 #include "resultfixture.h"
 
+#include "gridstate.h"
+
 namespace v2d::test {
 
 namespace {
@@ -18,17 +20,8 @@ void setTable(std::int16_t &count, Array1<T> &t, std::initializer_list<T> pts)
 
 void makeResultFixture(KernelState &s, const FixtureOptions &opt)
 {
+    v2dtest::sizeGrid(s, opt.ni, opt.nj, false);
     grid2d &g = s.grid;
-    g.ni = opt.ni;
-    g.nj = opt.nj;
-    g.n = g.ni * g.nj;
-    g.nim = g.ni - 1;
-    g.njm = g.nj - 1;
-    g.nim2 = g.ni - 2;
-    g.njm2 = g.nj - 2;
-    allocfields(s, false);
-    for (int i = 1; i <= g.ni; ++i)
-        g.ioff(i) = (i - 1) * g.nj;
     // Uneven grid lines; the last entry is the extrapolated ghost line.
     for (int i = 1; i <= g.ni; ++i)
         g.x(i) = 0.1 * (i - 1) + 0.01 * (i - 1) * (i - 1);

@@ -1,8 +1,9 @@
 // Small kernel states for the tests of the result stream and its reader.
 #pragma once
 
-#include "console.h"
+#include "consolecapture.h"
 #include "errors.h"
+#include "gridstate.h"
 #include "state.h"
 
 #include <cmath>
@@ -16,19 +17,10 @@ using namespace v2d;
 // A grid of ni x nj cells with face positions 0.01*i and 0.02*j.
 inline void makeGrid(KernelState &s, int ni, int nj)
 {
+    v2dtest::sizeGrid(s, ni, nj, false);
     grid2d &g = s.grid;
-    g.ni = ni;
-    g.nj = nj;
-    g.n = ni * nj;
-    g.nim = ni - 1;
-    g.njm = nj - 1;
-    g.nim2 = ni - 2;
-    g.njm2 = nj - 2;
-    allocfields(s, false);
-    for (int i = 1; i <= ni; ++i) {
-        g.ioff(i) = (i - 1) * nj;
+    for (int i = 1; i <= ni; ++i)
         g.x(i) = 0.01 * i;
-    }
     for (int j = 1; j <= nj; ++j)
         g.y(j) = 0.02 * j;
 }
@@ -98,33 +90,6 @@ inline material2d makeMaterial(const std::string &name, int points, int sorpoint
     return m;
 }
 
-// Sends the kernel's console to two temporary files while alive.
-class ConsoleCapture {
-public:
-    ConsoleCapture() : out_(std::tmpfile()), err_(std::tmpfile()) { con().redirect(out_, err_); }
-    ~ConsoleCapture()
-    {
-        con().redirect(nullptr, nullptr);
-        std::fclose(out_);
-        std::fclose(err_);
-    }
-    std::string out() { return read(out_); }
-    std::string err() { return read(err_); }
-
-private:
-    static std::string read(std::FILE *f)
-    {
-        std::fflush(f);
-        std::rewind(f);
-        std::string s;
-        char buf[4096];
-        std::size_t r;
-        while ((r = std::fread(buf, 1, sizeof buf, f)) > 0)
-            s.append(buf, r);
-        return s;
-    }
-    std::FILE *out_;
-    std::FILE *err_;
-};
+using v2dtest::ConsoleCapture;
 
 } // namespace streamtest

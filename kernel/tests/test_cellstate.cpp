@@ -228,15 +228,8 @@ TEST(CellState, InitialFields)
     m.materials[1].teini = 15.0;
     m.materials[1].fiini = 0.5;
     m.lfus = true;
-    ravotest::ParamSource src;
-    src.type = 0;
-    src.boundary = 1;
-    src.x = 0.1;
-    src.width = 0.2;
-    src.y = 0.0;
-    src.height = 1.0;
-    src.value = 0.5;
-    m.sources = {src};
+    m.sources = {ravotest::ParamSource{.type = 0, .boundary = 1, .x = 0.1, .y = 0.0, .width = 0.2, .height = 1.0,
+                                       .value = 0.5}};
     auto s = readModel(m);
     fields2d &f = s->f;
     for (int k = 1; k <= s->grid.n; ++k)

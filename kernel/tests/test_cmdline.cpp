@@ -1,6 +1,6 @@
 // Command line, path splitting, day numbers and keyword dates.
 #include "cmdline.h"
-#include "console.h"
+#include "consolecapture.h"
 #include "errors.h"
 
 #include <gtest/gtest.h>
@@ -14,36 +14,7 @@ using namespace v2d;
 
 namespace {
 
-// Captures what the console writes while f runs.
-struct Captured {
-    std::string out, err;
-};
-
-template <class F>
-Captured capture(F &&f)
-{
-    std::FILE *o = std::tmpfile();
-    std::FILE *e = std::tmpfile();
-    con().redirect(o, e);
-    try {
-        f();
-    } catch (...) {
-        con().redirect(nullptr, nullptr);
-        throw;
-    }
-    con().redirect(nullptr, nullptr);
-    auto slurp = [](std::FILE *f) {
-        std::string s;
-        std::rewind(f);
-        char buf[4096];
-        std::size_t got;
-        while ((got = std::fread(buf, 1, sizeof buf, f)) > 0)
-            s.append(buf, got);
-        std::fclose(f);
-        return s;
-    };
-    return {slurp(o), slurp(e)};
-}
+using v2dtest::captureConsole;
 
 struct PathCase {
     std::vector<std::string> args;
@@ -120,7 +91,7 @@ TEST(CommandLine, RefusedArguments)
         const char *arg = entry.first;
         const char sep = entry.second;
         int code = 0;
-        Captured c = capture([&] {
+        const auto c = captureConsole([&] {
             try {
                 getcommandline({arg, "input.dat"}, sep);
             } catch (const ProcessExit &e) {
@@ -140,7 +111,7 @@ TEST(CommandLine, RefusedArguments)
 
     // An argument over the length limit.
     int code = 0;
-    Captured c = capture([&] {
+    const auto c = captureConsole([&] {
         try {
             getcommandline({std::string(kMaxArgument + 1, 'a')});
         } catch (const ProcessExit &e) {
@@ -154,7 +125,7 @@ TEST(CommandLine, RefusedArguments)
 TEST(CommandLine, VersionSwitchesSelectByTheSecondLetter)
 {
     for (const char *arg : {"/V", "/v", "/version", "-v"}) {
-        Captured c = capture([&] { getcommandline({arg, "input.dat"}); });
+        const auto c = captureConsole([&] { getcommandline({arg, "input.dat"}); });
         EXPECT_EQ(c.out, "KERNELVERSION:   1721059.00  \n") << arg;
     }
 }
@@ -202,7 +173,7 @@ TEST(DayNumber, NamesOfMonthsAndDays)
 
 TEST(Keywords, PrintedUpToTheLastDollar)
 {
-    Captured c = capture([] {
+    const auto c = captureConsole([] {
         printkeyword("$Id$");
         printkeyword("$Id: x.f90 7 2020-01-01 00:00:00Z me $ trailing");
         printkeyword("no keyword");

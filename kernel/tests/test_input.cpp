@@ -2,7 +2,7 @@
 // from a description, the derived values, and the surface coefficients.
 #include "atsc.h"
 #include "boundary.h"
-#include "console.h"
+#include "consolecapture.h"
 #include "input.h"
 #include "kernelfixtures.h"
 #include "paramwriter.h"
@@ -250,23 +250,7 @@ KernelState readModel(const ParamModel &m, const std::vector<std::string> &files
     return s;
 }
 
-// Standard error of the kernel's console while f runs.
-template <class F>
-std::string consoleErr(F f)
-{
-    std::FILE *tmp = std::tmpfile();
-    con().redirect(nullptr, tmp);
-    f();
-    con().redirect(nullptr, nullptr);
-    std::string text;
-    std::rewind(tmp);
-    char buf[4096];
-    std::size_t got;
-    while ((got = std::fread(buf, 1, sizeof buf, tmp)) > 0)
-        text.append(buf, got);
-    std::fclose(tmp);
-    return text;
-}
+using v2dtest::consoleErr;
 
 } // namespace
 

@@ -1,7 +1,7 @@
 // Continuing a run from its result file: the file cut back to the kept
 // record, the record restored into the model, the value ranges, and the
 // continuations that are refused before anything is changed.
-#include "console.h"
+#include "consolecapture.h"
 #include "errors.h"
 #include "hdf5resultfile.h"
 #include "resultfields.h"
@@ -115,22 +115,14 @@ private:
 // Standard error of the kernel's console, collected while it lives.
 class ErrorLines {
 public:
-    ErrorLines() : f_(std::tmpfile()) { con().redirect(nullptr, f_); }
-    ~ErrorLines()
-    {
-        con().redirect(nullptr, nullptr);
-        std::fclose(f_);
-    }
     // The lines written so far, without the result-file announcement.
     std::vector<std::string> lines() const
     {
-        std::fflush(f_);
-        std::rewind(f_);
         std::vector<std::string> r;
         std::string line;
-        for (int c; (c = std::fgetc(f_)) != EOF;) {
+        for (char c : console_.err()) {
             if (c != '\n') {
-                line += static_cast<char>(c);
+                line += c;
                 continue;
             }
             if (!line.empty() && line.find("OUTPUTFILE: ") == std::string::npos)
@@ -141,7 +133,7 @@ public:
     }
 
 private:
-    std::FILE *f_;
+    v2dtest::ConsoleCapture console_;
 };
 
 const char *const kFields[] = {"rh", "teta", "wc", "pvap", "hf_x", "hf_y", "df_x", "df_y", "cf_x", "cf_y"};

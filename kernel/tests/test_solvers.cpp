@@ -1,7 +1,9 @@
 // The two solvers of the five-point systems, run inside real parallel regions.
 #include "adisol.h"
-#include "console.h"
+#include "consolecapture.h"
 #include "errors.h"
+#include "grid.h"
+#include "gridstate.h"
 #include "sipsol.h"
 #include "state.h"
 
@@ -29,34 +31,9 @@ constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
 void makegrid(KernelState &s, int ni, int nj)
 {
-    grid2d &g = s.grid;
-    g.ni = ni;
-    g.nj = nj;
-    g.n = ni * nj;
-    g.nim = ni - 1;
-    g.njm = nj - 1;
-    g.nim2 = ni - 2;
-    g.njm2 = nj - 2;
-    allocfields(s, true);
-    for (int i = 1; i <= ni; ++i)
-        g.ioff(i) = (i - 1) * nj;
+    v2dtest::sizeGrid(s, ni, nj, true);
     adialloc(s);
     sipalloc(s);
-}
-
-// Tiles for t threads as the grid module lays them out.
-void tilesfor(grid2d &g, int t)
-{
-    if (t == 1) {
-        g.tsi = g.ni - 2;
-        g.tsj = g.nj - 2;
-        g.nti = g.ntj = 1;
-        return;
-    }
-    g.tsi = std::min(std::max(3, (t + g.ni - 3) / t), std::max(10, (g.ni + 3 * t - 6) / (3 * t - 3)));
-    g.nti = (g.ni + g.tsi - 3) / g.tsi;
-    g.tsj = std::min(std::max(3, (t + g.nj - 3) / t), std::max(10, (g.nj + 3 * t - 6) / (3 * t - 3)));
-    g.ntj = (g.nj + g.tsj - 3) / g.tsj;
 }
 
 int cell(const KernelState &s, int i, int j) { return s.grid.ioff(i) + j; }
@@ -215,7 +192,7 @@ int solve(KernelState &s, Array1<double> &phi, Method method, int ieq, int threa
 #pragma omp single
         {
             team = omp_get_num_threads();
-            tilesfor(s.grid, team);
+            settiles(s.grid, team);
         }
         if (method == Method::adi)
             ADISOL(s, phi, ieq, phimin, phimax);
@@ -224,31 +201,6 @@ int solve(KernelState &s, Array1<double> &phi, Method method, int ieq, int threa
     }
     return team;
 }
-
-// Standard output of the kernel's console into a temporary file.
-class CapturedOut {
-public:
-    CapturedOut() : f_(std::tmpfile()) { con().redirect(f_, nullptr); }
-    ~CapturedOut()
-    {
-        con().redirect(nullptr, nullptr);
-        std::fclose(f_);
-    }
-    std::string text()
-    {
-        std::fflush(f_);
-        std::rewind(f_);
-        std::string t;
-        char buf[512];
-        std::size_t k;
-        while ((k = std::fread(buf, 1, sizeof buf, f_)) > 0)
-            t.append(buf, k);
-        return t;
-    }
-
-private:
-    std::FILE *f_;
-};
 
 struct Case {
     int ni, nj, ieq;
@@ -323,14 +275,14 @@ TEST(Adisol, NotANumberPassesTheClampAndItsChangeDoesNotCount)
     makegrid(s, 7, 6);
     manufacture(s, s.f.fi, 0.4, 0.9, 0.5, 5);
     s.f.su(cell(s, 4, 3)) = kNaN;
-    CapturedOut out;
+    v2dtest::ConsoleCapture console;
     solve(s, s.f.fi, Method::adi, kSlotHumidity, 2);
     for (int i = 2; i < 7; ++i)
         for (int j = 2; j < 6; ++j)
             EXPECT_TRUE(std::isnan(s.f.fi(cell(s, i, j))));
     EXPECT_EQ(s.solver.isweep, 1.0);
     EXPECT_EQ(s.solver.resold, 0.0);
-    EXPECT_EQ(out.text(), "");
+    EXPECT_EQ(console.out(), "");
 }
 
 // A system whose own coefficient is a fraction of the neighbours' sum, so
@@ -352,22 +304,22 @@ TEST(Adisol, DivergenceEndsTheSolveInPair51WithAMessage)
 {
     KernelState s;
     scaledlaplace(s, 0.7);
-    CapturedOut out;
+    v2dtest::ConsoleCapture console;
     solve(s, s.f.te, Method::adi, kSlotTemperature, 2, -1e300, 1e300);
     EXPECT_EQ(s.solver.isweep, 51.0);
     EXPECT_GT(s.solver.resold, 2.0);
-    EXPECT_EQ(out.text(), " *** terminated -- inner iterations diverge ***\n");
+    EXPECT_EQ(console.out(), " *** terminated -- inner iterations diverge ***\n");
 }
 
 TEST(Adisol, StopsSilentlyAtThePairLimit)
 {
     KernelState s;
     scaledlaplace(s, 0.9);
-    CapturedOut out;
+    v2dtest::ConsoleCapture console;
     solve(s, s.f.te, Method::adi, kSlotTemperature, 2, kTeMin, kTeMax);
     EXPECT_EQ(s.solver.isweep, 100.0);
     EXPECT_GT(s.solver.resold, s.solver.tol);
-    EXPECT_EQ(out.text(), "");
+    EXPECT_EQ(console.out(), "");
 }
 
 // ---------------------------------------------------------------------------
@@ -558,7 +510,7 @@ TEST(Solvers, OneToFourThreadsGiveBitwiseIdenticalSolutions)
 #pragma omp single
                     {
                         team = omp_get_num_threads();
-                        tilesfor(s.grid, team);
+                        settiles(s.grid, team);
                     }
                     if (method == Method::adi) {
                         ADISOL(s, s.f.te, kSlotTemperature, kTeMin, kTeMax);

@@ -38,16 +38,8 @@ ParamModel closedBox(const std::string &title, int refine, const ParamMaterial &
                {.west = 1, .east = 1, .south = 1, .north = 1});
     m.boundaries = {ravotest::closedBoundary()};
     m.materials = {mat};
-    ParamSource q;
-    q.type = sourceType;
-    q.x = 0.1;
-    q.y = 0.1;
-    q.width = 0.2;
-    q.height = 0.1;
-    q.name = "series";
-    q.constant = false;
-    q.file = "source.txt";
-    m.sources = {q};
+    m.sources = {ParamSource{.type = sourceType, .x = 0.1, .y = 0.1, .width = 0.2, .height = 0.1, .name = "series",
+                             .constant = false, .file = "source.txt"}};
     m.dt = kDt;
     m.nout = 1;
     m.nsteps = series.back().lastStep;
