@@ -115,7 +115,7 @@ inline void sipforwardrow(KernelState &s, const Array1<double> &phi, int i, int 
     for (int j = jlo; j <= jhi; ++j) {
         const double r = an[j] * ph[j + 1] + as[j] * ph[j - 1] + ae[j] * ph[j + nj] + aw[j] * ph[j - nj] + su[j] -
                          ap[j] * ph[j];
-        sum = j == 2 ? std::fabs(r) : sum + std::fabs(r);
+        sum += std::fabs(r);
         sipfactor &p = sf[j];
         p.corr = (r - p.lsouth * sf[j - 1].corr - p.lwest * sf[j - nj].corr) * p.rdiag;
     }
