@@ -16,9 +16,6 @@ namespace v2d {
 
 namespace {
 
-// Below 0 °C the humidity of the liquid water is limited to 1 + kFrozenSlope * te.
-constexpr double kFrozenSlope = 0.01;
-
 // A cell width below the smallest normal double in an inner material cell:
 // one line with the process rank, the cell index and the whole width vector,
 // then the process ends.  Several threads may get here; the first ends it.
@@ -93,8 +90,8 @@ void coeftecell(KernelState &s, int, int, int c)
     if ((te < 0.0 || teo < 0.0) && te != teo) {
         const double t1 = upto(te, 0.0), t0 = upto(teo, 0.0);
         double w1 = 0.0, w0 = 0.0;
-        soriso(upto(f.fi(c), 1.0 + kFrozenSlope * t1), m, w1);
-        soriso(upto(o.fio(c), 1.0 + kFrozenSlope * t0), m, w0);
+        soriso(frozenfi(f.fi(c), t1), m, w1);
+        soriso(frozenfi(o.fio(c), t0), m, w0);
         f.rhoc(c) += std::fabs((w1 - w0) / (te - teo)) * s.ctl.hfus;
     }
 

@@ -15,10 +15,6 @@ namespace v2d {
 namespace {
 const char kId[] = "$Id$";
 
-// Below 0 °C the humidity that takes part in liquid transport is limited to
-// 1 + kFrozenSlope * te.
-constexpr double kFrozenSlope = 0.01;
-
 // The quantities of one face direction: x faces (east) or y faces (north).
 struct MoistureDir {
     const Array1<double> &f;     // interpolation factor of the face (fx, fy)
@@ -194,7 +190,7 @@ void calfkp(KernelState &s, int k, bool rain, const material2d &m)
             return;
         }
         // Frozen: only the water below the reduced humidity moves.
-        soriso(upto(f.fi(k), 1.0 + kFrozenSlope * t), m, wl);
+        soriso(frozenfi(f.fi(k), t), m, wl);
     }
     const double vf = visfac(t);
     // The same table in both directions gives the same value: one lookup.

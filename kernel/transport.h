@@ -31,6 +31,12 @@ namespace v2d {
 inline double upto(double v, double hi) { return v > hi ? hi : v; }
 inline double atleast(double v, double lo) { return v < lo ? lo : v; }
 
+// Below 0 °C only the water below the relative humidity 1 + kFrozenSlope*te
+// is liquid.
+inline constexpr double kFrozenSlope = 0.01;
+// The humidity of the liquid water at fi [-] and te [°C] below 0 °C.
+inline double frozenfi(double fi, double te) { return upto(fi, 1.0 + kFrozenSlope * te); }
+
 // Weighted harmonic mean a*b/(f*b + (1-f)*a) of two face-side values, 0 when
 // their product is 0.  The product is taken as the kernel computes it with
 // denormals flushed, so the test for 0 does not depend on that setting.
