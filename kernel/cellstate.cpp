@@ -1,6 +1,7 @@
 #include "cellstate.h"
 
 #include "boundary.h"
+#include "grid.h"
 #include "heat.h"
 #include "properties.h"
 #include "rain.h"
@@ -157,20 +158,9 @@ void boundsoriso(KernelState &s, int, int, int c)
         soriso(s.f.fi(c), s.mat(ks), s.f.w(c), &s.f.dwdfi(c));
 }
 
-void calps(KernelState &s)
-{
-    for (int k = 1; k <= s.grid.n; ++k)
-        s.f.ps(k) = calcpsat(s.f.te(k));
-}
+void calps(KernelState &s) { eachcell(s, boundpsat); }
 
-void calwc(KernelState &s)
-{
-    for (int k = 1; k <= s.grid.n; ++k) {
-        const int ks = s.grid.ks(k);
-        if (ks >= 1)
-            soriso(s.f.fi(k), s.mat(ks), s.f.w(k), &s.f.dwdfi(k));
-    }
-}
+void calwc(KernelState &s) { eachcell(s, boundsoriso); }
 
 void evalstate(KernelState &s)
 {
