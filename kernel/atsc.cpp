@@ -36,6 +36,15 @@ void report(const atsc2d &a, const FreeLine &line)
 
 std::int32_t i4(int v) { return static_cast<std::int32_t>(v); }
 
+void releasearrays(atsc2d &a)
+{
+    a.istep.release();
+    a.tesave.release();
+    a.fisave.release();
+    a.wsave.release();
+    a.dwdfisave.release();
+}
+
 } // namespace
 
 void idatsc() { printkeyword(kId); }
@@ -43,13 +52,8 @@ void idatsc() { printkeyword(kId); }
 void atscfree(KernelState &s)
 {
     atsc2d &a = s.atsc;
-    if (!a.enabled)
-        return;
-    a.istep.release();
-    a.tesave.release();
-    a.fisave.release();
-    a.wsave.release();
-    a.dwdfisave.release();
+    if (a.enabled)
+        releasearrays(a);
 }
 
 void atscinit(KernelState &s, int steps, int maxstage, bool report)
@@ -64,11 +68,7 @@ void atscinit(KernelState &s, int steps, int maxstage, bool report)
         con().err(FreeLine() << "*** ATSC: steps=" << i4(steps) << "maxstage=" << i4(maxstage));
 
     // Arrays of an earlier initialisation go first.
-    a.istep.release();
-    a.tesave.release();
-    a.fisave.release();
-    a.wsave.release();
-    a.dwdfisave.release();
+    releasearrays(a);
     if (a.enabled) {
         a.istep.allocate(maxstage + 1, 0); // stages 0..maxstage at elements 1..maxstage+1
         for (Array1<double> *f : {&a.tesave, &a.fisave, &a.wsave, &a.dwdfisave})
