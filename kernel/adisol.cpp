@@ -336,7 +336,6 @@ void ADISOL(KernelState &s, Array1<double> &phi, int ieq, double phimin, double 
 
 #pragma omp single
         {
-            const int team = omp_get_num_threads();
             for (int t = 1; t <= team; ++t)
                 if (sv.adithread(t).chmax > sv.res)
                     sv.res = sv.adithread(t).chmax;
