@@ -32,9 +32,10 @@ constexpr double kDivergenceScale = 1.0e6;
 // Rain refinements on any change of the rain coefficients, and at most.
 constexpr int kRainRefinementsAlways = 4;
 constexpr int kRainRefinementsMax = 10;
-// Solver bounds of the two equations.
-constexpr double kTeMin = -273.15, kTeMax = 10000.0; // [°C]
-constexpr double kFiMin = 0.0, kFiMax = 10.1;        // [-]
+// Solver bounds of the two equations (the humidity bound is not the storage
+// functions' kFiMax of 1.01).
+constexpr double kTeMin = -273.15, kTeMax = 10000.0;   // [°C]
+constexpr double kFiSolveMin = 0.0, kFiSolveMax = 10.1; // [-]
 
 std::string blanks(int n) { return std::string(static_cast<std::size_t>(n), ' '); }
 std::string e124(double v) { return ffmt::E(v, 12, 4); }
@@ -178,7 +179,7 @@ void iteration(KernelState &s, StepState &v, Array1<ThreadMaxima> &maxima)
         });
         blockloop(s, v, [&](int i, int j, int k) { coefiface(s, i, j, k); });
         blockloop(s, v, [&](int i, int j, int k) { assemfi(s, i, j, k); });
-        solve(s, f.fi, kSlotHumidity, kFiMin, kFiMax);
+        solve(s, f.fi, kSlotHumidity, kFiSolveMin, kFiSolveMax);
     }
 
     // 4. Change measures: private maxima, combined by the convergence step.
