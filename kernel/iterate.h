@@ -74,14 +74,14 @@ void writerecord(const std::vector<std::string> &lines);
 // counters.  Reads v.chte, v.chfi, v.chrain and resets them to 0.
 void convergencestep(KernelState &s, StepState &v);
 
+// Sizes the per-thread work of the iteration region for nthreads threads;
+// before the time loop.
+void iteralloc(KernelState &s, int nthreads);
 // Iterates the current step with nthreads threads until s.run.convstat >= 1
 // or s.run.abortrun.  Enter with convstat -5, iter 1, v.nrain 0 and the
 // change measures 0.  The main program reads convstat, abortrun, dt, time,
 // v.nitstep and v.chrain afterwards; v.internalerror is set when a per-cell
 // routine raised an error (the region then ends with abortrun).
-// Sizes the per-thread work of the iteration region for nthreads threads;
-// before the time loop.
-void iteralloc(KernelState &s, int nthreads);
 void itersolve(KernelState &s, StepState &v, int nthreads);
 
 } // namespace v2d

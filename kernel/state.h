@@ -418,8 +418,9 @@ struct KernelState {
 
     // Step-length and repeat-count series of the time loop.
     seriesfiles2d series;
-    solver2d solver;
-    Array1<threadmaxima2d> threadmaxima; // per thread of the iteration region             // shared state and work arrays of the two solvers
+
+    solver2d solver;             // shared state and work arrays of the two solvers
+    Array1<threadmaxima2d> threadmaxima; // per thread of the iteration region
 
     // Climate, named, air-pressure and source series.
     climatefiles2d climfiles;
