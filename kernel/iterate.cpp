@@ -200,7 +200,11 @@ void iteration(KernelState &s, StepState &v, Array1<ThreadMaxima> &maxima)
 #pragma omp barrier
 #pragma omp single
     {
-        for (const ThreadMaxima &m : maxima) {
+        // Only the entries of this team: a region with more threads may have
+        // left the changes of an earlier step in the others.
+        const int team = omp_get_num_threads();
+        for (int t = 1; t <= team; ++t) {
+            const ThreadMaxima &m = maxima(t);
             v.chte = nanmax(v.chte, m.te);
             v.chfi = nanmax(v.chfi, m.fi);
             v.chrain = nanmax(v.chrain, m.rain);

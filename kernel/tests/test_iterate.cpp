@@ -289,3 +289,21 @@ TEST(ConvergenceStep, RainRefinementRestartsTheIterationCount)
     EXPECT_FALSE(s.run.lrainmsg);
     EXPECT_EQ(text.err, joined(rainrecord(6, 1, 0.0)) + joined(iterationrecord(1, 0.0, 0.0)));
 }
+
+TEST(IterationRegion, OnlyTheChangesOfTheCurrentTeamCount)
+{
+    // The region runs with one thread after one of two threads has left the
+    // change of an earlier step in the second entry; that change must not
+    // keep this step from converging.
+    KernelState s;
+    makeState(s, 1, 1e-4, 1e5, 0);
+    s.ctl.lcalc = false; // nothing solved: the step converges at once
+    iteralloc(s, 2);
+    s.threadmaxima(2).te = 1.0;
+    s.threadmaxima(2).fi = 1.0;
+    StepState v;
+    captureConsole([&] { itersolve(s, v, 1); });
+    EXPECT_EQ(s.run.convstat, kConverged);
+    EXPECT_EQ(s.run.resvar(kSlotTemperature), 0.0);
+    EXPECT_EQ(s.run.resvar(kSlotHumidity), 0.0);
+}
