@@ -103,7 +103,7 @@ struct fields2d {
     Array1<double> rhoc;         // volumetric heat capacity [J/(m³K)]
     Array1<double> hsrc;         // heat source density [W/m³]
     Array1<double> hsrco;        // hsrc of the previous assembly [W/m³]
-    Array1<double> radap;        // linearised long-wave exchange coefficient [W/(m²K)]
+    Array1<double> radap;        // linearised long-wave exchange coefficient per cell volume [W/(m³K)]
     Array1<double> teit, fiit;   // te and fi just before the current solve
     Array1<double> rainchg;      // change of the cell's rain coefficients in the latest evaluation
     Array1<double> aw, ae, as, an; // neighbour coefficients of the five-point equation
