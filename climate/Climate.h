@@ -45,8 +45,6 @@ public:
     virtual double getHeight() const { return 0.0; }
     virtual double getLongitude() const { return 0.0; }
     virtual double getLatitude() const { return 0.0; }
-    virtual double getWindDirection() const { return 0.0; }
-    virtual double getRain() const { return 0.0; }
     virtual const std::string &getFileName() const;
     // A climate derived from parent stops using it (the parent is going away).
     virtual void forgetParent(const Climate *) {}
@@ -67,9 +65,6 @@ public:
     int faultyLineNumber() const { return faultyLine_; }
     const std::string &stationName() const { return stationName_; }
     bool hasStationName() const { return hasStationName_; }
-
-    std::int64_t currentSeconds() const { return currentSeconds_; }
-    double hourOfYear() const { return hourOfYear_; }
 
 protected:
     // The common part of nextTimeStep: moves the clock (not on the first step

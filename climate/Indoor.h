@@ -35,8 +35,6 @@ public:
     // Fills the two series from the parent, one entry per parent record.
     virtual int collectParentSeries();
 
-    Outer *parent() const { return parent_; }
-
     static constexpr int kOkStatus = 0;
     static constexpr double kIndoorPressure = 101300.0;   // [Pa]
 

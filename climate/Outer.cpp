@@ -233,7 +233,6 @@ void Outer::beginRecords(int columns)
     recordCount_ = 0;
     dataBuffer_.clear();
     currentRow_.assign(std::size_t(columns), 0.0f);
-    workRow_.assign(std::size_t(columns), 0.0f);
     sumRow_.assign(std::size_t(columns), 0.0f);
 }
 
@@ -261,7 +260,6 @@ void Outer::discardData()
     dataBuffer_.clear();
     dataBuffer_.shrink_to_fit();
     currentRow_.clear();
-    workRow_.clear();
     sumRow_.clear();
     recordCount_ = 0;
     firstOffset_ = endOffset_ = currentOffset_ = 0;

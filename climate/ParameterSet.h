@@ -17,7 +17,6 @@ struct ParameterSet {
     {
         return number >= 0 && number < kParamNumberCount && given[number] ? value[number] : fallback;
     }
-    bool has(int number) const { return number >= 0 && number < kParamNumberCount && given[number]; }
 };
 
 // Rounded half up (trunc(x + 0.5)) and clamped to the int range; NaN gives fallback.

@@ -398,7 +398,6 @@ bool RBClimate::averageStep(double dtHours)
 
     const std::size_t cols = std::size_t(recordLength_);
     sumRow_.assign(cols, 0.0f);
-    workRow_.assign(cols, 0.0f);
     std::vector<double> sums(cols, 0.0);
     const int wdCol = columnOf_[WD], wsCol = columnOf_[WS], wvCol = columnOf_[WV];
     std::vector<bool> summed(cols, false);
@@ -719,7 +718,6 @@ void RBClimate::readData(ClimateFile &file)
     currentOffset_ = firstOffset_;
     lastRecord_ = false;
     currentRow_.assign(std::size_t(columns), 0.0f);
-    workRow_.assign(std::size_t(columns), 0.0f);
     sumRow_.assign(std::size_t(columns), 0.0f);
     dataStepHours_ = 1.0;
 }
