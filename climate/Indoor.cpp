@@ -112,18 +112,21 @@ void Indoor::walkParent()
     parent_->restoreWalk(saved);
 }
 
+double Indoor::atCurrentHour(const std::vector<double> &series) const
+{
+    if (seriesLength_ <= 0 || series.size() != std::size_t(seriesLength_))
+        return 0.0;
+    return series[std::size_t(((hourIndex_ % seriesLength_) + seriesLength_) % seriesLength_)];
+}
+
 double Indoor::outdoorTemperature() const
 {
-    if (seriesLength_ <= 0 || outdoorTemperatures_.size() != std::size_t(seriesLength_))
-        return 0.0;
-    return outdoorTemperatures_[std::size_t(((hourIndex_ % seriesLength_) + seriesLength_) % seriesLength_)];
+    return atCurrentHour(outdoorTemperatures_);
 }
 
 double Indoor::outdoorHumidity() const
 {
-    if (seriesLength_ <= 0 || outdoorHumidities_.size() != std::size_t(seriesLength_))
-        return 0.0;
-    return outdoorHumidities_[std::size_t(((hourIndex_ % seriesLength_) + seriesLength_) % seriesLength_)];
+    return atCurrentHour(outdoorHumidities_);
 }
 
 int Indoor::getNumberOfTimeSteps()

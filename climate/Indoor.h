@@ -45,6 +45,8 @@ protected:
     // The smoothed outdoor values at the current hour.
     double outdoorTemperature() const;
     double outdoorHumidity() const;
+    // The entry of a series at the current hour; 0 without a series.
+    double atCurrentHour(const std::vector<double> &series) const;
 
     Outer *parent_;                            // not owned
     std::vector<double> outdoorTemperatures_;  // [°C] one per parent record
