@@ -59,6 +59,8 @@ public:
     void refreshRecord(bool fromSumRow);
     // Cosine of the sun's angle of incidence on a surface.
     double cosIncidence(double azimuth, double sinInclination, double cosInclination) const;
+    // Tangent of the sun height; a fixed large value when the sun stands near the zenith.
+    double tanSunHeight() const;
 
     // Location setters; a value that is not finite raises -32 .. -35.
     void setLatitude(double degrees);
