@@ -4,6 +4,7 @@
 #pragma once
 
 #include "Climate.h"
+#include "codes.h"
 
 #include <vector>
 
@@ -25,7 +26,7 @@ public:
     void getOrientedClimateData(int mode, double azimuth, double inclination, double rain1, double rain2,
                                 OrientedOutputs &out) override;
     int checkData() override;
-    int load() override { return kOkStatus; }
+    int load() override { return kOk; }
     void forgetParent(const Climate *climate) override;
 
     // Hours of the centred running mean over the parent's series.
@@ -35,8 +36,7 @@ public:
     // Fills the two series from the parent, one entry per parent record.
     virtual int collectParentSeries();
 
-    static constexpr int kOkStatus = 0;
-    static constexpr double kIndoorPressure = 101300.0;   // [Pa]
+    static constexpr double kIndoorPressure = kStandardPressure;   // [Pa]
 
 protected:
     // Walks the parent from its first record, one hour per entry, and stores

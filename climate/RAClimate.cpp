@@ -12,7 +12,6 @@ namespace ravoclimate {
 
 namespace {
 
-constexpr double kOneSecondHours = 1.0 / 3600.0;
 constexpr std::size_t kMaxNameLength = 8;
 // More columns than this cannot be meant.
 constexpr int kMaxColumns = 100000;

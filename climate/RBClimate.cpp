@@ -12,14 +12,11 @@ namespace ravoclimate {
 
 namespace {
 
-constexpr double kOneSecondHours = 1.0 / 3600.0;
 constexpr double kTiny = 1e-10;
 // Below this sine of the sun height there is no direct radiation.
 constexpr double kLowSunSine = 0.1;
 // Cap of the direct normal irradiance [W/m²].
 constexpr double kMaxDirectNormal = 1200.0;
-// A surface steeper than 10 degrees can be leeward (sine of 10°).
-constexpr double kLeewardSine = 0.173648;
 // Emission at -100 °C [W/m²], the cloud term of air without humidity.
 constexpr double kDryCloudEmission = 50.96511898102203;
 // Start records read at most before the walk gives up (two years of hours).

@@ -19,7 +19,6 @@ constexpr int kSectorCount = 16;
 constexpr int kSectorValues = 17;
 constexpr double kSectorUnits = 30.0;  // sector weights are given in units of 1/30
 constexpr double kSectorWidth = kPi / 8.0;
-constexpr double kLeewardSine = 0.173648;
 // Default location of the format.
 constexpr double kDefaultHeight = 680.0;
 constexpr double kDefaultLatitude = 47.9;
