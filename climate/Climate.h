@@ -8,6 +8,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace ravoclimate {
 
@@ -71,6 +72,9 @@ protected:
     // after a start); 0 or the status of the date conversion.
     int moveClock(double dtHours);
     void setStationName(const std::string &name);
+    // The station name from text without its trailing TAB, LF and CR; a text
+    // that leaves no name sets none.
+    void setStationNameIfAny(std::string_view text);
 
     // Clock
     bool firstStep_ = false;

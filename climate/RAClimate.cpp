@@ -35,9 +35,7 @@ bool RAClimate::readHeader(ClimateFile &file)
     file.readLine(line);
     const long headerLines = parseInt(line);
     file.readLine(line);
-    std::string name = trimLineEnd(line);
-    if (!name.empty())
-        setStationName(name);
+    setStationNameIfAny(line);
     file.readLine(line);   // not read for values
     double values[6] = {};
     for (double &v : values) {

@@ -633,10 +633,10 @@ void RBClimate::readData(ClimateFile &file)
             if (c == ',' || c == '\0' || (c == ' ' && end + 1 < limit && dataBuffer_[end + 1] == ' '))
                 break;
         }
-        std::string name(reinterpret_cast<const char *>(dataBuffer_.data()) + start, end - start);
-        name = trimLineEnd(name);
-        if (!name.empty() && name[0] != '\0')
-            setStationName(name);
+        // A name that begins with a zero byte is none.
+        if (dataBuffer_[start] != '\0')
+            setStationNameIfAny(
+                std::string_view(reinterpret_cast<const char *>(dataBuffer_.data()) + start, end - start));
     };
     auto setLocation = [&](std::size_t lon, std::size_t lat, std::size_t height, std::size_t zone) {
         double v;

@@ -56,9 +56,7 @@ bool TRY2011Climate::readHeader(ClimateFile &file)
             name.resize(blanks);
         if (name.size() > kMaxNameLength)
             name.resize(kMaxNameLength);
-        name = trimLineEnd(name);
-        if (!name.empty())
-            setStationName(name);
+        setStationNameIfAny(name);
     }
     file.readLine(line);
     const std::vector<std::string> words = splitWords(upperCase(line));
