@@ -348,7 +348,7 @@ int Outer::rewindToFirstRecord()
         return status;
     lastTimeValue_ = 0.0f;
     refreshRecord(false);
-    countdownSeconds_ = (std::int64_t)std::trunc(3600.0 * dataStepHours_ + 0.5);
+    countdownSeconds_ = roundHalfUpLL(3600.0 * dataStepHours_);
     return kOk;
 }
 

@@ -21,5 +21,7 @@ struct ParameterSet {
 
 // Rounded half up (trunc(x + 0.5)) and clamped to the int range; NaN gives fallback.
 int roundHalfUp(double x, int fallback = -1);
+// trunc(x + 0.5) as a 64-bit count, unclamped: x must fit.
+long long roundHalfUpLL(double x);
 
 } // namespace ravoclimate

@@ -28,11 +28,6 @@ constexpr std::int64_t kVersion1FirstRecord = 132;
 constexpr int kVersion1Columns = 8;
 constexpr std::int64_t kVersion2RecordBase = 148;
 
-long long roundHalfUpLL(double x)
-{
-    return (long long)std::trunc(x + 0.5);
-}
-
 double blackBody(double temperature)
 {
     const double t = temperature + kKelvin;

@@ -278,7 +278,7 @@ bool pointCount(double value, long long &n)
 {
     if (!(value >= 0.5 && value < 1e9))
         return false;
-    n = (long long)std::trunc(value + 0.5);
+    n = roundHalfUpLL(value);
     return true;
 }
 
