@@ -47,11 +47,12 @@ protected:
     double outdoorHumidity() const;
     // The entry of a series at the current hour; 0 without a series.
     double atCurrentHour(const std::vector<double> &series) const;
+    // Entries of the two series: the parent's records, 0 before they were collected.
+    int seriesLength() const { return int(outdoorTemperatures_.size()); }
 
     Outer *parent_;                            // not owned
     std::vector<double> outdoorTemperatures_;  // [°C] one per parent record
     std::vector<double> outdoorHumidities_;    // [-], or [Pa] as vapour pressure
-    int seriesLength_ = 0;
     long long hourIndex_ = 0;
 };
 
