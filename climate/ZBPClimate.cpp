@@ -43,7 +43,7 @@ int ZBPClimate::setParameters(const ParameterSet &params)
     convertHumidity_ = roundHalfUp(params.get(11), 0) == 1;
     fixedHumidity_ = params.get(12);
     surfaceKind_ = roundHalfUp(params.get(13), 0);
-    extraSwitch_ = roundHalfUp(params.get(14), 0);
+    // Parameter 14, a further switch of the format, is taken but changes nothing.
     return kOk;
 }
 
