@@ -72,7 +72,7 @@ int Ashrae160P::collectParentSeries()
     double ratio = parent_->designHumidityRatio();
     if (isComputeMarker(ratio)) {
         // The design ratio needs a year of hourly values.
-        if (seriesLength_ < kYearHours)
+        if (seriesLength() < kYearHours)
             return kInvalidParameter;
         ratio = designHumidityRatio(pressure);
         parent_->setDesignHumidityRatio(ratio);
@@ -83,7 +83,7 @@ int Ashrae160P::collectParentSeries()
         const double pv = w > 0.0 ? pressure / (kMolarMassRatio / w + 1.0) : 0.0;
         coolingHumidity_ = pv / saturationPressure(coolingSetpoint_);
     }
-    for (int i = 0; i < seriesLength_; ++i)
+    for (int i = 0; i < seriesLength(); ++i)
         outdoorHumidities_[std::size_t(i)] *= saturationPressure(outdoorTemperatures_[std::size_t(i)]);
     return kOk;
 }

@@ -14,8 +14,6 @@ public:
     int collectParentSeries() override;
     void getClimateData(double &pressure, double &temperature, double &relHumidity) override;
 
-    double coolingHumidity() const { return coolingHumidity_; }
-
 private:
     // The outdoor design humidity ratio from a year of hourly values [kg/kg].
     double designHumidityRatio(double pressure) const;

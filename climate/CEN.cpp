@@ -11,8 +11,6 @@ namespace ravoclimate {
 
 namespace {
 
-constexpr double kMinHumidity = 0.1;
-constexpr double kMaxHumidity = 0.9;
 constexpr double kWaterVapourGasConstant = 461.51;   // [J/kgK]
 
 // Correction factor of the saturation vapour content.

@@ -1,6 +1,7 @@
 #include "Climate.h"
 
 #include "codes.h"
+#include "textutil.h"
 #include "timescale.h"
 
 #include <climits>
@@ -95,6 +96,13 @@ void Climate::setStationName(const std::string &name)
 {
     stationName_ = name;
     hasStationName_ = true;
+}
+
+void Climate::setStationNameIfAny(std::string_view text)
+{
+    const std::string name = trimLineEnd(text);
+    if (!name.empty())
+        setStationName(name);
 }
 
 } // namespace ravoclimate

@@ -8,6 +8,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace ravoclimate {
 
@@ -45,8 +46,6 @@ public:
     virtual double getHeight() const { return 0.0; }
     virtual double getLongitude() const { return 0.0; }
     virtual double getLatitude() const { return 0.0; }
-    virtual double getWindDirection() const { return 0.0; }
-    virtual double getRain() const { return 0.0; }
     virtual const std::string &getFileName() const;
     // A climate derived from parent stops using it (the parent is going away).
     virtual void forgetParent(const Climate *) {}
@@ -68,14 +67,14 @@ public:
     const std::string &stationName() const { return stationName_; }
     bool hasStationName() const { return hasStationName_; }
 
-    std::int64_t currentSeconds() const { return currentSeconds_; }
-    double hourOfYear() const { return hourOfYear_; }
-
 protected:
     // The common part of nextTimeStep: moves the clock (not on the first step
     // after a start); 0 or the status of the date conversion.
     int moveClock(double dtHours);
     void setStationName(const std::string &name);
+    // The station name from text without its trailing TAB, LF and CR; a text
+    // that leaves no name sets none.
+    void setStationNameIfAny(std::string_view text);
 
     // Clock
     bool firstStep_ = false;

@@ -19,8 +19,6 @@ public:
     // Skips up to count lines; false when the file ended first.
     bool skipLines(long count);
     void rewind() { pos_ = 0; }
-    std::size_t position() const { return pos_; }
-    std::size_t size() const { return bytes_.size(); }
     const std::string &bytes() const { return bytes_; }
     // Everything from the current position to the end.
     std::string_view rest() const { return std::string_view(bytes_).substr(pos_); }

@@ -19,7 +19,6 @@ public:
     // when it could be opened; level <= 0 closes it and returns the close
     // status, or level when none was open.
     int setLevel(int level);
-    int level() const { return level_; }
     bool trace() const { return level_ > 2; }
 
     template <typename... Parts>

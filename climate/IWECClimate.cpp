@@ -45,9 +45,7 @@ bool IWECClimate::readHeader(ClimateFile &file)
     // The blanks that pad the fixed field are no part of the name.
     while (!name.empty() && name.back() == ' ')
         name.pop_back();
-    name = trimLineEnd(name);
-    if (!name.empty())
-        setStationName(name);
+    setStationNameIfAny(name);
 
     // Time zone: the sign of the hours applies to hours and minutes (-3:30 is -3.5 h).
     const int zoneHours = rangeInt(line, 46, 49);

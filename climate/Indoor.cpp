@@ -22,7 +22,6 @@ void Indoor::forgetParent(const Climate *climate)
 {
     if (parent_ == climate) {
         parent_ = nullptr;
-        seriesLength_ = 0;
         outdoorTemperatures_.clear();
         outdoorHumidities_.clear();
     }
@@ -64,9 +63,9 @@ int Indoor::startCalc(int year, int month, int day, double hour)
     status = prepare(year, month, day, hour);
     if (status != kOk)
         return status;
-    if (seriesLength_ <= 0)
+    if (seriesLength() <= 0)
         return kUnspecified;
-    hourIndex_ %= seriesLength_;
+    hourIndex_ %= seriesLength();
     return kOk;
 }
 
@@ -75,16 +74,15 @@ int Indoor::prepare(int year, int month, int day, double hour)
     int status = parent_->startCalc(year, month, day, hour);
     if (status != kOk)
         return status;
-    seriesLength_ = parent_->recordCount();
-    outdoorTemperatures_.assign(std::size_t(seriesLength_), 0.0);
-    outdoorHumidities_.assign(std::size_t(seriesLength_), 0.0);
+    outdoorTemperatures_.assign(std::size_t(parent_->recordCount()), 0.0);
+    outdoorHumidities_.assign(std::size_t(parent_->recordCount()), 0.0);
     status = collectParentSeries();
     if (status != kOk)
         return status;
     const int w = averagingWindow();
-    if (seriesLength_ >= w) {
-        cyclicRunningMean(outdoorTemperatures_.data(), outdoorTemperatures_.data(), seriesLength_, w);
-        cyclicRunningMean(outdoorHumidities_.data(), outdoorHumidities_.data(), seriesLength_, w);
+    if (seriesLength() >= w) {
+        cyclicRunningMean(outdoorTemperatures_.data(), outdoorTemperatures_.data(), seriesLength(), w);
+        cyclicRunningMean(outdoorHumidities_.data(), outdoorHumidities_.data(), seriesLength(), w);
     }
     return kOk;
 }
@@ -101,7 +99,7 @@ void Indoor::walkParent()
     if (parent_->rewindToFirstRecord() == kOk) {
         double pressure, temperature, humidity;
         parent_->nextTimeStep(0.0, false);
-        for (int i = 0; i < seriesLength_; ++i) {
+        for (int i = 0; i < seriesLength(); ++i) {
             if (i > 0)
                 parent_->nextTimeStep(1.0, false);
             parent_->getClimateData(pressure, temperature, humidity);
@@ -112,18 +110,22 @@ void Indoor::walkParent()
     parent_->restoreWalk(saved);
 }
 
+double Indoor::atCurrentHour(const std::vector<double> &series) const
+{
+    const long long n = (long long)series.size();
+    if (n == 0)
+        return 0.0;
+    return series[std::size_t(((hourIndex_ % n) + n) % n)];
+}
+
 double Indoor::outdoorTemperature() const
 {
-    if (seriesLength_ <= 0 || outdoorTemperatures_.size() != std::size_t(seriesLength_))
-        return 0.0;
-    return outdoorTemperatures_[std::size_t(((hourIndex_ % seriesLength_) + seriesLength_) % seriesLength_)];
+    return atCurrentHour(outdoorTemperatures_);
 }
 
 double Indoor::outdoorHumidity() const
 {
-    if (seriesLength_ <= 0 || outdoorHumidities_.size() != std::size_t(seriesLength_))
-        return 0.0;
-    return outdoorHumidities_[std::size_t(((hourIndex_ % seriesLength_) + seriesLength_) % seriesLength_)];
+    return atCurrentHour(outdoorHumidities_);
 }
 
 int Indoor::getNumberOfTimeSteps()
@@ -142,13 +144,13 @@ int Indoor::nextTimeStep(double hours, bool)
     const double after = hourOfYear_;
     if (after >= before) {
         hourIndex_ += (long long)std::trunc(after - std::trunc(before));
-    } else if (parent_ && hourIndex_ + 1 < seriesLength_) {
+    } else if (parent_ && hourIndex_ + 1 < seriesLength()) {
         ++hourIndex_;
     } else {
         hourIndex_ = (long long)std::trunc(after - 1.0);
     }
-    if (parent_ && seriesLength_ > 0)
-        hourIndex_ %= seriesLength_;
+    if (parent_ && seriesLength() > 0)
+        hourIndex_ %= seriesLength();
     if (hours > 0.0)
         dataStepHours_ = hours;
     return kOk;

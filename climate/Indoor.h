@@ -4,6 +4,7 @@
 #pragma once
 
 #include "Climate.h"
+#include "codes.h"
 
 #include <vector>
 
@@ -25,7 +26,7 @@ public:
     void getOrientedClimateData(int mode, double azimuth, double inclination, double rain1, double rain2,
                                 OrientedOutputs &out) override;
     int checkData() override;
-    int load() override { return kOkStatus; }
+    int load() override { return kOk; }
     void forgetParent(const Climate *climate) override;
 
     // Hours of the centred running mean over the parent's series.
@@ -35,10 +36,7 @@ public:
     // Fills the two series from the parent, one entry per parent record.
     virtual int collectParentSeries();
 
-    Outer *parent() const { return parent_; }
-
-    static constexpr int kOkStatus = 0;
-    static constexpr double kIndoorPressure = 101300.0;   // [Pa]
+    static constexpr double kIndoorPressure = kStandardPressure;   // [Pa]
 
 protected:
     // Walks the parent from its first record, one hour per entry, and stores
@@ -47,11 +45,14 @@ protected:
     // The smoothed outdoor values at the current hour.
     double outdoorTemperature() const;
     double outdoorHumidity() const;
+    // The entry of a series at the current hour; 0 without a series.
+    double atCurrentHour(const std::vector<double> &series) const;
+    // Entries of the two series: the parent's records, 0 before they were collected.
+    int seriesLength() const { return int(outdoorTemperatures_.size()); }
 
     Outer *parent_;                            // not owned
     std::vector<double> outdoorTemperatures_;  // [°C] one per parent record
     std::vector<double> outdoorHumidities_;    // [-], or [Pa] as vapour pressure
-    int seriesLength_ = 0;
     long long hourIndex_ = 0;
 };
 

@@ -32,6 +32,12 @@ bool changeFinite(double &target, double value, int notFiniteCode)
     target = value;
     return true;
 }
+
+// Share of the sky that a surface of the inclination [rad] sees.
+double skyViewOf(double inclination)
+{
+    return std::pow(std::cos(inclination / 2.0), 2);
+}
 } // namespace
 
 Outer::Outer(std::string fileName)
@@ -94,11 +100,11 @@ void Outer::getClimateData(double &pressure, double &temperature, double &relHum
 void Outer::getClimateDataExt(int mode, double azimuth, double inclination, double rain1, double rain2, int count,
                               const int *numbers, double *values)
 {
-    const double skyView = std::pow(std::cos(inclination / 2.0), 2);
+    const double skyView = skyViewOf(inclination);
     const double sinInc = std::sin(inclination), cosInc = std::cos(inclination);
+    const double temperature = getTemperature();
     for (int i = 0; i < count; ++i) {
         double &v = values[i];
-        const double temperature = getTemperature();
         switch (numbers[i]) {
         case 0: v = pressure_; break;
         case 1: v = temperature; break;
@@ -115,9 +121,7 @@ void Outer::getClimateDataExt(int mode, double azimuth, double inclination, doub
         case 10: v = heatTransferCoefficient(azimuth, windFactor(azimuth, windDirection_), sinInc); break;
         case 11: v = cosIncidence(azimuth, sinInc, cosInc); break;
         case 12: v = windFactor(azimuth, windDirection_); break;
-        case 13:
-            v = std::fabs(cosSunHeight_) <= kHorizonCosine ? kHorizonTangent : sinSunHeight_ / cosSunHeight_;
-            break;
+        case 13: v = tanSunHeight(); break;
         case 14: v = std::tan(azimuth - sunAzimuth_); break;
         default: break;
         }
@@ -128,7 +132,7 @@ void Outer::getOrientedClimateData(int mode, double azimuth, double inclination,
                                    OrientedOutputs &out)
 {
     const double wf = windFactor(azimuth, windDirection_);
-    const double g = std::pow(std::cos(inclination / 2.0), 2);
+    const double g = skyViewOf(inclination);
     const double temperature = getTemperature();
     const double sinInc = std::sin(inclination), cosInc = std::cos(inclination);
     if (mode == 2) {
@@ -145,13 +149,18 @@ void Outer::getOrientedClimateData(int mode, double azimuth, double inclination,
     out[8] = heatTransferCoefficient(azimuth, wf, sinInc);
     out[9] = cosIncidence(azimuth, sinInc, cosInc);
     out[10] = wf;
-    out[11] = std::fabs(cosSunHeight_) <= kHorizonCosine ? kHorizonTangent : sinSunHeight_ / cosSunHeight_;
+    out[11] = tanSunHeight();
     out[12] = std::tan(azimuth - sunAzimuth_);
 }
 
 double Outer::cosIncidence(double azimuth, double sinInclination, double cosInclination) const
 {
     return cosInclination * sinSunHeight_ + sinInclination * cosSunHeight_ * std::cos(azimuth - sunAzimuth_);
+}
+
+double Outer::tanSunHeight() const
+{
+    return std::fabs(cosSunHeight_) <= kHorizonCosine ? kHorizonTangent : sinSunHeight_ / cosSunHeight_;
 }
 
 void Outer::refreshRecord(bool fromSumRow)
@@ -233,7 +242,6 @@ void Outer::beginRecords(int columns)
     recordCount_ = 0;
     dataBuffer_.clear();
     currentRow_.assign(std::size_t(columns), 0.0f);
-    workRow_.assign(std::size_t(columns), 0.0f);
     sumRow_.assign(std::size_t(columns), 0.0f);
 }
 
@@ -261,7 +269,6 @@ void Outer::discardData()
     dataBuffer_.clear();
     dataBuffer_.shrink_to_fit();
     currentRow_.clear();
-    workRow_.clear();
     sumRow_.clear();
     recordCount_ = 0;
     firstOffset_ = endOffset_ = currentOffset_ = 0;
@@ -341,7 +348,7 @@ int Outer::rewindToFirstRecord()
         return status;
     lastTimeValue_ = 0.0f;
     refreshRecord(false);
-    countdownSeconds_ = (std::int64_t)std::trunc(3600.0 * dataStepHours_ + 0.5);
+    countdownSeconds_ = roundHalfUpLL(3600.0 * dataStepHours_);
     return kOk;
 }
 

@@ -32,8 +32,6 @@ public:
     double getHeight() const override { return height_; }
     double getLongitude() const override { return longitude_; }
     double getLatitude() const override { return latitude_; }
-    double getWindDirection() const override { return windDirection_; }
-    double getRain() const override { return normalRain_; }
     const std::string &getFileName() const override { return fileName_; }
 
     // Surface operations (one per term of getOrientedClimateData).
@@ -61,6 +59,8 @@ public:
     void refreshRecord(bool fromSumRow);
     // Cosine of the sun's angle of incidence on a surface.
     double cosIncidence(double azimuth, double sinInclination, double cosInclination) const;
+    // Tangent of the sun height; a fixed large value when the sun stands near the zenith.
+    double tanSunHeight() const;
 
     // Location setters; a value that is not finite raises -32 .. -35.
     void setLatitude(double degrees);
@@ -68,16 +68,12 @@ public:
     void setTimeZone(double hours);
     void setHeight(double metres);
 
-    bool isLoaded() const { return loaded_; }
     int recordCount() const { return recordCount_; }
     double temperatureOffset() const { return temperatureOffset_; }
     void setTemperatureOffset(double v) { temperatureOffset_ = v; }
     double designHumidityRatio() const { return designHumidityRatio_; }
     void setDesignHumidityRatio(double v) { designHumidityRatio_ = v; }
     double pressure() const { return pressure_; }
-    double sinSunHeight() const { return sinSunHeight_; }
-    double cosSunHeight() const { return cosSunHeight_; }
-    double sunAzimuth() const { return sunAzimuth_; }
     double timeZone() const { return timeZone_; }
     bool hasChannel(int channel) const
     {
@@ -139,7 +135,7 @@ protected:
     std::int64_t currentOffset_ = 0;        // [byte]
     bool lastRecord_ = false;
     std::array<int, kChannelCount> columnOf_;
-    std::vector<float> currentRow_, workRow_, sumRow_;
+    std::vector<float> currentRow_, sumRow_;
     std::int64_t countdownSeconds_ = 0;     // [s] validity left for the current record
     float lastTimeValue_ = 0.0f;            // [h]
     std::uint32_t xorWord_ = 0;

@@ -17,4 +17,9 @@ int roundHalfUp(double x, int fallback)
     return int(r);
 }
 
+long long roundHalfUpLL(double x)
+{
+    return (long long)std::trunc(x + 0.5);
+}
+
 } // namespace ravoclimate

@@ -17,10 +17,11 @@ struct ParameterSet {
     {
         return number >= 0 && number < kParamNumberCount && given[number] ? value[number] : fallback;
     }
-    bool has(int number) const { return number >= 0 && number < kParamNumberCount && given[number]; }
 };
 
 // Rounded half up (trunc(x + 0.5)) and clamped to the int range; NaN gives fallback.
 int roundHalfUp(double x, int fallback = -1);
+// trunc(x + 0.5) as a 64-bit count, unclamped: x must fit.
+long long roundHalfUpLL(double x);
 
 } // namespace ravoclimate

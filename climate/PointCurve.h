@@ -15,7 +15,6 @@ public:
     void setPoints(std::vector<std::pair<double, double>> points);
     // 0 for a curve without points.
     double operator()(double x) const;
-    std::size_t size() const { return points_.size(); }
 
 private:
     std::vector<std::pair<double, double>> points_;

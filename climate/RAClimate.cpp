@@ -12,7 +12,6 @@ namespace ravoclimate {
 
 namespace {
 
-constexpr double kOneSecondHours = 1.0 / 3600.0;
 constexpr std::size_t kMaxNameLength = 8;
 // More columns than this cannot be meant.
 constexpr int kMaxColumns = 100000;
@@ -36,9 +35,7 @@ bool RAClimate::readHeader(ClimateFile &file)
     file.readLine(line);
     const long headerLines = parseInt(line);
     file.readLine(line);
-    std::string name = trimLineEnd(line);
-    if (!name.empty())
-        setStationName(name);
+    setStationNameIfAny(line);
     file.readLine(line);   // not read for values
     double values[6] = {};
     for (double &v : values) {

@@ -12,14 +12,11 @@ namespace ravoclimate {
 
 namespace {
 
-constexpr double kOneSecondHours = 1.0 / 3600.0;
 constexpr double kTiny = 1e-10;
 // Below this sine of the sun height there is no direct radiation.
 constexpr double kLowSunSine = 0.1;
 // Cap of the direct normal irradiance [W/m²].
 constexpr double kMaxDirectNormal = 1200.0;
-// A surface steeper than 10 degrees can be leeward (sine of 10°).
-constexpr double kLeewardSine = 0.173648;
 // Emission at -100 °C [W/m²], the cloud term of air without humidity.
 constexpr double kDryCloudEmission = 50.96511898102203;
 // Start records read at most before the walk gives up (two years of hours).
@@ -30,11 +27,6 @@ constexpr std::size_t kNameEnd = 50;
 constexpr std::int64_t kVersion1FirstRecord = 132;
 constexpr int kVersion1Columns = 8;
 constexpr std::int64_t kVersion2RecordBase = 148;
-
-long long roundHalfUpLL(double x)
-{
-    return (long long)std::trunc(x + 0.5);
-}
 
 double blackBody(double temperature)
 {
@@ -398,7 +390,6 @@ bool RBClimate::averageStep(double dtHours)
 
     const std::size_t cols = std::size_t(recordLength_);
     sumRow_.assign(cols, 0.0f);
-    workRow_.assign(cols, 0.0f);
     std::vector<double> sums(cols, 0.0);
     const int wdCol = columnOf_[WD], wsCol = columnOf_[WS], wvCol = columnOf_[WV];
     std::vector<bool> summed(cols, false);
@@ -637,10 +628,10 @@ void RBClimate::readData(ClimateFile &file)
             if (c == ',' || c == '\0' || (c == ' ' && end + 1 < limit && dataBuffer_[end + 1] == ' '))
                 break;
         }
-        std::string name(reinterpret_cast<const char *>(dataBuffer_.data()) + start, end - start);
-        name = trimLineEnd(name);
-        if (!name.empty() && name[0] != '\0')
-            setStationName(name);
+        // A name that begins with a zero byte is none.
+        if (dataBuffer_[start] != '\0')
+            setStationNameIfAny(
+                std::string_view(reinterpret_cast<const char *>(dataBuffer_.data()) + start, end - start));
     };
     auto setLocation = [&](std::size_t lon, std::size_t lat, std::size_t height, std::size_t zone) {
         double v;
@@ -719,7 +710,6 @@ void RBClimate::readData(ClimateFile &file)
     currentOffset_ = firstOffset_;
     lastRecord_ = false;
     currentRow_.assign(std::size_t(columns), 0.0f);
-    workRow_.assign(std::size_t(columns), 0.0f);
     sumRow_.assign(std::size_t(columns), 0.0f);
     dataStepHours_ = 1.0;
 }

@@ -23,8 +23,6 @@ public:
     double longWaveEmission(double, double, double) override { return 0.0; }
     double reflectedLongWave(double, double, double, double) override { return 0.0; }
 
-    int side() const { return side_; }
-
 private:
     int side_ = 0;   // 0 the outdoor pair, else the indoor pair
 };

@@ -27,7 +27,6 @@ public:
 
     std::size_t position() const { return pos_; }
     void setPosition(std::size_t pos) { pos_ = pos < buffer_.size() ? pos : buffer_.size(); }
-    std::size_t size() const { return buffer_.size(); }
     // Character at i, or '\0' past the end.
     char at(std::size_t i) const { return i < buffer_.size() ? buffer_[i] : '\0'; }
     void clearAt(std::size_t i)

@@ -7,11 +7,6 @@
 
 namespace ravoclimate {
 
-namespace {
-constexpr double kMinHumidity = 0.1;
-constexpr double kMaxHumidity = 0.9;
-} // namespace
-
 TC89::TC89(Outer *parent, Unchecked)
     : Indoor(parent)
 {

@@ -19,6 +19,10 @@ public:
     static constexpr int kUserClass = 4;
 
 protected:
+    // Bounds of the indoor relative humidity [-].
+    static constexpr double kMinHumidity = 0.1;
+    static constexpr double kMaxHumidity = 0.9;
+
     struct Unchecked {};
     TC89(Outer *parent, Unchecked);
 

@@ -26,6 +26,11 @@ bool looksLikeRecord(std::string_view line)
 
 } // namespace
 
+float TRY2004Climate::cloudIndexOfEighths(float eighths)
+{
+    return std::min(eighths / kEighths, 1.0f);
+}
+
 TRY2004Climate::TRY2004Climate(std::string fileName)
     : TRYClimate(std::move(fileName))
 {
@@ -48,7 +53,7 @@ void TRY2004Climate::readData(ClimateFile &file)
         // Text lines (a header before the records) are no records.
         if (!looksLikeRecord(line))
             continue;
-        row[0] = std::min(rangeFloat(line, 20, 23) / kEighths, 1.0f);
+        row[0] = cloudIndexOfEighths(rangeFloat(line, 20, 23));
         row[1] = rangeFloat(line, 24, 28);
         row[2] = rangeFloat(line, 29, 36);
         row[3] = rangeFloat(line, 37, 44);

@@ -14,6 +14,10 @@ public:
     double longWaveEmission(double emissivity, double skyView, double temperature) override;
     double heatTransferCoefficient(double azimuth, double windFactor, double sinInclination) override;
     double drivingRain(double, double, double) override { return 0.0; }
+
+protected:
+    // The cloud index [-] of a cover in eighths, at most 1.
+    static float cloudIndexOfEighths(float eighths);
 };
 
 } // namespace ravoclimate

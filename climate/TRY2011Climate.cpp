@@ -5,7 +5,6 @@
 #include "SplitBuffer.h"
 #include "textutil.h"
 
-#include <algorithm>
 #include <cmath>
 
 namespace ravoclimate {
@@ -16,7 +15,6 @@ constexpr std::size_t kNameStart = 9;
 constexpr std::size_t kMaxNameLength = 33;
 constexpr int kMaxHeaderLines = 150;
 constexpr int kFirstYear = 2011;
-constexpr float kEighths = 8.0f;
 
 int columnChannel(const std::string &name)
 {
@@ -56,9 +54,7 @@ bool TRY2011Climate::readHeader(ClimateFile &file)
             name.resize(blanks);
         if (name.size() > kMaxNameLength)
             name.resize(kMaxNameLength);
-        name = trimLineEnd(name);
-        if (!name.empty())
-            setStationName(name);
+        setStationNameIfAny(name);
     }
     file.readLine(line);
     const std::vector<std::string> words = splitWords(upperCase(line));
@@ -124,7 +120,7 @@ void TRY2011Climate::readData(ClimateFile &file)
             row[std::size_t(c)] = float(recordClock.hourlyTimeOf(day, month, year, hour));
         }
         if (hasChannel(CI))
-            row[std::size_t(columnOf_[CI])] = std::min(row[std::size_t(columnOf_[CI])] / kEighths, 1.0f);
+            row[std::size_t(columnOf_[CI])] = cloudIndexOfEighths(row[std::size_t(columnOf_[CI])]);
         if (hasChannel(HREL))
             row[std::size_t(columnOf_[HREL])] *= 0.01f;
         appendRecord(row);

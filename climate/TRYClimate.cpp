@@ -46,9 +46,7 @@ bool TRYClimate::readHeader(ClimateFile &file)
         name = line.size() > 15 ? line.substr(15) : std::string();
     else
         name = line;
-    name = trimLineEnd(name);
-    if (!name.empty())
-        setStationName(name);
+    setStationNameIfAny(name);
 
     file.readLine(line);
     std::vector<std::string> words = splitWords(upperCase(line));

@@ -15,11 +15,8 @@ public:
     void readData(ClimateFile &file) override;
     double longWaveEmission(double emissivity, double skyView, double temperature) override;
 
-    // 0 for the 1990 layout, 1 when the header was read the 1991 way.
-    int layout() const { return layout_; }
-
 protected:
-    int layout_ = 0;
+    int layout_ = 0;   // 0 for the 1990 layout, 1 when the header was read the 1991 way
 };
 
 } // namespace ravoclimate

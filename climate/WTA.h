@@ -15,7 +15,6 @@ public:
     int getNumberOfTimeSteps() override;
     int nextTimeStep(double hours, bool averageOverStep) override;
     void getClimateData(double &pressure, double &temperature, double &relHumidity) override;
-    int prepare(int, int, int, double) override { return kOkStatus; }
 
     // Class 4: humidityMean, humidityAmplitude, humidityMaxDay, temperatureMean,
     // temperatureAmplitude, temperatureMaxDay.

@@ -19,7 +19,6 @@ constexpr int kSectorCount = 16;
 constexpr int kSectorValues = 17;
 constexpr double kSectorUnits = 30.0;  // sector weights are given in units of 1/30
 constexpr double kSectorWidth = kPi / 8.0;
-constexpr double kLeewardSine = 0.173648;
 // Default location of the format.
 constexpr double kDefaultHeight = 680.0;
 constexpr double kDefaultLatitude = 47.9;
@@ -44,7 +43,7 @@ int ZBPClimate::setParameters(const ParameterSet &params)
     convertHumidity_ = roundHalfUp(params.get(11), 0) == 1;
     fixedHumidity_ = params.get(12);
     surfaceKind_ = roundHalfUp(params.get(13), 0);
-    extraSwitch_ = roundHalfUp(params.get(14), 0);
+    // Parameter 14, a further switch of the format, is taken but changes nothing.
     return kOk;
 }
 

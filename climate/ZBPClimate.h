@@ -45,7 +45,6 @@ private:
     int temperatureSelector_ = 0;   // 0 TA, 1 TBS, 2 TWS, 3 TGS, 4 TG05, 5 TG1
     bool convertHumidity_ = false;
     double fixedHumidity_ = 0.0;    // [-]
-    int extraSwitch_ = 0;
 };
 
 } // namespace ravoclimate

@@ -278,7 +278,7 @@ bool pointCount(double value, long long &n)
 {
     if (!(value >= 0.5 && value < 1e9))
         return false;
-    n = (long long)std::trunc(value + 0.5);
+    n = roundHalfUpLL(value);
     return true;
 }
 
@@ -450,10 +450,12 @@ int setClimateFile(int *id, const char *fileName, int nparams, const double *par
         traceParameters(log, params, nparams);
     }
     try {
-        const std::vector<int> numbers = parameterNumbersOf(fileName);
+        // The type and the reader are made once: both may read the file.
+        const int type = climateTypeOf(fileName);
+        std::unique_ptr<Outer> reader = createReader(type, fileName);
+        const std::vector<int> numbers = parameterNumbersOf(type, reader.get());
         if (nparams != int(numbers.size()))
             return kUnspecified;
-        std::unique_ptr<Outer> reader = createReader(fileName);
         if (!reader)
             return kUnspecified;
         ParameterSet parameters;

@@ -92,5 +92,9 @@ constexpr double kStefanBoltzmann = 5.67e-8;     // [W/m²K⁴]
 constexpr double kKelvin = 273.15;
 constexpr double kDegToRad = 0.017453292519943295;
 constexpr double kPi = 3.14159265358979323846;
+// One second in hours: the shortest data step.
+constexpr double kOneSecondHours = 1.0 / 3600.0;
+// A surface steeper than 10 degrees can be leeward (sine of 10°).
+constexpr double kLeewardSine = 0.173648;
 
 } // namespace ravoclimate

@@ -66,9 +66,9 @@ int climateTypeOf(const std::string &fileName)
     return kTypeUnknown;
 }
 
-std::vector<int> parameterNumbersOf(const std::string &fileName)
+std::vector<int> parameterNumbersOf(int type, const Outer *reader)
 {
-    switch (climateTypeOf(fileName)) {
+    switch (type) {
     case kTypeRBC:
     case kTypeRAC:
     case kTypeIWC:
@@ -83,8 +83,8 @@ std::vector<int> parameterNumbersOf(const std::string &fileName)
         return {0, 1, 2, 3, 4, 5, 6, 7, 8, 9};
     case kTypeEPW: {
         // 35 asks for the ground-temperature depths when the file has some.
-        EPWClimate header(fileName);
-        if (header.groundDepthCount() > 0)
+        const auto *header = dynamic_cast<const EPWClimate *>(reader);
+        if (header && header->groundDepthCount() > 0)
             return {0, 1, 2, 3, 4, 5, 34, 35};
         return {0, 1, 2, 3, 4, 5, 34};
     }
@@ -93,9 +93,15 @@ std::vector<int> parameterNumbersOf(const std::string &fileName)
     }
 }
 
-std::unique_ptr<Outer> createReader(const std::string &fileName)
+std::vector<int> parameterNumbersOf(const std::string &fileName)
 {
-    switch (climateTypeOf(fileName)) {
+    const int type = climateTypeOf(fileName);
+    return parameterNumbersOf(type, createReader(type, fileName).get());
+}
+
+std::unique_ptr<Outer> createReader(int type, const std::string &fileName)
+{
+    switch (type) {
     case kTypeRBC: return std::make_unique<RBClimate>(fileName);
     case kTypeRAC: return std::make_unique<RAClimate>(fileName);
     case kTypeKLI: return std::make_unique<RavoClimate>(fileName);

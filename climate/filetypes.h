@@ -28,10 +28,14 @@ std::string typeLetters(const std::string &fileName);
 // Reference year of a .DAT/.TRY file from its third line: 1990, 1991, 2004 or 2011; 0 when it cannot be read.
 int referenceYear(const std::string &fileName);
 int climateTypeOf(const std::string &fileName);
-// The parameter numbers that setClimateFile takes for this file, in order.
+// The parameter numbers that setClimateFile takes for a file of the type, in
+// order; reader (made by createReader for the type) tells whether an EPW file
+// has ground depths.
+std::vector<int> parameterNumbersOf(int type, const Outer *reader);
+// The same for a file, its type and reader found from its name.
 std::vector<int> parameterNumbersOf(const std::string &fileName);
-// A new reader for the file, or none when its type cannot be read.
-std::unique_ptr<Outer> createReader(const std::string &fileName);
+// A new reader for a file of the type, or none when the type cannot be read.
+std::unique_ptr<Outer> createReader(int type, const std::string &fileName);
 // The parameter numbers of an indoor model type; empty for an unknown type.
 std::vector<int> derivedParameterNumbers(int type);
 

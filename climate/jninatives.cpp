@@ -59,7 +59,6 @@ struct Buffer {
     long long capacity = 0;    // bytes from the offset to the end
     void *base = nullptr;      // acquired array storage
     void *ptr = nullptr;       // what the C function gets
-    bool acquired = false;
 };
 
 // Checks, acquires and releases the buffers of one native call.
@@ -210,7 +209,6 @@ bool Call::acquire(std::initializer_list<Buffer *> buffers)
             raise(env_, "java/lang/OutOfMemoryError", std::string("cannot access argument \"") + b->name + "\"");
             return false;
         }
-        b->acquired = true;
         held_.push_back(b);
         b->ptr = static_cast<char *>(b->base) + b->offset;
         if (b->terminated && !std::memchr(b->ptr, 0, std::size_t(b->capacity))) {
@@ -238,7 +236,6 @@ void Call::release()
         } else {
             env_->ReleasePrimitiveArrayCritical(array, b->base, 0);
         }
-        b->acquired = false;
     }
     held_.clear();
 }

@@ -29,7 +29,6 @@ double parseDouble(std::string_view text, std::size_t *consumed)
     while (i < text.size() && isSpace(text[i]))
         ++i;
     bool negative = false;
-    std::size_t start = i;
     if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
         negative = text[i] == '-';
         ++i;
@@ -52,7 +51,6 @@ double parseDouble(std::string_view text, std::size_t *consumed)
     }
     if (consumed)
         *consumed = std::size_t(ptr - text.data());
-    (void)start;
     return negative ? -value : value;
 }
 

@@ -11,9 +11,9 @@
 // -o the twelve oriented outputs for that surface (radians), -m their mode,
 // -c further value codes, -i an indoor model of that type over the file.
 // Row 0 is the start; numbers are written in their shortest exact form.
+#include "NumberText.h"
 #include "ravoclimate.h"
 
-#include <charconv>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -21,6 +21,8 @@
 #include <vector>
 
 namespace {
+
+using ravo::platform::shortestDouble;
 
 int usage()
 {
@@ -37,8 +39,7 @@ bool parseList(std::string_view text, std::vector<double> &out)
         std::size_t comma = text.find(',');
         std::string_view item = text.substr(0, comma);
         double v = 0;
-        auto [ptr, ec] = std::from_chars(item.data(), item.data() + item.size(), v);
-        if (ec != std::errc() || ptr != item.data() + item.size())
+        if (!ravo::platform::tryParseDouble(item, v))
             return false;
         out.push_back(v);
         if (comma == std::string_view::npos)
@@ -46,13 +47,6 @@ bool parseList(std::string_view text, std::vector<double> &out)
         text.remove_prefix(comma + 1);
     }
     return true;
-}
-
-std::string number(double v)
-{
-    char buffer[64];
-    auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, v);
-    return std::string(buffer, end);
 }
 
 int fail(const std::string &file, const char *what, int code)
@@ -141,7 +135,7 @@ int main(int argc, char **argv)
         header += ",shortwave,diffuse,groundreflected,atmosphericlongwave,emission,reflectedlongwave,rain,alpha,"
                   "cosincidence,windfactor,tansunheight,tanazimuth";
     for (double c : codes)
-        header += ",v" + number(c);
+        header += ",v" + shortestDouble(c);
     std::puts(header.c_str());
     for (long step = 0; step <= long(steps); ++step) {
         if (step > 0) {
@@ -152,18 +146,18 @@ int main(int argc, char **argv)
         double day = 0, p = 0, t = 0, rh = 0;
         getValue(id, 132, &day);
         getClimateData(id, &p, &t, &rh);
-        std::string line = std::to_string(step) + "," + number(day) + "," + number(p) + "," + number(t) + "," +
-                           number(rh);
+        std::string line = std::to_string(step) + "," + shortestDouble(day) + "," + shortestDouble(p) + "," +
+                           shortestDouble(t) + "," + shortestDouble(rh);
         if (!surface.empty()) {
             double o[12] = {};
             getOrientedClimateData(id, int(mode), surface[0], surface[1], surface[2], surface[3], &o[0], &o[1],
                                    &o[2], &o[3], &o[4], &o[5], &o[6], &o[7], &o[8], &o[9], &o[10], &o[11]);
             for (double v : o)
-                line += "," + number(v);
+                line += "," + shortestDouble(v);
         }
         for (double c : codes) {
             double v = 0;
-            line += getValue(id, int(c), &v) == 0 ? "," + number(v) : ",";
+            line += getValue(id, int(c), &v) == 0 ? "," + shortestDouble(v) : ",";
         }
         std::puts(line.c_str());
     }

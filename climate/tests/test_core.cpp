@@ -257,6 +257,32 @@ TEST_F(ClimateCore, BrokenColumnHeaders)
     EXPECT_EQ(nextTimeStepS(id, 1.0, 1), 0);
 }
 
+// Sky and sun terms that cannot be computed refuse the start.
+TEST_F(ClimateCore, MissingCloudIndexOrLocation)
+{
+    int id = openClimate(fixture("hourly3.rac"), {-1, 0, 0, 0, 0, 0});
+    EXPECT_EQ(startCalcS(id, 2001, 1, 1, 0), 13) << "no sky radiation, no cloud index column, a negative cloud index";
+
+    auto rac = [](const char *columns, const char *lon, const char *lat, const char *zone) {
+        return std::string("RAVO climate columns_2\n10\nStation\ncolumns\n") + lon + "\n" + lat + "\n250\n" + zone +
+               "\n1\n3\n4\n" + columns + "\n1 0.5 100 0.5\n2 0.6 200 0.5\n3 0.7 300 0.5\n";
+    };
+    const struct {
+        const char *columns, *lon, *lat, *zone;
+        int status;
+    } cases[] = {
+        {"TA HREL ISDH CI", "8.5", "45.25", "-2e10", 14},
+        {"TA HREL ISDH CI", "8.5", "-2e10", "1", 15},
+        {"TA HREL ISDH CI", "-2e10", "45.25", "1", 16},
+        {"TA HREL WS CI", "-2e10", "-2e10", "-2e10", 0},   // no direct radiation: no sun position needed
+    };
+    for (const auto &c : cases) {
+        id = openClimate(write("location.rac", rac(c.columns, c.lon, c.lat, c.zone)));
+        EXPECT_EQ(startCalcS(id, 2001, 1, 1, 0), c.status) << c.columns << " " << c.lon << " " << c.lat << " " << c.zone;
+        finalizeClimateS(id);
+    }
+}
+
 TEST_F(ClimateCore, StartBeforeTheDataStartAndInvalidDates)
 {
     const std::string later =

@@ -218,6 +218,10 @@ TEST_F(Formats, EnergyPlusRecordsAndGroundTemperatures)
     EXPECT_EQ(getInfoToParam(file.c_str(), 34, &n, depths), 25);
     EXPECT_EQ(getInfoToParam(fixture("hourly3.rac").c_str(), 35, &n, depths), 25);
 
+    int refused = 0;
+    EXPECT_EQ(openClimate(file, std::vector<double>(7, 0.0), &refused), -1);
+    EXPECT_EQ(refused, -99) << "a file with ground depths takes parameter 35 too";
+
     const int id = started(file, std::vector<double>(8, 0.0));
     EXPECT_STREQ(getStationName(id), "Test Town");
     EXPECT_EQ(value(id, 138), 47.25);
