@@ -108,7 +108,6 @@ void AtomicFile::commit()
     fd_ = -1;
     if (::close(fd) != 0) {
         int err = errno;
-        fd_ = -1;
         fail("closing failed", err);
     }
     int err = 0;

@@ -42,6 +42,5 @@ bool makeDirectories(const std::string &path);
 bool makePrivateDirectories(const std::string &path);
 
 bool isDirectory(const std::string &path);
-bool fileExists(const std::string &path);  // a regular file (symbolic links followed)
 
 } // namespace ravo::platform

@@ -1,5 +1,6 @@
 #include "TextCodec.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <iconv.h>
 #include <stdexcept>
@@ -51,6 +52,9 @@ std::string toUtf8(std::string_view bytes, const char *codePage)
     iconv_t cd = iconv_open("UTF-8", codePage);
     if (cd == reinterpret_cast<iconv_t>(-1))
         throw std::runtime_error(std::string("unknown code page ") + codePage);
+    // A character that cannot be converted is skipped one code unit at a
+    // time, so that the rest of a UTF-16 text keeps its alignment.
+    const std::size_t unit = std::string_view(codePage).starts_with("UTF-16") ? 2 : 1;
     std::string out;
     out.reserve(bytes.size() * 2 + 16);
     char *in = const_cast<char *>(bytes.data());
@@ -66,8 +70,9 @@ std::string toUtf8(std::string_view bytes, const char *codePage)
                 continue;
             // EILSEQ or EINVAL: an undefined or incomplete sequence.
             out += "\xEF\xBF\xBD";
-            ++in;
-            --inLeft;
+            const std::size_t skip = std::min(unit, inLeft);
+            in += skip;
+            inLeft -= skip;
             iconv(cd, nullptr, nullptr, nullptr, nullptr);
         }
     }

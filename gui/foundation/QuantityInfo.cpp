@@ -67,11 +67,6 @@ const InfoRow kInfo[34] = {
     {u"-", nullptr, 1},
 };
 
-bool parseWhole(const QString &text, double &v)
-{
-    return TryStrToFloat(text, v);
-}
-
 } // namespace
 
 bool InfoInSI() { return true; }
@@ -96,7 +91,7 @@ bool TryStrToFloatInRange(const QString &text, double min, double max, double &v
     if (text.isEmpty() || text.endsWith(u'e') || text.endsWith(u'E'))
         return false;
     double v = 0;
-    if (!parseWhole(CommaToDot(text), v))
+    if (!TryStrToFloat(CommaToDot(text), v))
         return false;
     if (v < min || v > max)
         return false;
@@ -189,7 +184,7 @@ double ConvertUnitValue(int type, bool toSI, double number)
 std::optional<QString> ConvertValueText(int type, const QString &text, bool textInSI)
 {
     double v = 0;
-    if (!parseWhole(CommaToDot(text), v))
+    if (!TryStrToFloat(CommaToDot(text), v))
         return std::nullopt;
     if (textInSI != InfoInSI())
         v = ConvertUnitValue(type, InfoInSI(), v);

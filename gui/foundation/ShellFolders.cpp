@@ -2,21 +2,13 @@
 
 #include "SpecialFolders.h"
 #include "TGlobals.h"
-
-#include <QFileInfo>
+#include "Tools.h"
 
 namespace ravo {
 
 namespace {
 
 QString q(const std::string &s) { return QString::fromStdString(s); }
-
-QString withSlash(QString p)
-{
-    if (!p.endsWith(u'/'))
-        p += u'/';
-    return p;
-}
 
 } // namespace
 
@@ -49,12 +41,12 @@ QString ProgramFilesDir()
     QString v = qEnvironmentVariable("ProgramFiles");
     if (v.isEmpty())
         return QStringLiteral("/opt/");
-    return withSlash(v);
+    return WithTrailingSlash(v);
 }
 
 QString TempDirectory()
 {
-    return withSlash(q(platform::tempDir()));
+    return WithTrailingSlash(q(platform::tempDir()));
 }
 
 QString PrivateScratchDirectory()
@@ -87,9 +79,7 @@ QString LanguageSwitchArg()
 
 QString LanguageFileName(const QString &programPath, int languageIndex)
 {
-    QFileInfo info(programPath);
-    QString base = info.suffix().isEmpty() ? programPath : programPath.chopped(info.suffix().size() + 1);
-    return base + u'.' + LanguageCodeOfIndex(languageIndex);
+    return ChangeFileExt(programPath, u'.' + LanguageCodeOfIndex(languageIndex));
 }
 
 } // namespace ravo

@@ -21,35 +21,19 @@ namespace {
 // A binary filer that writes its data compressed when it is finished.
 class TCompressedWriter : public TBinaryFiler {
 public:
-    TCompressedWriter(const QString &path, std::unique_ptr<platform::AtomicFile> target)
-        : TBinaryFiler(new QBuffer, true, path), Target_(std::move(target))
+    explicit TCompressedWriter(const QString &path)
+        : TBinaryFiler(new QBuffer, true, path), Target_(OpenTarget(path))
     {
         Stream->open(QIODevice::ReadWrite);
     }
-    void Finish() override
-    {
-        QByteArray packed = ZlibDeflate(static_cast<QBuffer *>(Stream)->data());
-        try {
-            Target_->write(std::string_view(packed.constData(), static_cast<std::size_t>(packed.size())));
-            Target_->commit();
-        } catch (const std::runtime_error &e) {
-            throw EFileError(QString::fromUtf8(e.what()));
-        }
-    }
+    void Finish() override { CommitTarget(*Target_, ZlibDeflate(static_cast<QBuffer *>(Stream)->data())); }
 
 private:
     std::unique_ptr<platform::AtomicFile> Target_;
 };
 
-struct TFilerEntry {
-    std::unique_ptr<TPTFiler> Filer;
-    QIODevice *FileStream = nullptr;  // owned by the filer when set
-};
-
-class TFilerStack {
-public:
-    std::vector<TFilerEntry> Entries;
-};
+// The open filers, the current one last.
+using TFilerStack = std::vector<std::unique_ptr<TPTFiler>>;
 
 TFilerStack &stack()
 {
@@ -57,18 +41,21 @@ TFilerStack &stack()
     return s;
 }
 
-std::unique_ptr<platform::AtomicFile> atomicTarget(const QString &path)
+// A read-only stream over data; the filer it is given to owns it.
+std::unique_ptr<QBuffer> readOnlyBuffer(const QByteArray &data)
 {
-    try {
-        return std::make_unique<platform::AtomicFile>(path.toStdString());
-    } catch (const std::runtime_error &e) {
-        throw EFileError(QString::fromUtf8(e.what()));
-    }
+    auto buffer = std::make_unique<QBuffer>();
+    buffer->setData(data);
+    buffer->open(QIODevice::ReadOnly);
+    return buffer;
 }
 
-void push(std::unique_ptr<TPTFiler> filer, QIODevice *fileStream = nullptr)
+void pushXMLReader(const QByteArray &text, const QString &source)
 {
-    stack().Entries.push_back({std::move(filer), fileStream});
+    std::unique_ptr<QBuffer> buffer = readOnlyBuffer(text);
+    auto filer = std::make_unique<TXMLReader>(buffer.get(), true, source);
+    buffer.release();
+    stack().push_back(std::move(filer));
 }
 
 TPTFiler &current()
@@ -83,17 +70,12 @@ TPTFiler &current()
 
 TPTFiler *CurrentFiler()
 {
-    return stack().Entries.empty() ? nullptr : stack().Entries.back().Filer.get();
-}
-
-QIODevice *CurrentFileStream()
-{
-    return stack().Entries.empty() ? nullptr : stack().Entries.back().FileStream;
+    return stack().empty() ? nullptr : stack().back().get();
 }
 
 int FilerDepth()
 {
-    return static_cast<int>(stack().Entries.size());
+    return static_cast<int>(stack().size());
 }
 
 void OpenFiler(const QString &fileName, std::uint8_t kind, std::uint16_t mode, const QString &rootName)
@@ -104,36 +86,25 @@ void OpenFiler(const QString &fileName, std::uint8_t kind, std::uint16_t mode, c
         auto file = std::make_unique<QFile>(fileName);
         if (!file->open(QIODevice::ReadWrite))
             throw EFileError(QStringLiteral("Cannot open file \"%1\". %2").arg(fileName, file->errorString()));
-        push(std::make_unique<TBinaryFiler>(file.release(), true, fileName));
+        stack().push_back(std::make_unique<TBinaryFiler>(file.release(), true, fileName));
         return;
     }
     case kFilerCompressed: {
         if (mode == kFilerModeWrite || mode == kFilerModeCreate) {
-            push(std::make_unique<TCompressedWriter>(fileName, atomicTarget(fileName)));
+            stack().push_back(std::make_unique<TCompressedWriter>(fileName));
             return;
         }
         if (mode != kFilerModeRead)
             throw Exception(QStringLiteral("selected Mode not supported for zip-files"));
         QByteArray plain = ZlibInflate(ReadFileBytes(fileName), fileName);
-        auto *buffer = new QBuffer;
-        buffer->setData(plain);
-        buffer->open(QIODevice::ReadOnly);
-        auto filer = std::make_unique<TBinaryFiler>(buffer, true, fileName);
-        push(std::move(filer));
+        stack().push_back(std::make_unique<TBinaryFiler>(readOnlyBuffer(plain).release(), true, fileName));
         return;
     }
     case kFilerXML: {
-        if (mode == kFilerModeRead) {
-            auto *buffer = new QBuffer;
-            buffer->setData(ReadFileBytes(fileName));
-            buffer->open(QIODevice::ReadOnly);
-            std::unique_ptr<QBuffer> guard(buffer);
-            auto filer = std::make_unique<TXMLReader>(buffer, true, fileName);
-            guard.release();
-            push(std::move(filer));
-        } else {
-            push(std::make_unique<TXMLWriter>(fileName, rootName));
-        }
+        if (mode == kFilerModeRead)
+            pushXMLReader(ReadFileBytes(fileName), fileName);
+        else
+            stack().push_back(std::make_unique<TXMLWriter>(fileName, rootName));
         return;
     }
     default:
@@ -143,13 +114,7 @@ void OpenFiler(const QString &fileName, std::uint8_t kind, std::uint16_t mode, c
 
 void OpenXMLStringReader(const QByteArray &text)
 {
-    auto *buffer = new QBuffer;
-    buffer->setData(text);
-    buffer->open(QIODevice::ReadOnly);
-    std::unique_ptr<QBuffer> guard(buffer);
-    auto filer = std::make_unique<TXMLReader>(buffer, true, QStringLiteral("XML text"));
-    guard.release();
-    push(std::move(filer));
+    pushXMLReader(text, QStringLiteral("XML text"));
 }
 
 void OpenXMLStringReader(const QString &text)
@@ -159,22 +124,22 @@ void OpenXMLStringReader(const QString &text)
 
 void OpenXMLStreamWriter(QIODevice *stream, const QString &rootName)
 {
-    push(std::make_unique<TXMLWriter>(stream, rootName));
+    stack().push_back(std::make_unique<TXMLWriter>(stream, rootName));
 }
 
 void CloseFiler()
 {
-    if (stack().Entries.empty())
+    if (stack().empty())
         return;
-    TFilerEntry entry = std::move(stack().Entries.back());
-    stack().Entries.pop_back();
-    entry.Filer->Finish();
+    std::unique_ptr<TPTFiler> filer = std::move(stack().back());
+    stack().pop_back();
+    filer->Finish();
 }
 
 void DiscardFiler()
 {
-    if (!stack().Entries.empty())
-        stack().Entries.pop_back();
+    if (!stack().empty())
+        stack().pop_back();
 }
 
 bool BeginSection(const QString &name) { return current().BeginSection(name); }

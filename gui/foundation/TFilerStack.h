@@ -40,8 +40,6 @@ constexpr std::uint16_t kFilerModeWrite = 1;
 constexpr std::uint16_t kFilerModeCreate = 65535;
 
 TPTFiler *CurrentFiler();
-// The file beneath the current compressed filer, none for the other kinds.
-QIODevice *CurrentFileStream();
 int FilerDepth();
 
 void OpenFiler(const QString &fileName, std::uint8_t kind, std::uint16_t mode, const QString &rootName = {});

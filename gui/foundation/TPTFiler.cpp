@@ -1,6 +1,9 @@
 #include "TPTFiler.h"
 
+#include "AtomicFile.h"
 #include "Exceptions.h"
+
+#include <stdexcept>
 
 namespace ravo {
 
@@ -49,6 +52,25 @@ void TPTFiler::ReadPTs(const TPTList &list)
 {
     for (const TPT &pt : list)
         ReadValue(pt);
+}
+
+std::unique_ptr<platform::AtomicFile> TPTFiler::OpenTarget(const QString &path)
+{
+    try {
+        return std::make_unique<platform::AtomicFile>(path.toStdString());
+    } catch (const std::runtime_error &e) {
+        throw EFileError(QString::fromUtf8(e.what()));
+    }
+}
+
+void TPTFiler::CommitTarget(platform::AtomicFile &target, const QByteArray &bytes)
+{
+    try {
+        target.write(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+        target.commit();
+    } catch (const std::runtime_error &e) {
+        throw EFileError(QString::fromUtf8(e.what()));
+    }
 }
 
 } // namespace ravo

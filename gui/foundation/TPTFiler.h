@@ -3,9 +3,16 @@
 
 #include "TPT.h"
 
+#include <QByteArray>
 #include <QIODevice>
 #include <QString>
 #include <QStringList>
+
+#include <memory>
+
+namespace ravo::platform {
+class AtomicFile;
+}
 
 namespace ravo {
 
@@ -38,6 +45,13 @@ public:
     QStringList Sections;
     bool OwnsStream;
     QString Source;
+
+protected:
+    // The temporary file beside path that a filer writing a file fills when
+    // it is finished; CommitTarget writes the bytes and renames it over
+    // path.  Both raise EFileError naming the file and the cause.
+    static std::unique_ptr<platform::AtomicFile> OpenTarget(const QString &path);
+    static void CommitTarget(platform::AtomicFile &target, const QByteArray &bytes);
 };
 
 } // namespace ravo

@@ -4,6 +4,7 @@
 #include "RegistryStore.h"
 #include "SpecialFolders.h"
 #include "TextCodec.h"
+#include "Tools.h"
 #include "Translator.h"
 #include "Zlib.h"
 
@@ -57,22 +58,12 @@ const CharSetName kCharSets[] = {
 
 // The text of a language file: gzip (or plain, as zlib's gzip reader takes
 // it), decoded by its byte-order mark, else UTF-8 or the language's code page.
+// Raises when the file cannot be read or is damaged.
 QString decodeLanguageFile(const QString &path)
 {
-    QByteArray raw;
-    {
-        QFile f(path);
-        if (!f.open(QIODevice::ReadOnly))
-            return {};
-        raw = f.read(2);
-    }
-    if (raw.size() == 2 && static_cast<unsigned char>(raw[0]) == 0x1F && static_cast<unsigned char>(raw[1]) == 0x8B)
-        raw = GunzipFile(path);
-    else {
-        QFile f(path);
-        f.open(QIODevice::ReadOnly);
-        raw = f.readAll();
-    }
+    QByteArray raw = ReadFileBytes(path);
+    if (raw.startsWith("\x1F\x8B"))
+        raw = GunzipData(raw, path);
     if (raw.startsWith("\xFF\xFE"))
         return QStringDecoder(QStringConverter::Utf16LE)(raw.mid(2));
     if (raw.startsWith("\xFE\xFF"))

@@ -112,23 +112,8 @@ QString withoutTrailingSlash(QString path)
     return path;
 }
 
-QString withSlash(QString path)
-{
-    if (!path.endsWith(u'/'))
-        path += u'/';
-    return path;
-}
-
 bool isFolder(const QString &path) { return !path.isEmpty() && QFileInfo(path).isDir(); }
 bool isFile(const QString &path) { return !path.isEmpty() && QFileInfo(path).isFile(); }
-
-// The path with its extension (if any) replaced.
-QString changeExtension(const QString &path, const QString &extension)
-{
-    QFileInfo info(path);
-    QString base = info.suffix().isEmpty() ? path : path.chopped(info.suffix().size() + 1);
-    return base + extension;
-}
 
 } // namespace
 
@@ -165,7 +150,7 @@ TV2DConfig::TV2DConfig(const QString &programPath)
     QString version = GetFileVersionString();
     QStringList parts = version.split(u'.');
     VersionSection_ = parts.size() == 4 ? QStringList(parts.mid(0, 3)).join(u'.') : QStringLiteral("-1");
-    ProgramDirectory_ = withSlash(QFileInfo(ProgramPath_).absolutePath());
+    ProgramDirectory_ = WithTrailingSlash(QFileInfo(ProgramPath_).absolutePath());
     CacheDirectory_ = DefaultCacheDirectory();
     HomeDirectory_ = MyDocumentsDir() + QStringLiteral("/Ravo2D/Projects");
     Kernel_ = ProgramDirectory_ + QStringLiteral("kernel/v2dcore");
@@ -192,7 +177,7 @@ QString TV2DConfig::UserConfigDirectory()
 
 QString TV2DConfig::UserIniPath() const
 {
-    return UserConfigDirectory() + changeExtension(QFileInfo(ProgramPath_).fileName(), QStringLiteral(".ini"));
+    return UserConfigDirectory() + ChangeFileExt(QFileInfo(ProgramPath_).fileName(), QStringLiteral(".ini"));
 }
 
 QString TV2DConfig::GetUserConfigDirectory()
@@ -202,7 +187,7 @@ QString TV2DConfig::GetUserConfigDirectory()
 
 QString TV2DConfig::ProgramIniPath() const
 {
-    return changeExtension(ProgramPath_, QStringLiteral(".ini"));
+    return ChangeFileExt(ProgramPath_, QStringLiteral(".ini"));
 }
 
 QString TV2DConfig::CommonIniPath() const
@@ -272,7 +257,7 @@ void TV2DConfig::Load()
             HelpFile_ = defaultHelp;
 
         QString cache = withoutTrailingSlash(ReadVersioned(*user, prog, CacheDirectory_, "CacheDirectory"));
-        cache = withSlash(QFileInfo(cache).path()) + QLatin1String(kCacheFolderName) + u'/';
+        cache = WithTrailingSlash(QFileInfo(cache).path()) + QLatin1String(kCacheFolderName) + u'/';
         if (CheckCacheDirectory(cache) == kCacheUsable)
             SetCacheDirectory(cache);
         if (!isFolder(CacheDirectory_))
@@ -404,7 +389,7 @@ int TV2DConfig::CheckCacheDirectory(const QString &folder)
 {
     QString dir = withoutTrailingSlash(folder);
     int result = IsSystemDirectory(dir) ? kCacheSystemDirectory : kCacheUsable;
-    dir = withSlash(dir);
+    dir = WithTrailingSlash(dir);
     if (!isFolder(dir) && !platform::makePrivateDirectories(s(dir))) {
         MsgDlg(Format(GT().SCanNotSwitchCacheDirectory, {dir}), mtError, mb::OK);
         result = kCacheCannotCreate;
@@ -462,7 +447,7 @@ void TV2DConfig::SetCacheDirectory(const QString &folder)
 void TV2DConfig::SetKernel(const QString &path)
 {
     Kernel_ = path;
-    QString kernelIni = changeExtension(path, QStringLiteral(".ini"));
+    QString kernelIni = ChangeFileExt(path, QStringLiteral(".ini"));
     if (!isFile(kernelIni)) {
         DirSep_ = QStringLiteral("\\");
         return;

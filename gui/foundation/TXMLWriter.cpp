@@ -3,8 +3,6 @@
 #include "AtomicFile.h"
 #include "Exceptions.h"
 
-#include <stdexcept>
-
 namespace ravo {
 
 namespace {
@@ -29,11 +27,7 @@ TXMLWriter::TXMLWriter(const QString &targetPath, const QString &rootName)
 {
     checkName(rootName, Source);
     CurrentNode = Document->CreateDocumentElement(rootName);
-    try {
-        Target_ = std::make_unique<platform::AtomicFile>(targetPath.toStdString());
-    } catch (const std::runtime_error &e) {
-        throw EFileError(QString::fromUtf8(e.what()));
-    }
+    Target_ = OpenTarget(targetPath);
 }
 
 TXMLWriter::~TXMLWriter() = default;
@@ -106,12 +100,7 @@ void TXMLWriter::Finish()
     Document->AddStyleSheet();
     QByteArray bytes = Document->SaveToUTF8String();
     if (Target_) {
-        try {
-            Target_->write(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
-            Target_->commit();
-        } catch (const std::runtime_error &e) {
-            throw EFileError(QString::fromUtf8(e.what()));
-        }
+        CommitTarget(*Target_, bytes);
         return;
     }
     if (Stream && Stream->write(bytes) != bytes.size())

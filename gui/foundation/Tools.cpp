@@ -408,6 +408,20 @@ QByteArray ReadFileBytes(const QString &path)
     return data;
 }
 
+QString ChangeFileExt(const QString &path, const QString &extension)
+{
+    QFileInfo info(path);
+    QString base = info.suffix().isEmpty() ? path : path.chopped(info.suffix().size() + 1);
+    return base + extension;
+}
+
+QString WithTrailingSlash(QString path)
+{
+    if (!path.endsWith(u'/'))
+        path += u'/';
+    return path;
+}
+
 QStringList FindFilesExcluding(const QString &mask, int attributes, const QStringList &excludes)
 {
     QFileInfo info(mask);

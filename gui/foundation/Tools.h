@@ -58,6 +58,11 @@ int ProgramVersionMinor();
 // The whole content of a file; raises EFileError naming the file and the
 // cause when it cannot be opened or read.
 QByteArray ReadFileBytes(const QString &path);
+// The path with the extension of its file name (from the last "."), if it
+// has one, replaced by `extension` (given with its ".").
+QString ChangeFileExt(const QString &path, const QString &extension);
+// The path ending with "/".
+QString WithTrailingSlash(QString path);
 
 // Directories ---------------------------------------------------------------
 

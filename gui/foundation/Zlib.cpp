@@ -84,9 +84,14 @@ QByteArray ZlibInflate(const QByteArray &data, const QString &source, qint64 max
     return inflateData(data, 15, source, maxSize, false);
 }
 
+QByteArray GunzipData(const QByteArray &data, const QString &source, qint64 maxSize)
+{
+    return inflateData(data, 15 + 16, source, maxSize, true);
+}
+
 QByteArray GunzipFile(const QString &path, qint64 maxSize)
 {
-    return inflateData(ReadFileBytes(path), 15 + 16, path, maxSize, true);
+    return GunzipData(ReadFileBytes(path), path, maxSize);
 }
 
 QByteArray GzipCompress(const QByteArray &data)

@@ -14,8 +14,11 @@ QByteArray ZlibDeflate(const QByteArray &data);
 // Inflates zlib data; raises EFilerError naming `source` when the data is
 // damaged, ends early or would inflate beyond maxSize.
 QByteArray ZlibInflate(const QByteArray &data, const QString &source, qint64 maxSize = kMaxInflatedSize);
-// The content of a gzip-compressed file (several members are concatenated);
-// raises EFileError when it cannot be read and EFilerError when it is damaged.
+// Inflates gzip data (several members are concatenated); raises EFilerError
+// naming `source` when the data is damaged or would inflate beyond maxSize.
+QByteArray GunzipData(const QByteArray &data, const QString &source, qint64 maxSize = kMaxInflatedSize);
+// The content of a gzip-compressed file (as GunzipData); raises EFileError
+// when it cannot be read.
 QByteArray GunzipFile(const QString &path, qint64 maxSize = kMaxInflatedSize);
 // gzip-compresses data (for writing language and unit files).
 QByteArray GzipCompress(const QByteArray &data);

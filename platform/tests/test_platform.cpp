@@ -99,6 +99,9 @@ TEST(TextCodec, Utf8AndCodePages)
     EXPECT_EQ(utf8OrCp1252("M\xC3\xBCll"), "M\xC3\xBCll");
     EXPECT_EQ(toUtf8("\xB9", "CP1250"), "\xC4\x85");  // Polish a with ogonek
     EXPECT_EQ(toUtf8("a\x81" "b", "CP1252"), "a\xEF\xBF\xBD" "b");
+    // A lone surrogate in UTF-16 costs one character, not the rest of the text.
+    EXPECT_EQ(toUtf8(std::string("A\0\x00\xDC" "B\0C\0", 8), "UTF-16LE"), "A\xEF\xBF\xBD" "BC");
+    EXPECT_EQ(toUtf8(std::string("\0A\xDC\x00\0B\0C", 8), "UTF-16BE"), "A\xEF\xBF\xBD" "BC");
     EXPECT_STREQ(codePageOfLanguage("ja"), "CP932");
     EXPECT_STREQ(codePageOfLanguage("de"), "CP1252");
     EXPECT_THROW(toUtf8("x", "NO-SUCH-CODEPAGE"), std::runtime_error);

@@ -176,6 +176,21 @@ TEST(Configuration, UserSettingsWithoutAProgramIni)
     EXPECT_EQ(ini.toText().substr(0, 15), "; my settings\r\n");
 }
 
+TEST(Configuration, SaveReportsAConfigurationFolderThatCannotBeMade)
+{
+    Env env;
+    env.write(QStringLiteral("/home/.config/Ravo"), "a file where the folder belongs");
+    IPtr<IConfig> c = env.open();
+    try {
+        c->Save();
+        ADD_FAILURE() << "saved";
+    } catch (const EFileError &e) {
+        EXPECT_TRUE(e.Message().contains(env.root + QStringLiteral("/home/.config/Ravo/Ravo2D"))) << e.what();
+    }
+    c.reset();  // the save at exit fails quietly
+    EXPECT_TRUE(QFileInfo(env.root + QStringLiteral("/home/.config/Ravo")).isFile());
+}
+
 TEST(Configuration, CacheFolderChecksAndRules)
 {
     Env env;

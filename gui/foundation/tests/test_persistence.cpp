@@ -397,6 +397,8 @@ TEST(CompressedFiler, ModesAndDamagedData)
     writeBytes(path, "not zlib data");
     EXPECT_THROW(loadBinary(back, path, kFilerCompressed), EFilerError);
     EXPECT_THROW(OpenFiler(path + QStringLiteral(".missing"), kFilerCompressed, kFilerModeRead), EFileError);
+    EXPECT_THROW(OpenFiler(path + QStringLiteral("/no/such/folder.z"), kFilerCompressed, kFilerModeWrite), EFileError);
+    EXPECT_EQ(FilerDepth(), 0);
 }
 
 // ---- XML filer ---------------------------------------------------------------

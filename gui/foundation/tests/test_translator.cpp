@@ -113,6 +113,12 @@ TEST(Translator, CodePagesAndByteOrderMarksGiveOneDictionary)
     TPropTrans pl;
     pl.LoadLanguageFile(languageFile(dir, QStringLiteral("Ravo2D-4.pl"), "Save\tZapisz \xB9\n"));
     EXPECT_EQ(pl.Translate(QStringLiteral("Save")), QString::fromUtf8("Zapisz \xC4\x85"));
+    // A language file that is not compressed is read as it stands.
+    QString plain = dir + QStringLiteral("/plain.de");
+    ravotest::writeFile(plain.toStdString(), "Size\tGr\xC3\xB6\xC3\x9F" "e\r\n");
+    TPropTrans p;
+    p.LoadLanguageFile(plain);
+    EXPECT_EQ(p.Translate(QStringLiteral("Size")), QString::fromUtf8("Gr\xC3\xB6\xC3\x9F" "e"));
 }
 
 TEST(Translator, WindowsLanguageFileAndLibraryTexts)
