@@ -90,17 +90,6 @@ bool readnumber(hid_t obj, const char *name, hid_t memtype, T &value)
     return true;
 }
 
-// Rewrites a range attribute; one that does not exist is passed over.
-void writerange(hid_t dset, const char *name, float value, h5::Status &st)
-{
-    if (H5Aexists_by_name(dset, ".", name, H5P_DEFAULT) <= 0)
-        return;
-    Handle a(H5Aopen_by_name(dset, ".", name, H5P_DEFAULT, H5P_DEFAULT), H5Aclose);
-    if (!st.setid(a.get()))
-        return;
-    st.set(H5Awrite(a.get(), H5T_NATIVE_FLOAT, &value));
-}
-
 } // namespace
 
 // ---------------------------------------------------------------------------
@@ -521,8 +510,8 @@ void ResultContinuation::truncatefield(FieldCut &c)
         }
     }
     if (c.rewrite) {
-        writerange(d, "min", c.pair.min, st);
-        writerange(d, "max", c.pair.max, st);
+        h5::rewriterealattr(d, "min", c.pair.min, st);
+        h5::rewriterealattr(d, "max", c.pair.max, st);
     }
 }
 

@@ -10,26 +10,15 @@ namespace {
 // Column of the sym flag in the boundary value table.
 constexpr int kSymColumn = 5;
 
-// Rewrites one attribute only when it can be opened; a missing attribute is
-// not an error of the step.
-void rewriteattr(hid_t dset, const char *name, float value, h5::Status &st)
-{
-    hid_t a = H5Aopen_by_name(dset, ".", name, H5P_DEFAULT, H5P_DEFAULT);
-    if (!st.probe(a < 0 ? -1 : 0))
-        return;
-    st.set(H5Awrite(a, H5T_NATIVE_FLOAT, &value));
-    st.set(H5Aclose(a));
-}
-
 void widen(minmax2d &pair, float lo, float hi, hid_t dset, h5::Status &st)
 {
     if (pair.min > lo) {
         pair.min = lo;
-        rewriteattr(dset, "min", lo, st);
+        h5::rewriterealattr(dset, "min", lo, st);
     }
     if (hi > pair.max) {
         pair.max = hi;
-        rewriteattr(dset, "max", hi, st);
+        h5::rewriterealattr(dset, "max", hi, st);
     }
 }
 

@@ -50,7 +50,7 @@ void packfacefield(const grid2d &g, const Array1<double> &field, int offset, std
 
 // Running ranges (field numbers 1..12 of fieldminmax).  Each widens the pair
 // of field f and rewrites the attributes "min" and "max" of the dataset where
-// they changed; an attribute that cannot be opened is left alone.
+// they changed; a missing attribute is left alone.
 //
 // minmaxfield: by the values of the plane (values that are not numbers are
 // skipped).
