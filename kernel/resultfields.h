@@ -66,4 +66,10 @@ void minmaxbounds(KernelState &s, int f, hid_t dset, const h5::Plane &plane, con
 void minmaxmagnitude(KernelState &s, int f, hid_t xdset, const std::vector<float> &X, const std::vector<float> &Y,
                      h5::Status &st);
 
+// The range lo..hi of the magnitudes of the vector (X, Y) over the cells
+// with material, both views over the interior (element (p, q) belongs to
+// cell (p + 2, q + 2)); magnitudes that are not numbers are skipped.  False,
+// with lo and hi undefined, when no cell was counted.
+bool magnituderange(const grid2d &g, const h5::Plane &X, const h5::Plane &Y, float &lo, float &hi);
+
 } // namespace v2d
