@@ -409,6 +409,12 @@ void setrealattr(hid_t obj, const char *name, float value, Status &st)
     onattr(obj, name, st, [&](hid_t a) { st.set(H5Awrite(a, H5T_NATIVE_FLOAT, &value)); });
 }
 
+void rewriterealattr(hid_t obj, const char *name, float value, Status &st)
+{
+    if (H5Aexists_by_name(obj, ".", name, H5P_DEFAULT) > 0)
+        setrealattr(obj, name, value, st);
+}
+
 float getrealattr(hid_t obj, const char *name, Status &st)
 {
     return getattr<float>(obj, name, H5T_NATIVE_FLOAT, st);

@@ -106,6 +106,9 @@ void setstrattr(hid_t obj, const char *name, std::string_view text, Status &st);
 std::string getstrattr(hid_t obj, const char *name, std::size_t L, Status &st);
 int getintattr(hid_t obj, const char *name, Status &st);
 void setrealattr(hid_t obj, const char *name, float value, Status &st);
+// setrealattr on an attribute that exists; a missing one is passed over
+// without a failure and without a report of the library.
+void rewriterealattr(hid_t obj, const char *name, float value, Status &st);
 float getrealattr(hid_t obj, const char *name, Status &st);
 
 // --- growing datasets --------------------------------------------------------

@@ -1,6 +1,7 @@
 #include "hdf5resultfile.h"
 
 #include "errors.h"
+#include "properties.h"
 #include "resultcontinuation.h"
 #include "resultfields.h"
 
@@ -19,7 +20,6 @@ namespace {
 
 // Fill of the material tables where a table has no point.
 constexpr float kNoPoint = -999999.0f;
-constexpr double kKelvin = 273.15;        // 0 °C [K]
 constexpr double kPaToHPa = 0.01;
 
 // The file-name part of a path.

@@ -3,6 +3,7 @@
 #include "console.h"
 #include "errors.h"
 #include "matstream.h"
+#include "stream.h"
 
 #include <string>
 
@@ -10,35 +11,19 @@ namespace v2d {
 
 namespace {
 
-// Header layout as the reader takes it (1-based positions).
-constexpr std::int64_t kIdBlockBytes = 44;
-constexpr std::size_t kHeaderLengthOffset = 36;
-constexpr std::size_t kStepNumberOffset = 40;
-constexpr std::int32_t kStepNumberPos = 41;
-constexpr std::int64_t kDateLengthPos = 109;
-constexpr std::int64_t kDatePos = 110;
-constexpr int kDateChars = 16;
-constexpr std::int64_t kFlagsPos = 126;
-constexpr int kFlags = 8;
-constexpr std::int64_t kMinmaxPos = 151;
-constexpr std::int64_t kGridPos = 247;
-constexpr std::size_t kTagOffset = 4;
-constexpr std::string_view kTag = "\x09$v2dflow$";
+// Where the reader finds the items of the header the stream writer lays out
+// (offsets from 0 inside the identification block, 1-based positions in the
+// file).
+constexpr std::size_t kTagOffset = 4;  // length byte, then the tag
+constexpr std::size_t kStepNumberOffset = kStreamStepPos - 1;
+constexpr std::size_t kHeaderLengthOffset = kStepNumberOffset - 4;
+constexpr std::int64_t kDateLengthPos = kStreamDateOffset + 1;
+constexpr std::int64_t kDatePos = kDateLengthPos + 1;
+constexpr std::int64_t kFlagsPos = kDatePos + kStreamDateChars;
 
 [[noreturn]] void corrupt(const restart2d &r, const std::string &what)
 {
     throw FatalError(kExitResultFile, r.stream.path() + ": " + what);
-}
-
-std::int64_t recordlength(const KernelState &s)
-{
-    int scalars = 0, vectors = 0;
-    for (int q = kOutWaterContent; q <= kOutVapourPressure; ++q)
-        scalars += s.ctl.outsel(q) ? 1 : 0;
-    for (int q = kOutLiquidFlux; q <= kOutVelocity; ++q)
-        vectors += s.ctl.outsel(q) ? 1 : 0;
-    const std::int64_t n = s.grid.n;
-    return 8 + 4 * n * scalars + 8 * n * vectors;
 }
 
 void readfloats(restart2d &r, Array1<double> &into, int n)
@@ -57,29 +42,30 @@ void checkrestartheader(KernelState &s, restart2d &r)
 {
     grid2d &g = s.grid;
 
-    const Bytes id = r.stream.readAt(1, kIdBlockBytes);
-    if (std::string_view(reinterpret_cast<const char *>(id.data()) + kTagOffset, kTag.size()) != kTag)
+    const Bytes id = r.stream.readAt(1, kStreamIdBlockBytes);
+    if (id[kTagOffset] != kStreamTag.size() ||
+        std::string_view(reinterpret_cast<const char *>(id.data()) + kTagOffset + 1, kStreamTag.size()) != kStreamTag)
         corrupt(r, "not a v2dflow result stream");
     const std::int32_t headerEnd = getLE<std::int32_t>(id.data() + kHeaderLengthOffset);
     const std::int32_t lastStep = getLE<std::int32_t>(id.data() + kStepNumberOffset);
-    r.steppos = kStepNumberPos;
+    r.steppos = kStreamStepPos;
 
     r.datelength = r.stream.readAt(kDateLengthPos, 1)[0];
-    const Bytes date = r.stream.readAt(kDatePos, kDateChars);
-    s.ctl.startdate.assign(reinterpret_cast<const char *>(date.data()), kDateChars);
+    const Bytes date = r.stream.readAt(kDatePos, kStreamDateChars);
+    s.ctl.startdate.assign(reinterpret_cast<const char *>(date.data()), kStreamDateChars);
 
-    const Bytes flags = r.stream.readAt(kFlagsPos, 2 * kFlags);
-    for (int q = 1; q <= kFlags; ++q)
+    const Bytes flags = r.stream.readAt(kFlagsPos, 2 * kStreamFlags);
+    for (int q = 1; q <= kStreamFlags; ++q)
         s.ctl.outsel(q) = (getLE<std::int16_t>(flags.data() + 2 * (q - 1)) & 1) != 0;
 
-    r.minmaxpos = kMinmaxPos;
-    const Bytes mm = r.stream.readAt(kMinmaxPos, 8 * kResultFields);
+    r.minmaxpos = kStreamMinmaxPos;
+    const Bytes mm = r.stream.readAt(kStreamMinmaxPos, kStreamMinmaxBytes);
     for (int f = 1; f <= kResultFields; ++f) {
         s.fieldminmax(f).min = getLE<float>(mm.data() + 8 * (f - 1));
         s.fieldminmax(f).max = getLE<float>(mm.data() + 8 * (f - 1) + 4);
     }
 
-    const Bytes sizes = r.stream.readAt(kGridPos, 8);
+    const Bytes sizes = r.stream.readAt(kStreamGridPos, 8);
     const std::int32_t ni = getLE<std::int32_t>(sizes.data());
     const std::int32_t nj = getLE<std::int32_t>(sizes.data() + 4);
     const std::int64_t cells = static_cast<std::int64_t>(ni) * nj;
@@ -97,7 +83,7 @@ void checkrestartheader(KernelState &s, restart2d &r)
                                                    std::to_string(g.nj));
     const int n = g.n;
 
-    std::int64_t pos = kGridPos + 8;
+    std::int64_t pos = kStreamGridPos + 8;
     const Bytes xy = r.stream.readAt(pos, 4 * (static_cast<std::size_t>(ni) + nj));
     pos += static_cast<std::int64_t>(xy.size());
     if (!g.x.allocated() || g.x.size() != ni)
@@ -143,7 +129,7 @@ void checkrestartheader(KernelState &s, restart2d &r)
 void readrestart(KernelState &s, restart2d &r, int step)
 {
     checkrestartheader(s, r);
-    const std::int64_t length = recordlength(s);
+    const std::int64_t length = streamrecordlength(s);
     if (step < 1) {
         s.run.kstart = 0;
         return;

@@ -7,7 +7,6 @@
 #include "resultfields.h"
 
 #include <algorithm>
-#include <cmath>
 #include <limits>
 
 namespace v2d {
@@ -88,17 +87,6 @@ bool readnumber(hid_t obj, const char *name, hid_t memtype, T &value)
         return false;
     value = v;
     return true;
-}
-
-// Rewrites a range attribute; one that does not exist is passed over.
-void writerange(hid_t dset, const char *name, float value, h5::Status &st)
-{
-    if (H5Aexists_by_name(dset, ".", name, H5P_DEFAULT) <= 0)
-        return;
-    Handle a(H5Aopen_by_name(dset, ".", name, H5P_DEFAULT, H5P_DEFAULT), H5Aclose);
-    if (!st.setid(a.get()))
-        return;
-    st.set(H5Awrite(a.get(), H5T_NATIVE_FLOAT, &value));
 }
 
 } // namespace
@@ -418,23 +406,9 @@ void ResultContinuation::widenby(FieldCut &c, long long k, const std::vector<flo
         std::vector<float> yrec;
         if (k >= y.T || !readrecord(rf_.stepsets[static_cast<std::size_t>(c.partner)], k, yrec))
             return;
-        int counted = 0;
-        for (int q = 0; q < ny_; ++q)
-            for (int p = 0; p < nx_; ++p) {
-                if (g.ks(g.ioff(p + 2) + q + 2) <= 0)
-                    continue;
-                const std::size_t e = static_cast<std::size_t>(p) + static_cast<std::size_t>(q) * nx_;
-                const float sq = rec[e] * rec[e] + yrec[e] * yrec[e];
-                if (std::isnan(sq))
-                    continue;
-                ++counted;
-                lo = std::min(lo, sq);
-                hi = std::max(hi, sq);
-            }
-        if (counted == 0)
+        const h5::Plane x{rec.data(), nx_, ny_, 1, nx_}, yp{yrec.data(), nx_, ny_, 1, nx_};
+        if (!magnituderange(g, x, yp, lo, hi))
             return;
-        lo = std::sqrt(lo);
-        hi = std::sqrt(hi);
     } else {
         for (float v : rec) {
             if (v < lo)
@@ -521,8 +495,8 @@ void ResultContinuation::truncatefield(FieldCut &c)
         }
     }
     if (c.rewrite) {
-        writerange(d, "min", c.pair.min, st);
-        writerange(d, "max", c.pair.max, st);
+        h5::rewriterealattr(d, "min", c.pair.min, st);
+        h5::rewriterealattr(d, "max", c.pair.max, st);
     }
 }
 

@@ -10,26 +10,15 @@ namespace {
 // Column of the sym flag in the boundary value table.
 constexpr int kSymColumn = 5;
 
-// Rewrites one attribute only when it can be opened; a missing attribute is
-// not an error of the step.
-void rewriteattr(hid_t dset, const char *name, float value, h5::Status &st)
-{
-    hid_t a = H5Aopen_by_name(dset, ".", name, H5P_DEFAULT, H5P_DEFAULT);
-    if (!st.probe(a < 0 ? -1 : 0))
-        return;
-    st.set(H5Awrite(a, H5T_NATIVE_FLOAT, &value));
-    st.set(H5Aclose(a));
-}
-
 void widen(minmax2d &pair, float lo, float hi, hid_t dset, h5::Status &st)
 {
     if (pair.min > lo) {
         pair.min = lo;
-        rewriteattr(dset, "min", lo, st);
+        h5::rewriterealattr(dset, "min", lo, st);
     }
     if (hi > pair.max) {
         pair.max = hi;
-        rewriteattr(dset, "max", hi, st);
+        h5::rewriterealattr(dset, "max", hi, st);
     }
 }
 
@@ -125,28 +114,38 @@ void minmaxmagnitude(KernelState &s, int f, hid_t xdset, const std::vector<float
                      h5::Status &st)
 {
     const grid2d &g = s.grid;
-    float lo = std::numeric_limits<float>::infinity();
-    float hi = -std::numeric_limits<float>::infinity();
-    int counted = 0;
-    if (g.ni >= 3 && g.nj >= 3)
-        for (int i = 2; i <= g.ni - 1; ++i)
-            for (int j = 2; j <= g.nj - 1; ++j) {
-                if (g.ks(g.ioff(i) + j) <= 0)
-                    continue;
-                const std::size_t e = planeIndex(g, i, j);
-                const float sq = X[e] * X[e] + Y[e] * Y[e];
-                if (std::isnan(sq))
-                    continue;
-                ++counted;
-                if (sq < lo)
-                    lo = sq;
-                if (sq > hi)
-                    hi = sq;
-            }
+    float lo, hi;
     // Without a counted cell there is no magnitude to widen the range by.
-    if (counted == 0)
+    if (g.ni < 3 || g.nj < 3 || !magnituderange(g, interiorPlane(g, X), interiorPlane(g, Y), lo, hi))
         return;
-    widen(s.fieldminmax(f), std::sqrt(lo), std::sqrt(hi), xdset, st);
+    widen(s.fieldminmax(f), lo, hi, xdset, st);
+}
+
+bool magnituderange(const grid2d &g, const h5::Plane &X, const h5::Plane &Y, float &lo, float &hi)
+{
+    lo = std::numeric_limits<float>::infinity();
+    hi = -std::numeric_limits<float>::infinity();
+    int counted = 0;
+    for (int q = 0; q < X.b; ++q)
+        for (int p = 0; p < X.a; ++p) {
+            if (g.ks(g.ioff(p + 2) + q + 2) <= 0)
+                continue;
+            const float x = X.data[p * X.sa + q * X.sb];
+            const float y = Y.data[p * Y.sa + q * Y.sb];
+            const float sq = x * x + y * y;
+            if (std::isnan(sq))
+                continue;
+            ++counted;
+            if (sq < lo)
+                lo = sq;
+            if (sq > hi)
+                hi = sq;
+        }
+    if (counted == 0)
+        return false;
+    lo = std::sqrt(lo);
+    hi = std::sqrt(hi);
+    return true;
 }
 
 } // namespace v2d

@@ -50,7 +50,7 @@ void packfacefield(const grid2d &g, const Array1<double> &field, int offset, std
 
 // Running ranges (field numbers 1..12 of fieldminmax).  Each widens the pair
 // of field f and rewrites the attributes "min" and "max" of the dataset where
-// they changed; an attribute that cannot be opened is left alone.
+// they changed; a missing attribute is left alone.
 //
 // minmaxfield: by the values of the plane (values that are not numbers are
 // skipped).
@@ -65,5 +65,11 @@ void minmaxbounds(KernelState &s, int f, hid_t dset, const h5::Plane &plane, con
 // left as it is.
 void minmaxmagnitude(KernelState &s, int f, hid_t xdset, const std::vector<float> &X, const std::vector<float> &Y,
                      h5::Status &st);
+
+// The range lo..hi of the magnitudes of the vector (X, Y) over the cells
+// with material, both views over the interior (element (p, q) belongs to
+// cell (p + 2, q + 2)); magnitudes that are not numbers are skipped.  False,
+// with lo and hi undefined, when no cell was counted.
+bool magnituderange(const grid2d &g, const h5::Plane &X, const h5::Plane &Y, float &lo, float &hi);
 
 } // namespace v2d

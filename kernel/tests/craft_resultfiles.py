@@ -66,6 +66,10 @@ def craft(kind, path):
             del res["cf_y"]
         elif kind == "rh-short":
             res["rh"].resize(2, axis=0)
+        elif kind == "no-ranges":
+            for name in ("rh", "teta", "wc", "pvap", "hf_x", "hf_y", "df_x", "df_y", "cf_x", "cf_y"):
+                del res[name].attrs["min"]
+                del res[name].attrs["max"]
         elif kind == "pvap-min-array":
             res["pvap"].attrs["min"] = np.array([1.0, 2.0], dtype=np.float32)
         else:

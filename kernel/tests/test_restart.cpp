@@ -248,6 +248,8 @@ TEST(RestartReader, BrokenStreams)
     std::string negativeTable = whole;
     const std::size_t firstEntry = countOffset + 4 + 2 * 12;
     negativeTable.replace(firstEntry + 80, 2, std::string("\xfe\xff", 2));
+    std::string unknownMaterial = whole;
+    unknownMaterial.replace(countOffset + 4, 2, std::string("\x05\x00", 2));
 
     const struct {
         const char *what;
@@ -260,6 +262,7 @@ TEST(RestartReader, BrokenStreams)
         {"not a stream", notStream, "not a v2dflow result stream"},
         {"impossible material count", hugeCount, "material count 2147483647"},
         {"negative table length", negativeTable, "negative table length -2"},
+        {"material number beyond the count", unknownMaterial, "cell 1 has material 5 of 2"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);

@@ -519,6 +519,18 @@ TEST(ResultFile, FileThatCannotBeCreatedStopsTheRun)
         EXPECT_NE(msg.find(base + ".kvd"), std::string::npos) << msg;
         EXPECT_NE(msg.find("No such file or directory"), std::string::npos) << msg;
     }
+    // The description cannot take the place of a folder of its name.
+    fs::create_directory(dir + "/ravo.xmf");
+    try {
+        rf.openresults(dir + "/ravo", "replace");
+        ADD_FAILURE() << "a folder was taken for the description";
+    } catch (const FatalError &e) {
+        EXPECT_EQ(e.code(), kExitResultFile);
+        const std::string msg = e.what();
+        EXPECT_NE(msg.find("cannot create the description file " + dir + "/ravo.xmf: Is a directory"),
+                  std::string::npos)
+            << msg;
+    }
     fs::remove_all(dir);
 }
 

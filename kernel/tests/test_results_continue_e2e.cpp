@@ -213,3 +213,19 @@ TEST_F(ContinuedResultFile, FileOfAnotherVersionIsContinuedAfterAWarning)
         EXPECT_NE(readFile(base + ".xmf").find("<!ENTITY DIM \"6 2 3\">"), std::string::npos);
     }
 }
+
+TEST_F(ContinuedResultFile, FileWithoutRangeAttributesIsContinuedQuietly)
+{
+    ASSERT_EQ(drive("source", {"--steps", "4"}).exitCode, 0);
+    const auto made = runProcess(kPython, {kCraftScript, dir_ + "/source/ravo.kvd", dir_, "no-ranges"});
+    ASSERT_EQ(made.exitCode, 0) << made.err;
+    // The later steps widen the ranges; the missing attributes are passed
+    // over without a report of the HDF5 library.
+    const auto r = drive("no-ranges", {"--steps", "6", "--continue", "1"});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.err.find("HDF5"), std::string::npos) << r.err;
+    const std::string base = dir_ + "/no-ranges/ravo";
+    const auto x = runProcess(kXmllint, {"--noout", "--nonet", "--noent", base + ".xmf"});
+    EXPECT_EQ(x.exitCode, 0) << x.err;
+    EXPECT_NE(readFile(base + ".xmf").find("<!ENTITY DIM \"6 2 3\">"), std::string::npos);
+}
