@@ -317,10 +317,7 @@ void Run::initialstate()
         parstepend();
     if (r.lmaster && !c.lrestart) {
         results_->writeresultstep();
-        if (c.nmon > 0) {
-            printfieldsummary(monitors_.fi, s_, s_.f.fi, 100.0);
-            printfieldsummary(monitors_.te, s_, s_.f.te, 1.0);
-        }
+        printmonitors(monitors_, s_);
     }
 }
 
