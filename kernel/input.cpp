@@ -11,16 +11,11 @@
 #include "state.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <charconv>
 #include <cmath>
-#include <cstring>
-#include <fcntl.h>
 #include <limits>
 #include <memory>
 #include <type_traits>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace v2d {
 
@@ -89,19 +84,6 @@ void checkfilename(ListReader &in, const std::string &what, const std::string &n
         name == ".." || hasControlCharacter(name))
         in.fail(what, in.lineNumber(),
                 quoted(name) + " is not a plain file name (no '/', '\\', \"..\" or control characters)");
-}
-
-// A file that the run will read must exist; checked where its name is read.
-void requirefile(const std::string &path, const std::string &kind)
-{
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        throw InputError(path, "the " + kind + " cannot be opened: " + std::strerror(errno));
-    struct stat st {};
-    bool regular = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
-    ::close(fd);
-    if (!regular)
-        throw InputError(path, "the " + kind + " is not a regular file");
 }
 
 // A switch record of one logical; when it is F, the name of the file follows
@@ -202,7 +184,6 @@ void readboundary(ListReader &in, KernelState &s, int b)
         const std::string what = label + ", climate file name";
         bd.climname(b) = in.getline(what);
         checkfilename(in, what, bd.climname(b));
-        requirefile(s.ctl.inputdir + bd.climname(b), "climate file of boundary " + str(b));
     }
     bd.sd0(b) = bd.sd(b);
     {
