@@ -11,16 +11,11 @@
 #include "state.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <charconv>
 #include <cmath>
-#include <cstring>
-#include <fcntl.h>
 #include <limits>
 #include <memory>
 #include <type_traits>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace v2d {
 
@@ -69,39 +64,38 @@ std::string quoted(const std::string &name)
     return q + "\"";
 }
 
+// True when name has neither a folder separator ('/', '\\') nor a control
+// character.
+bool plainchars(const std::string &name)
+{
+    return name.find('/') == std::string::npos && name.find('\\') == std::string::npos && !hasControlCharacter(name);
+}
+
+[[noreturn]] void notplain(ListReader &in, const std::string &what, const std::string &name)
+{
+    in.fail(what, in.lineNumber(),
+            quoted(name) + " is not a plain file name (no '/', '\\', \"..\" or control characters)");
+}
+
 // The output base name names the result files in the working directory: it
 // must be a plain file name.
 void checkoutname(ListReader &in, const std::string &name)
 {
-    if (name.find('/') != std::string::npos || name.find('\\') != std::string::npos ||
-        name.find("..") != std::string::npos || hasControlCharacter(name))
-        in.fail("output base name", in.lineNumber(),
-                quoted(name) + " is not a plain file name (no '/', '\\', \"..\" or control characters)");
+    if (!plainchars(name) || name.find("..") != std::string::npos)
+        notplain(in, "output base name", name);
 }
 
-// A file that the run reads is named by a plain file name in the folder of
-// the parameter file; a name that would leave that folder is refused.
-void checkfilename(ListReader &in, const std::string &what, const std::string &name)
+// The next line: the name of a file that the run reads, a plain file name in
+// the folder of the parameter file; a name that would leave that folder is
+// refused.
+std::string readfilename(ListReader &in, const std::string &what)
 {
+    std::string name = in.getline(what);
     if (name.empty())
         in.fail(what, in.lineNumber(), "the file name is empty");
-    if (name.find('/') != std::string::npos || name.find('\\') != std::string::npos || name == "." ||
-        name == ".." || hasControlCharacter(name))
-        in.fail(what, in.lineNumber(),
-                quoted(name) + " is not a plain file name (no '/', '\\', \"..\" or control characters)");
-}
-
-// A file that the run will read must exist; checked where its name is read.
-void requirefile(const std::string &path, const std::string &kind)
-{
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        throw InputError(path, "the " + kind + " cannot be opened: " + std::strerror(errno));
-    struct stat st {};
-    bool regular = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
-    ::close(fd);
-    if (!regular)
-        throw InputError(path, "the " + kind + " is not a regular file");
+    if (!plainchars(name) || name == "." || name == "..")
+        notplain(in, what, name);
+    return name;
 }
 
 // A switch record of one logical; when it is F, the name of the file follows
@@ -112,10 +106,8 @@ void readswitch(ListReader &in, const char *what, bool &constant, std::string &n
         auto rec = in.record(what);
         rec.logical(constant, what);
     }
-    if (!constant) {
-        name = in.getline(std::string(what) + ", file name");
-        checkfilename(in, std::string(what) + ", file name", name);
-    }
+    if (!constant)
+        name = readfilename(in, std::string(what) + ", file name");
 }
 
 // A per-cell field written as 2-byte integers over i = i1..i2 (fastest),
@@ -199,10 +191,7 @@ void readboundary(ListReader &in, KernelState &s, int b)
         bd.sd(b) = kHuge;
         bd.bvrec(b) = bvrec2d{};
     } else {
-        const std::string what = label + ", climate file name";
-        bd.climname(b) = in.getline(what);
-        checkfilename(in, what, bd.climname(b));
-        requirefile(s.ctl.inputdir + bd.climname(b), "climate file of boundary " + str(b));
+        bd.climname(b) = readfilename(in, label + ", climate file name");
     }
     bd.sd0(b) = bd.sd(b);
     {
@@ -243,9 +232,7 @@ void readsource(ListReader &in, KernelState &s, int k)
         rec.real(q.value, "value");
         q.srcfile.clear();
     } else {
-        const std::string what = label + ", series file name";
-        q.srcfile = in.getline(what);
-        checkfilename(in, what, q.srcfile);
+        q.srcfile = readfilename(in, label + ", series file name");
         q.nrec = 0;
         q.irec = 0;
         q.q = 0.0;
@@ -422,11 +409,8 @@ void readinput(KernelState &s, const std::string &path, bool calc)
         checkcount(rec, "nser", bd.nser);
     }
     allocseries(s, bd.nser);
-    for (int k = 1; k <= bd.nser; ++k) {
-        const std::string what = "series file name " + str(k);
-        bd.sername(k) = in.getline(what);
-        checkfilename(in, what, bd.sername(k));
-    }
+    for (int k = 1; k <= bd.nser; ++k)
+        bd.sername(k) = readfilename(in, "series file name " + str(k));
 
     {
         auto rec = in.record("calculation switch");
@@ -483,13 +467,10 @@ void readinput(KernelState &s, const std::string &path, bool calc)
         for (int k = 1; k <= s.nsources; ++k)
             readsource(in, s, k);
 
-        if (c.lteini) {
-            c.teininame = in.getline("initial temperature file name");
-            checkfilename(in, "initial temperature file name", c.teininame);
-        }
+        if (c.lteini)
+            c.teininame = readfilename(in, "initial temperature file name");
         if (c.lfiini) {
-            c.fiininame = in.getline("initial moisture file name");
-            checkfilename(in, "initial moisture file name", c.fiininame);
+            c.fiininame = readfilename(in, "initial moisture file name");
             auto rec = in.record("initial moisture kind");
             rec.integer(c.fiinitype, "fiinitype");
         }

@@ -107,8 +107,6 @@ public:
 
     // Line number (from 1) of the latest value taken.
     int line() const { return valueLine_ + 1; }
-    // False after a slash: the values still asked for are null.
-    bool open() const { return !slash_; }
     // Raises a fatal input error about the latest value: "<what>, line L: name: message".
     [[noreturn]] void fail(std::string_view name, std::string_view message) const;
 

@@ -54,6 +54,14 @@ void printfieldsummary(MonitorUnit &unit, const KernelState &s, const Array1<dou
     unit.write(monitorrecord(s, field, factor));
 }
 
+void printmonitors(MonitorUnits &monitors, const KernelState &s)
+{
+    if (s.ctl.nmon <= 0)
+        return;
+    printfieldsummary(monitors.fi, s, s.f.fi, 100.0);
+    printfieldsummary(monitors.te, s, s.f.te, 1.0);
+}
+
 void outputstep(KernelState &s, ResultFile &results, MonitorUnits &monitors)
 {
     const control2d &c = s.ctl;
@@ -65,10 +73,7 @@ void outputstep(KernelState &s, ResultFile &results, MonitorUnits &monitors)
     if (c.outsel(kOutVapourPressure) || c.outsel(kOutLiquidFlux) || c.outsel(kOutVapourFlux))
         calps(s);
     results.writeresultstep();
-    if (c.nmon > 0) {
-        printfieldsummary(monitors.fi, s, s.f.fi, 100.0);
-        printfieldsummary(monitors.te, s, s.f.te, 1.0);
-    }
+    printmonitors(monitors, s);
 }
 
 void saveoldstate(KernelState &s)

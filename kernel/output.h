@@ -51,10 +51,12 @@ inline constexpr int kMonitorValuesPerLine = 100;
 std::string monitorrecord(const KernelState &s, const Array1<double> &field, double factor);
 // Writes that record to the unit.
 void printfieldsummary(MonitorUnit &unit, const KernelState &s, const Array1<double> &field, double factor);
+// When there are monitor cells: the records of fi in percent and of te.
+void printmonitors(MonitorUnits &monitors, const KernelState &s);
 
 // The output of the current step: boundary cells from the current state,
 // water content and saturation pressure when a selected field needs them,
-// one result row, and the monitor records when there are monitor cells.
+// one result row, and printmonitors.
 void outputstep(KernelState &s, ResultFile &results, MonitorUnits &monitors);
 
 // teo, fio, wo, dwdfio, pso := te, fi, w, dwdfi, ps for every cell.

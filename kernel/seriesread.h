@@ -11,9 +11,10 @@ namespace v2d {
 // Runs read (one record read on r); at the end of the file rewinds r and runs
 // it once more.  Returns true when the series started again.  A series that
 // ends again right after its start holds no record: a fatal input error
-// naming the file, never an endless loop.
+// naming the file (with the message empty), never an endless loop.
 template <class Read>
-bool readcyclic(ListReader &r, Read read)
+bool readcyclic(ListReader &r, Read read,
+                const char *empty = "the series holds no record: it ends again right after its start")
 {
     try {
         read();
@@ -24,7 +25,7 @@ bool readcyclic(ListReader &r, Read read)
     try {
         read();
     } catch (const ListEndOfFile &) {
-        throw InputError(r.path(), "the series holds no record: it ends again right after its start");
+        throw InputError(r.path(), empty);
     }
     return true;
 }

@@ -16,6 +16,7 @@
 #include "output.h"
 #include "rain.h"
 #include "results.h"
+#include "seriesread.h"
 #include "sipsol.h"
 #include "sources.h"
 #include "state.h"
@@ -124,16 +125,9 @@ private:
     {
         ListReader &in = *s_.series.dtfile;
         double dt = s_.ctl.dt;
-        for (int pass = 0; pass < 2; ++pass) {
-            try {
-                auto rec = in.record("step length");
-                rec.real(dt, "step length");
-                return dt;
-            } catch (const ListEndOfFile &) {
-                in.rewind();
-            }
-        }
-        throw InputError(in.path(), "the step-length series holds no step length");
+        readcyclic(in, [&] { in.record("step length").real(dt, "step length"); },
+                   "the step-length series holds no step length");
+        return dt;
     }
     // The next repeat count; false at the end of the series.
     bool nextcount(int &count)
@@ -317,10 +311,7 @@ void Run::initialstate()
         parstepend();
     if (r.lmaster && !c.lrestart) {
         results_->writeresultstep();
-        if (c.nmon > 0) {
-            printfieldsummary(monitors_.fi, s_, s_.f.fi, 100.0);
-            printfieldsummary(monitors_.te, s_, s_.f.te, 1.0);
-        }
+        printmonitors(monitors_, s_);
     }
 }
 

@@ -113,6 +113,10 @@ TEST(V2dcoreInput, FaultsStopWithTheFileNamed)
         {"climate file name leaves the folder",
          model([](ParamModel &m) { m.boundaries[0].climname = "../west.bcli"; }), nullptr, "", "input.dat",
          "boundary 1, climate file name"},
+        {"empty climate file name", model([](ParamModel &m) { m.boundaries[0].climname.clear(); }), nullptr, "",
+         "input.dat", "the file name is empty"},
+        {"series file name leaves the folder", model([](ParamModel &m) { m.series = {"../s.txt"}; }), nullptr, "",
+         "input.dat", "\"../s.txt\" is not a plain file name"},
         {"unknown boundary kind", model([](ParamModel &m) { m.boundaries[1].bctype = 7; }), nullptr, "",
          "input.dat", "bctype: 7 is no boundary kind"},
     };
