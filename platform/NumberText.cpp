@@ -304,4 +304,11 @@ int valInt32(std::string_view text, std::int32_t &value)
     return 0;
 }
 
+std::string shortestDouble(double value)
+{
+    char buf[64];
+    auto res = std::to_chars(buf, buf + sizeof buf, value);
+    return std::string(buf, res.ptr);
+}
+
 } // namespace ravo::platform

@@ -38,4 +38,7 @@ bool tryParseIntBits(std::string_view text, std::int64_t &value, int bits);
 // digits read before it.
 int valInt32(std::string_view text, std::int32_t &value);
 
+// Shortest text that reads back as the same double ("." as separator).
+std::string shortestDouble(double value);
+
 } // namespace ravo::platform
