@@ -127,31 +127,16 @@ int scan(dxf_reader &r, const entity_output &output, double unit, rect_list &rec
             return 0;
         if (code == 2 && *value == "ENTITIES" && rects.empty()) {
             r.clear_status();
-            rect_list found = process_entities(r, unit, unit, output, labels);
-            if (!found.empty())
-                rects = std::move(found);
-            else if (r.at_end())
-                return 0;
-            else if (r.status != read_status::ok)
+            std::optional<rect_list> found = process_entities(r, unit, unit, output, labels);
+            if (found && !found->empty())
+                rects = std::move(*found);
+            else if (!found && r.at_end())
+                // A drawing cut short is not a drawing without rectangles.
+                return fatal("FATAL Read error: " + r.file_name + ": the file ends inside the ENTITIES section");
+            else if (!found && r.status != read_status::ok)
                 return readError(r);
         }
     }
-}
-
-// Writes the rectangles in their order; a rectangle that overlaps one written
-// before becomes a comment line.  False when a write failed.
-bool writeRectangles(const rect_list &rects)
-{
-    std::vector<const rect *> written;
-    bool ok = true;
-    for (const rect &r : rects) {
-        const bool overlaps = cuts_rectangle_in_list(r, written) != 0;
-        if (write_rectangle(stdout, r, overlaps) != 0)
-            ok = false;
-        if (!overlaps)
-            written.push_back(&r);
-    }
-    return ok;
 }
 
 bool inMillimetreRange(const rect_list &rects)
@@ -184,7 +169,7 @@ int run(const std::vector<std::string> &args)
         if (!inMillimetreRange(rects))
             return fatal("FATAL Coordinates out of range: " + options.file +
                          ": the drawing is too large to be written in whole millimetres");
-        written = writeRectangles(rects);
+        written = write_rectangles(stdout, rects);
     }
     errno = 0;
     if (std::fflush(stdout) != 0 || std::ferror(stdout) || !written)

@@ -469,7 +469,7 @@ void label_rectangles(std::optional<std::string> &layer, std::optional<std::stri
         rects[i].label = polyLabel + "-rect" + std::to_string(i - first + 1);
 }
 
-rect_list process_entities(dxf_reader &r, double xf, double yf, const entity_output &output,
+std::optional<rect_list> process_entities(dxf_reader &r, double xf, double yf, const entity_output &output,
                            label_registry &labels)
 {
     rect_list rects;
@@ -477,10 +477,10 @@ rect_list process_entities(dxf_reader &r, double xf, double yf, const entity_out
 
     // Groups before the first entity.
     if (!skip_entity(r))
-        return {};
+        return std::nullopt;
     std::optional<std::string> type = get_value_string(r);
     if (!type)
-        return {};
+        return std::nullopt;
     for (;;) {
         const std::string &t = *type;
         if (t == "SECTION" || t == "ENDSEC")
@@ -493,23 +493,23 @@ rect_list process_entities(dxf_reader &r, double xf, double yf, const entity_out
             if (poly)
                 add_outline(std::move(*poly), t == "HATCH", pending, rects, labels);
             else if (r.status != read_status::ok)
-                return {};
+                return std::nullopt;
         } else if (t == "SOLID" || t == "TRACE") {
             r.clear_status();
             std::optional<rect> solid = process_solid_or_trace(r, xf, yf, labels);
             if (solid)
                 rects.push_back(std::move(*solid));
             else if (r.status != read_status::ok)
-                return {};
+                return std::nullopt;
         } else if (output.comments) {
             if (process_unsupported(r, t, output.out) != 0)
-                return {};
+                return std::nullopt;
         } else if (!skip_entity(r)) {
-            return {};
+            return std::nullopt;
         }
         type = get_value_string(r);
         if (!type)
-            return {};
+            return std::nullopt;
     }
 }
 

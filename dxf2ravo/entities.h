@@ -46,9 +46,10 @@ std::optional<rect> process_solid_or_trace(dxf_reader &r, double xf, double yf, 
 // 0, or -1 when a line cannot be read.
 int process_unsupported(dxf_reader &r, const std::string &type, std::FILE *out);
 
-// The rectangles of one ENTITIES section, in reading order and labelled;
-// empty when the section holds none or fails.
-rect_list process_entities(dxf_reader &r, double xf, double yf, const entity_output &output,
+// The rectangles of one ENTITIES section, in reading order and labelled
+// (possibly none); nothing when the section fails: a line cannot be read, or
+// an entity yields nothing while the reader's status is set.
+std::optional<rect_list> process_entities(dxf_reader &r, double xf, double yf, const entity_output &output,
                            label_registry &labels);
 
 // Labels rects[first] to the end with the base label made of layer and

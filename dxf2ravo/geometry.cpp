@@ -381,4 +381,18 @@ int write_rectangle(std::FILE *out, const rect &r, bool comment)
     return std::fwrite(line.data(), 1, line.size(), out) == line.size() ? 0 : -1;
 }
 
+bool write_rectangles(std::FILE *out, const rect_list &rects)
+{
+    std::vector<const rect *> written;
+    bool ok = true;
+    for (const rect &r : rects) {
+        const bool overlaps = cuts_rectangle_in_list(r, written) != 0;
+        if (write_rectangle(out, r, overlaps) != 0)
+            ok = false;
+        if (!overlaps)
+            written.push_back(&r);
+    }
+    return ok;
+}
+
 } // namespace dxf2ravo

@@ -87,4 +87,8 @@ std::string rectangle_line(const rect &r, bool comment);
 // Writes that line; 0, or -1 when the write failed.
 int write_rectangle(std::FILE *out, const rect &r, bool comment);
 
+// Writes the rectangles in their order; one that overlaps a rectangle written
+// before (not as a comment) becomes a comment line.  False when a write failed.
+bool write_rectangles(std::FILE *out, const rect_list &rects);
+
 } // namespace dxf2ravo
