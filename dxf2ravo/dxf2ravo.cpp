@@ -157,6 +157,8 @@ int run(const std::vector<std::string> &args)
     dxf_reader reader;
     if (!reader.open(options.file))
         return fatal("FATAL Could not open input file: " + options.file + ": " + std::strerror(errno));
+    if (is_binary_dxf(reader))
+        return fatal("FATAL Read error: " + options.file + ": a binary DXF file; save the drawing as ASCII DXF");
 
     const entity_output output{stdout, options.comments};
     rect_list rects;

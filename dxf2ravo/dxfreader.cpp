@@ -1,5 +1,6 @@
 #include "dxfreader.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <cmath>
@@ -70,6 +71,15 @@ void dxf_reader::set_status(read_status s)
         return;
     status = s;
     status_line = lines;
+}
+
+bool is_binary_dxf(dxf_reader &r)
+{
+    static const char kSentinel[] = "AutoCAD Binary DXF";
+    char head[sizeof kSentinel - 1];
+    const std::size_t got = std::fread(head, 1, sizeof head, r.stream);
+    std::rewind(r.stream);
+    return got == sizeof head && std::equal(head, head + sizeof head, kSentinel);
 }
 
 std::optional<std::string> private_get_line_as_string(dxf_reader &r)

@@ -68,6 +68,10 @@ struct dxf_reader {
     bool code_expected() const { return lines % 2 == 0; }
 };
 
+// True when the file starts with the sentinel of a binary DXF file, which this
+// reader cannot read.  Leaves the stream at its start.
+bool is_binary_dxf(dxf_reader &r);
+
 // The next line with its line end when it fitted, else its first kMaxLine
 // characters; nothing at the end of the file or on a read error.
 std::optional<std::string> private_get_line_as_string(dxf_reader &r);

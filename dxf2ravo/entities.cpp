@@ -8,11 +8,20 @@ namespace dxf2ravo {
 
 namespace {
 
-// Reads and discards one value; false when it cannot be read.
-bool skip_value(dxf_reader &r) { return get_value_string(r).has_value(); }
+// What a handler did with the value of a group.
+enum class group_value {
+    read,
+    failed,  // it could not be read
+    skip,    // not of interest: read and discard it
+};
 
-// Reads the groups of an entity up to the next code 0 and discards them.
-bool skip_entity(dxf_reader &r)
+group_value outcome(bool ok) { return ok ? group_value::read : group_value::failed; }
+
+// Reads the groups of an entity up to the code 0 that starts the next one,
+// handing each code to handle, which reads the values it wants.  False when
+// a line cannot be read.
+template <class Handle>
+bool read_groups(dxf_reader &r, Handle &&handle)
 {
     for (;;) {
         const std::int32_t code = get_group_code(r);
@@ -20,9 +29,15 @@ bool skip_entity(dxf_reader &r)
             return false;
         if (code == 0)
             return true;
-        if (!skip_value(r))
+        const group_value v = handle(code);
+        if (v == group_value::failed || (v == group_value::skip && !get_value_string(r)))
             return false;
     }
+}
+
+bool skip_entity(dxf_reader &r)
+{
+    return read_groups(r, [](std::int32_t) { return group_value::skip; });
 }
 
 // Reads a value into text; false when it cannot be read.
@@ -46,6 +61,24 @@ bool read_double(dxf_reader &r, double factor, double &value)
     value = get_value_double(r, factor);
     return value != kNoLineDouble;
 }
+
+// The groups that the outline handlers read alike: 8 the layer, 10 and 20
+// the pending coordinates of a point; any other group is skipped.
+group_value read_outline_group(dxf_reader &r, std::int32_t code, double xf, double yf, polygon &poly, point &pending)
+{
+    switch (code) {
+    case 8:
+        return outcome(read_text(r, poly.layer));
+    case 10:
+        return outcome(read_double(r, xf, pending.x));
+    case 20:
+        return outcome(read_double(r, yf, pending.y));
+    default:
+        return group_value::skip;
+    }
+}
+
+bool complete(const point &p) { return std::isfinite(p.x) && std::isfinite(p.y); }
 
 // Replaces what must not stand in a label: control characters and blanks,
 // '\', DEL, parentheses, and '-' unless keepDash.
@@ -140,26 +173,12 @@ unsigned label_registry::use(const std::string &base)
 
 std::optional<point> process_vertex(dxf_reader &r, double xf, double yf)
 {
-    double x = kNoNumber, y = kNoNumber;
-    for (;;) {
-        const std::int32_t code = get_group_code(r);
-        if (code == kNoLine)
-            return std::nullopt;
-        if (code == 0)
-            break;
-        if (code == 10) {
-            if (!read_double(r, xf, x))
-                return std::nullopt;
-        } else if (code == 20) {
-            if (!read_double(r, yf, y))
-                return std::nullopt;
-        } else if (!skip_value(r)) {
-            return std::nullopt;
-        }
-    }
-    if (!std::isfinite(x) || !std::isfinite(y))
+    point p{kNoNumber, kNoNumber};
+    polygon vertexLayer;  // a vertex's layer does not count
+    const bool ok = read_groups(r, [&](std::int32_t code) { return read_outline_group(r, code, xf, yf, vertexLayer, p); });
+    if (!ok || !complete(p))
         return std::nullopt;
-    return point{x, y};
+    return p;
 }
 
 std::optional<polygon> process_polyline(dxf_reader &r, double xf, double yf)
@@ -168,29 +187,27 @@ std::optional<polygon> process_polyline(dxf_reader &r, double xf, double yf)
     std::int32_t verticesFollow = 0;
     bool closed = false;
     bool seqend = false;  // after SEQEND the polyline's own groups are ignored
-    for (;;) {
-        // Groups up to the next code 0.
-        for (;;) {
-            const std::int32_t code = get_group_code(r);
-            if (code == kNoLine)
-                return std::nullopt;
-            if (code == 0)
-                break;
-            std::int32_t value = 0;
-            if (!seqend && code == 8) {
-                if (!read_text(r, poly.layer))
-                    return std::nullopt;
-            } else if (!seqend && code == 66) {
-                if (!read_int(r, verticesFollow))
-                    return std::nullopt;
-            } else if (!seqend && code == 70) {
-                if (!read_int(r, value))
-                    return std::nullopt;
-                closed = (value & 1) != 0;
-            } else if (!skip_value(r)) {
-                return std::nullopt;
-            }
+    auto polylineGroup = [&](std::int32_t code) {
+        std::int32_t value = 0;
+        if (seqend)
+            return group_value::skip;
+        switch (code) {
+        case 8:
+            return outcome(read_text(r, poly.layer));
+        case 66:
+            return outcome(read_int(r, verticesFollow));
+        case 70:
+            if (!read_int(r, value))
+                return group_value::failed;
+            closed = (value & 1) != 0;
+            return group_value::read;
+        default:
+            return group_value::skip;
         }
+    };
+    for (;;) {
+        if (!read_groups(r, polylineGroup))
+            return std::nullopt;
         // At a code 0: the polyline is complete, or its vertices follow.
         for (;;) {
             if (verticesFollow == 0) {
@@ -222,45 +239,27 @@ std::optional<polygon> process_lwpolyline(dxf_reader &r, double xf, double yf)
 {
     polygon poly;
     bool closed = false;
-    double x = kNoNumber, y = kNoNumber;
-    for (;;) {
-        const std::int32_t code = get_group_code(r);
-        if (code == kNoLine)
-            return std::nullopt;
-        if (code == 0)
-            break;
+    point pending{kNoNumber, kNoNumber};
+    const bool ok = read_groups(r, [&](std::int32_t code) {
         std::int32_t value = 0;
-        bool ok = true;
-        switch (code) {
-        case 8:
-            ok = read_text(r, poly.layer);
-            break;
-        case 70:
-            ok = read_int(r, value);
+        group_value v;
+        if (code == 70) {
+            v = outcome(read_int(r, value));
             closed = (value & 1) != 0;
-            break;
-        case 90:
-            ok = read_int(r, value);
-            break;
-        case 10:
-            ok = read_double(r, xf, x);
-            break;
-        case 20:
-            ok = read_double(r, yf, y);
-            break;
-        default:
-            ok = skip_value(r);
+        } else if (code == 90) {
+            v = outcome(read_int(r, value));
+        } else {
+            v = read_outline_group(r, code, xf, yf, poly, pending);
         }
-        if (!ok)
-            return std::nullopt;
-        if (std::isfinite(x) && std::isfinite(y)) {
-            poly.points.push_back({x, y});
-            x = y = kNoNumber;
+        if (complete(pending)) {
+            poly.points.push_back(pending);
+            pending = {kNoNumber, kNoNumber};
         }
-    }
-    if (closed && !poly.points.empty())
-        return poly;
-    return std::nullopt;
+        return v;
+    });
+    if (!ok || !closed || poly.points.empty())
+        return std::nullopt;
+    return poly;
 }
 
 std::optional<polygon> process_hatch(dxf_reader &r, double xf, double yf)
@@ -268,83 +267,73 @@ std::optional<polygon> process_hatch(dxf_reader &r, double xf, double yf)
     polygon poly;
     long long expected = 0;  // sum of the vertex counts of the paths
     long long taken = 0;
-    double x = kNoNumber, y = kNoNumber;
+    point pending{kNoNumber, kNoNumber};
     bool reject = false;
     bool newPath = false;
-    for (;;) {
-        const std::int32_t code = get_group_code(r);
-        if (code == kNoLine)
-            return std::nullopt;
-        if (code == 0)
-            break;
+    auto hatchGroup = [&](std::int32_t code) {
         std::int32_t value = 0;
         double bulge = 0;
-        bool ok = true;
         switch (code) {
-        case 8:
-            ok = read_text(r, poly.layer);
-            break;
         case 2:
-            ok = read_text(r, poly.pattern);
-            break;
+            return outcome(read_text(r, poly.pattern));
         case 92:
             // Path type flags: only polyline paths (bit 2) are used; CAD
             // programs also set the external and derived bits.
-            ok = read_int(r, value);
-            if (ok && value != kNoInteger && (value & 2) == 0)
+            if (!read_int(r, value))
+                return group_value::failed;
+            if (value != kNoInteger && (value & 2) == 0)
                 reject = true;
-            break;
+            return group_value::read;
         case 73:
-            ok = read_int(r, value);
-            if (ok && value != kNoInteger && value != 1)
+            if (!read_int(r, value))
+                return group_value::failed;
+            if (value != kNoInteger && value != 1)
                 reject = true;
-            break;
+            return group_value::read;
         case 93:
-            ok = read_int(r, value);
-            if (ok && value != kNoInteger) {
+            if (!read_int(r, value))
+                return group_value::failed;
+            if (value != kNoInteger) {
                 expected += value;
-                x = y = kNoNumber;
+                pending = {kNoNumber, kNoNumber};
                 if (taken > 0)
                     newPath = true;
             }
-            break;
+            return group_value::read;
         case 42:
             // An arc segment cannot become rectangles: the hatch is refused
             // rather than drawn with a straight edge in its place.
-            ok = read_double(r, 1.0, bulge);
-            if (ok && std::isfinite(bulge) && bulge != 0)
+            if (!read_double(r, 1.0, bulge))
+                return group_value::failed;
+            if (std::isfinite(bulge) && bulge != 0)
                 reject = true;
-            break;
-        case 10:
-            ok = read_double(r, xf, x);
-            break;
-        case 20:
-            ok = read_double(r, yf, y);
-            break;
+            return group_value::read;
         default:
-            ok = skip_value(r);
+            return read_outline_group(r, code, xf, yf, poly, pending);
         }
-        if (!ok)
-            return std::nullopt;
-        if (std::isfinite(x) && std::isfinite(y) && taken < expected) {
+    };
+    const bool ok = read_groups(r, [&](std::int32_t code) {
+        const group_value v = hatchGroup(code);
+        if (complete(pending) && taken < expected) {
             point_list &pts = poly.points;
             if (newPath && !pts.empty()) {
                 // Close the previous ring and bridge to the new path along two
                 // axis-parallel legs, run once in each direction.
                 const point first = pts.front();
                 pts.push_back(first);
-                pts.push_back({x, first.y});
-                pts.push_back({x, y});
-                pts.insert(pts.begin(), {point{x, y}, point{x, first.y}});
+                pts.push_back({pending.x, first.y});
+                pts.push_back(pending);
+                pts.insert(pts.begin(), {pending, point{pending.x, first.y}});
             } else {
-                pts.push_back({x, y});
+                pts.push_back(pending);
             }
             newPath = false;
             ++taken;
-            x = y = kNoNumber;
+            pending = {kNoNumber, kNoNumber};
         }
-    }
-    if (poly.points.empty() || reject)
+        return v;
+    });
+    if (!ok || poly.points.empty() || reject)
         return std::nullopt;
     return poly;
 }
@@ -355,27 +344,22 @@ std::optional<rect> process_solid_or_trace(dxf_reader &r, double xf, double yf, 
     c.x.fill(kNoNumber);
     c.y.fill(kNoNumber);
     std::optional<std::string> layer;
-    for (;;) {
-        const std::int32_t code = get_group_code(r);
-        if (code == kNoLine)
-            return std::nullopt;
-        if (code == 0)
-            break;
-        if ((code >= 10 && code <= 13) || (code >= 20 && code <= 23)) {
-            const bool isX = code < 20;
-            double &slot = isX ? c.x[static_cast<std::size_t>(code - 10)] : c.y[static_cast<std::size_t>(code - 20)];
-            double value = 0;
-            if (!read_double(r, isX ? xf : yf, value))
-                return std::nullopt;
-            if (!std::isfinite(slot) && std::isfinite(value))
-                slot = value;  // the first finite value counts
-        } else if (code == 8) {
-            if (!read_text(r, layer))
-                return std::nullopt;
-        } else if (!skip_value(r)) {
-            return std::nullopt;
-        }
-    }
+    const bool ok = read_groups(r, [&](std::int32_t code) {
+        if (code == 8)
+            return outcome(read_text(r, layer));
+        const bool isX = code >= 10 && code <= 13;
+        if (!isX && !(code >= 20 && code <= 23))
+            return group_value::skip;
+        double &slot = isX ? c.x[static_cast<std::size_t>(code - 10)] : c.y[static_cast<std::size_t>(code - 20)];
+        double value = 0;
+        if (!read_double(r, isX ? xf : yf, value))
+            return group_value::failed;
+        if (!std::isfinite(slot) && std::isfinite(value))
+            slot = value;  // the first finite value counts
+        return group_value::read;
+    });
+    if (!ok)
+        return std::nullopt;
 
     auto finite = [](double v) { return std::isfinite(v); };
     const bool any = std::any_of(c.x.begin(), c.x.end(), finite) || std::any_of(c.y.begin(), c.y.end(), finite);

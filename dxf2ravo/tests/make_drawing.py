@@ -79,10 +79,11 @@ DRAWINGS = {
 
 
 def main():
+    # "binary" is the small rectangle saved as binary DXF.
     name, output = sys.argv[1], sys.argv[2]
     doc = ezdxf.new("R2000")
-    DRAWINGS[name](doc.modelspace())
-    doc.saveas(output)
+    DRAWINGS["lw-small" if name == "binary" else name](doc.modelspace())
+    doc.saveas(output, fmt="bin" if name == "binary" else "asc")
 
 
 if __name__ == "__main__":

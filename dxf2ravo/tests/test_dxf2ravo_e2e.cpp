@@ -184,6 +184,8 @@ TEST_F(Dxf2Ravo, FatalErrorsNameTheFileAndWriteNoRectangles)
     ASSERT_NE(hatch, std::string::npos);
     ravotest::writeFile(path("cut.dxf"), lf.substr(0, hatch + 7));
 
+    const std::string binary = drawing("binary");
+
     struct Case {
         std::string file;
         std::string message;
@@ -193,6 +195,7 @@ TEST_F(Dxf2Ravo, FatalErrorsNameTheFileAndWriteNoRectangles)
         {dir_, "FATAL Read error: " + dir_ + ": Is a directory\n"},
         {path("broken.dxf"), "FATAL Read error: " + path("broken.dxf") + ": line "},
         {path("cut.dxf"), "FATAL Read error: " + path("cut.dxf") + ": the file ends inside the ENTITIES section\n"},
+        {binary, "FATAL Read error: " + binary + ": a binary DXF file"},
     };
     for (const Case &c : cases) {
         auto r = runProcess(kProgram, {c.file});
