@@ -40,8 +40,9 @@ private:
 class TPSParser {
 public:
     static constexpr int kMaxNesting = 1000;
-    // Far above the words of a 10 000-line import (about 35 per line).
-    static constexpr std::int64_t kDefaultMaxWords = 20'000'000;
+    // Some 30 times the words of a 10 000-line import (about 34 per line),
+    // executed in a few seconds.
+    static constexpr std::int64_t kDefaultMaxWords = 10'000'000;
 
     // The lexer is not owned.
     TPSParser(TPSLexer *lexer, int minDecimals);

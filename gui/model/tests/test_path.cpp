@@ -5,6 +5,7 @@
 #include "PSFile.h"
 #include "RecordingPath.h"
 #include "TCanvasPath.h"
+#include "TPSParser.h"
 
 #include <QBuffer>
 
@@ -47,6 +48,17 @@ TEST(CanvasPath, ShowWritesAtRoundedWorldPointWithItsFont)
     ASSERT_TRUE(p.path.Font);
     EXPECT_EQ(*p.path.Font, (TLogFont{QStringLiteral("Arial"), -16, 0, 900, 900}));
     EXPECT_EQ(p.canvas.Calls.last(), QStringLiteral("TextOut 0 2 \"Wall\" colour 65280 font Arial -16px esc 900"));
+}
+
+TEST(CanvasPath, TextOfTheInterpreterTurnsWithRotate)
+{
+    ResetGlobalTexts();
+    CanvasPath p;
+    TPSLexer lexer(&p.path);
+    TPSParser parser(&lexer, 0);
+    parser.Execute("10.5 3.5 moveto (a) show 90 rotate 0 0 moveto (b) show");
+    EXPECT_EQ(p.canvas.Calls, QStringList({QStringLiteral("TextOut 10 4 \"a\" colour 255 font default"),
+                                           QStringLiteral("TextOut 0 0 \"b\" colour 255 font Arial -16px esc 900")}));
 }
 
 TEST(CanvasPath, FontFollowsSizeAndPixelsPerInchUnlessANewPathCameBetween)
