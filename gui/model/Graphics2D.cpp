@@ -16,19 +16,6 @@ TPoint MakePoint(int x, int y) { return TPoint{x, y}; }
 
 namespace {
 
-// Nearest integer, ties to even, clamped to the int range; NaN gives 0.
-int roundToDevice(long double v)
-{
-    if (std::isnan(v))
-        return 0;
-    const long double r = std::nearbyintl(v);
-    if (r <= static_cast<long double>(std::numeric_limits<int>::min()))
-        return std::numeric_limits<int>::min();
-    if (r >= static_cast<long double>(std::numeric_limits<int>::max()))
-        return std::numeric_limits<int>::max();
-    return static_cast<int>(r);
-}
-
 double zeroTiny(double v) { return std::fabs(v) < GeomEpsilon ? 0.0 : v; }
 
 TFPoint centroid(const TFPoints &points)
@@ -67,13 +54,25 @@ bool axisParameter(double p, double a, double b, double &t)
 
 } // namespace
 
+int RoundToInt(long double v)
+{
+    if (std::isnan(v))
+        return 0;
+    const long double r = std::nearbyintl(v);
+    if (r <= static_cast<long double>(std::numeric_limits<int>::min()))
+        return std::numeric_limits<int>::min();
+    if (r >= static_cast<long double>(std::numeric_limits<int>::max()))
+        return std::numeric_limits<int>::max();
+    return static_cast<int>(r);
+}
+
 TPoint WorldToDevice(const TFPoint &p)
 {
     const TXForm &m = WorldXForm;
     const long double x = p.X, y = p.Y;
     const long double dx = static_cast<long double>(x) * m.M11 + y * static_cast<long double>(m.M21) + m.Dx;
     const long double dy = static_cast<long double>(x) * m.M12 + y * static_cast<long double>(m.M22) + m.Dy;
-    return TPoint{roundToDevice(dx), roundToDevice(dy)};
+    return TPoint{RoundToInt(dx), RoundToInt(dy)};
 }
 
 TRect WorldToDeviceRect(const TFRect &r)

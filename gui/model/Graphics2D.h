@@ -82,6 +82,10 @@ struct TXForm {
 // first; drawing code reads it at every call.  Main thread only.
 extern TXForm WorldXForm;
 
+// The nearest integer, ties to even, clamped to the int range; a value that
+// is not a number gives 0.
+int RoundToInt(long double v);
+
 // Maps through WorldXForm in extended precision and rounds to the nearest
 // pixel, ties to even.  Coordinates beyond the integer range are clamped to
 // it; a coordinate that is not a number maps to 0.

@@ -1,7 +1,7 @@
 #include "PSFile.h"
 
 #include "Exceptions.h"
-#include "TextCodec.h"
+#include "psparser.h"
 
 #include <QFileDevice>
 #include <QIODevice>
@@ -91,7 +91,7 @@ QString ReadPSFile(QIODevice &source, QIODevice &target, const QByteArray &key)
         }
     }
     writeAll(target, text);
-    return QString::fromStdString(platform::utf8OrCp1252(std::string_view(value.constData(), value.size())));
+    return PSText(value);
 }
 
 } // namespace ravo

@@ -2,26 +2,14 @@
 
 #include "Exceptions.h"
 
-#include <algorithm>
-#include <climits>
 #include <cmath>
 
 namespace ravo {
 
 namespace {
 
-constexpr long double kPi = 3.141592653589793238462643383279502884L;
 // Pixels per inch when the path has no canvas to ask.
 constexpr int kDefaultPixelsPerInch = 96;
-
-// Nearest integer, ties to even, within the int range (NaN: 0).
-int roundToInt(long double v)
-{
-    if (std::isnan(v))
-        return 0;
-    return static_cast<int>(std::clamp(std::nearbyint(v), static_cast<long double>(INT_MIN),
-                                       static_cast<long double>(INT_MAX)));
-}
 
 } // namespace
 
@@ -42,7 +30,7 @@ void TCanvasPath::Fill()
         const TColor brush = canvas->Brush.Color;
         canvas->Pen.Color = Color;
         canvas->Brush.Color = Color;
-        canvas->Pen.Width = roundToInt(LineWidth);
+        canvas->Pen.Width = RoundToInt(LineWidth);
         canvas->PolygonF(Points, static_cast<int>(Points.size()) - 1);
         canvas->Brush.Color = brush;
     }
@@ -53,7 +41,7 @@ void TCanvasPath::Stroke()
 {
     if (VCanvas *canvas = canvasOrNull()) {
         canvas->Pen.Color = Color;
-        canvas->Pen.Width = roundToInt(LineWidth);
+        canvas->Pen.Width = RoundToInt(LineWidth);
         canvas->PolylineF(Points, static_cast<int>(Points.size()) - 1);
     }
     NewPath();
@@ -65,8 +53,8 @@ void TCanvasPath::SetFont()
     const int pixelsPerInch = canvas ? canvas->Font.PixelsPerInch : kDefaultPixelsPerInch;
     auto font = std::make_shared<TLogFont>();
     font->FaceName = FontName;
-    font->Height = roundToInt(-static_cast<long double>(FontSize) * pixelsPerInch / 72);
-    font->Escapement = roundToInt(Angle * 1800 / kPi);
+    font->Height = RoundToInt(-static_cast<long double>(FontSize) * pixelsPerInch / 72);
+    font->Escapement = RoundToInt(Angle * 1800 / kPiExtended);
     font->Orientation = font->Escapement;
     Font = std::move(font);
     FontChanged = false;

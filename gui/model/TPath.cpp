@@ -9,7 +9,6 @@ namespace ravo {
 
 namespace {
 
-constexpr long double kPi = 3.141592653589793238462643383279502884L;
 constexpr int kMaxFontNameBytes = 255;
 
 } // namespace
@@ -123,7 +122,7 @@ void TPath::Translate(double tx, double ty)
 
 void TPath::Rotate(long double degrees)
 {
-    Angle += degrees * kPi / 180;
+    Angle += degrees * kPiExtended / 180;
     M11 = std::cos(Angle);
     M22 = M11;
     M21 = std::sin(Angle);

@@ -18,6 +18,9 @@
 
 namespace ravo {
 
+// Pi in the precision of the rotation.
+constexpr long double kPiExtended = 3.141592653589793238462643383279502884L;
+
 // The part of a path that gsave keeps and grestore brings back.
 struct TGraphicsState {
     int FontSize = 12;  // points
