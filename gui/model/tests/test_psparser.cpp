@@ -8,11 +8,13 @@
 #include "psparser.h"
 
 #include <QBuffer>
+#include <QLocale>
 
 #include "QtPrinters.h"
 
 #include <gtest/gtest.h>
 
+#include <clocale>
 #include <functional>
 
 using namespace ravo;
@@ -420,6 +422,20 @@ TEST(Interpreter, WordBudgetEndsARunThatWouldNotEnd)
     Interpreter in;
     EXPECT_EQ(in.run(import), QString());
     EXPECT_EQ(in.path.Events.size(), 80000);
+}
+
+TEST(Interpreter, NumbersReadAndWrittenWithPointInAnyLocale)
+{
+    ASSERT_NE(std::setlocale(LC_ALL, "de_DE.UTF-8"), nullptr) << "the German locale is missing (package locales-all)";
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    Interpreter in;
+    const QString ended = in.run("1.5 2 mul 2.5 (abc) add");
+    const QString inserted = FormatRectangleCommand(FRect(0.5, 2, 1.25, 0), QStringLiteral("x"), 1);
+    std::setlocale(LC_ALL, "C");
+    QLocale::setDefault(QLocale::c());
+    EXPECT_EQ(ended, QString());
+    EXPECT_EQ(stackText(in.lexer.Stack), QStringLiteral("f:3, s:abc 2.50"));
+    EXPECT_EQ(inserted, QStringLiteral("0.8 mm 2.0 mm 0.5 mm 0.0 mm (x) r stroke"));
 }
 
 TEST(Interpreter, ExecutesTheRestOfAStream)
