@@ -39,4 +39,12 @@ public:
     using Exception::Exception;
 };
 
+// The silent abort: ends the current action without a message (whoever
+// raises it has shown one already, or the user asked to stop).  Code that
+// shows exceptions to the user passes over this one.
+class EAbort : public Exception {
+public:
+    EAbort() : Exception(QStringLiteral("Operation aborted")) {}
+};
+
 } // namespace ravo

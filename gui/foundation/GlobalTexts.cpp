@@ -197,6 +197,8 @@ const std::vector<TGlobalTextEntry> &GlobalTextEntries()
         {"Construction language", &TGlobalTexts::SCommandNotSuppurted, QStringLiteral("Command \"%s\" is not suppurted.")},
         {"Construction language", &TGlobalTexts::SUseInstead, QStringLiteral("Use \"%s\" instead.")},
         {"Construction language", &TGlobalTexts::SCommandNotDefined, QStringLiteral("Command \"%s\" is not defined.")},
+        {"Construction language", &TGlobalTexts::SDefinitionsNestedTooDeep, QStringLiteral("Definitions are nested more than %d deep at \"%s\". Does a definition call itself?")},
+        {"Construction language", &TGlobalTexts::STooManyWordsExecuted, QStringLiteral("The text executed more than %d words. Does a definition call itself?")},
         {"Archives and persistence", &TGlobalTexts::SSelectedModeNotSupportedZip, QStringLiteral("Selected mode not supported for zip-archives.")},
         {"Archives and persistence", &TGlobalTexts::STypeElementNotSupportedXML, QStringLiteral("Type for element \"%s\" is not supported in XML-Format.")},
         {"Climate export", &TGlobalTexts::SSupersaturated, QStringLiteral("supersaturated")},

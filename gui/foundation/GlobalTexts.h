@@ -172,6 +172,8 @@ struct TGlobalTexts {
     QString SCommandNotSuppurted;
     QString SUseInstead;
     QString SCommandNotDefined;
+    QString SDefinitionsNestedTooDeep;
+    QString STooManyWordsExecuted;
     // Archives and persistence
     QString SSelectedModeNotSupportedZip;
     QString STypeElementNotSupportedXML;

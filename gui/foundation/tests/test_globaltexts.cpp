@@ -33,7 +33,7 @@ TEST(GlobalTexts, TheTableAsTheLanguageFilesKnowIt)
         {"Numerical parameters (labels)", 5}, {"Input checks before a calculation", 20},
         {"Configuration and files", 4}, {"Text import", 7}, {"Child processes", 3},
         {"Sources, rain and air exchange", 28}, {"Settings dialog", 9}, {"Lists and references", 5},
-        {"Construction language", 5}, {"Archives and persistence", 2}, {"Climate export", 6},
+        {"Construction language", 7}, {"Archives and persistence", 2}, {"Climate export", 6},
         {"Convergence analysis", 19}, {"Construction files and geometry", 13}, {"Construction editor", 22},
         {"Main window and project", 53}, {"Numerical parameters (names)", 13}, {"Surface kinds", 3}, {"Notes", 4},
     };
