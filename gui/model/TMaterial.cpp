@@ -340,10 +340,13 @@ void readItems(TMaterialFunction &f, const TXMLNode &items)
     for (int i = 0; i < items.ChildCount(); ++i)
         if (items.Child(i)->NodeName() == QLatin1String("Item"))
             list.push_back(items.Child(i));
-    // Points that no item addresses (positions with gaps) stay empty, so
-    // that the check reports them.
+    // Points that no item addresses stay empty, so that the check reports
+    // them; those left over at the end (an item before the first point was
+    // skipped) are dropped again.
+    const int kept = f.Count();
     while (f.Count() < static_cast<int>(list.size()))
         f.Add(SPoint({}, {}));
+    std::vector<bool> written(static_cast<std::size_t>(f.Count()), false);
     std::int64_t position = 0;
     for (const TXMLNode *item : list) {
         if (item->HasAttribute(QStringLiteral("id")))
@@ -355,10 +358,17 @@ void readItems(TMaterialFunction &f, const TXMLNode &items)
         if (position < 1)
             continue;  // no point before the first
         const TSPoint p = SPoint(item->Attribute(QStringLiteral("x")), item->Attribute(QStringLiteral("y")));
-        if (position <= f.Count())
+        if (position <= f.Count()) {
             f.SetPoint(static_cast<int>(position - 1), p);
-        else
+            written[static_cast<std::size_t>(position - 1)] = true;
+        } else {
             f.Add(p);
+            written.push_back(true);
+        }
+    }
+    while (f.Count() > kept && !written[static_cast<std::size_t>(f.Count() - 1)]) {
+        f.Points.pop_back();
+        written.pop_back();
     }
 }
 
