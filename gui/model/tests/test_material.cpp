@@ -66,8 +66,9 @@ void expectSameMaterial(TMaterial &a, TMaterial &b, bool binary = false)
     EXPECT_EQ(a.NoMoistureTransport, b.NoMoistureTransport);
     std::array<TPQ *, 15> qa = scalarsById(a), qb = scalarsById(b);
     for (std::size_t i = 0; i < qa.size(); ++i) {
-        if (!binary || qa[i] != &a.ConductivitySupplementTE)
-            EXPECT_EQ(ScalarText(*qa[i]), ScalarText(*qb[i])) << "scalar id " << i + 1;
+        if (binary && qa[i] == &a.ConductivitySupplementTE)
+            continue;
+        EXPECT_EQ(ScalarText(*qa[i]), ScalarText(*qb[i])) << "scalar id " << i + 1;
     }
     for (std::size_t t = 0; t <= mfDiffusionResistance; ++t) {
         EXPECT_EQ(a.Functions[t]->Generated, b.Functions[t]->Generated) << "function " << t;
