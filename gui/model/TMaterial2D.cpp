@@ -79,27 +79,28 @@ TMaterial2D::TMaterial2D()
 
 TMaterial2D::~TMaterial2D() = default;
 
+bool TMaterial2D::assign(IPtr<IMaterialProperties> &slot, QString &id, IMaterialProperties *material,
+                         int patternOffset)
+{
+    slot = material;
+    if (!material) {
+        id.clear();
+        return false;
+    }
+    id = material->GetIDText();
+    material->GetOwnHatchBitmap(kHatchSlot, configuredPatterns().data() + patternOffset);
+    return true;
+}
+
 void TMaterial2D::SetXMaterial(IMaterialProperties *material)
 {
-    XMaterial_ = material;
-    if (!material) {
-        XMaterialID.clear();
-        return;
-    }
-    XMaterialID = material->GetIDText();
-    SetInitialPhi(InitialPhi);
-    material->GetOwnHatchBitmap(kHatchSlot, configuredPatterns().data() + kXPatternOffset);
+    if (assign(XMaterial_, XMaterialID, material, kXPatternOffset))
+        SetInitialPhi(InitialPhi);
 }
 
 void TMaterial2D::SetYMaterial(IMaterialProperties *material)
 {
-    YMaterial_ = material;
-    if (!material) {
-        YMaterialID.clear();
-        return;
-    }
-    YMaterialID = material->GetIDText();
-    material->GetOwnHatchBitmap(kHatchSlot, configuredPatterns().data() + kYPatternOffset);
+    assign(YMaterial_, YMaterialID, material, kYPatternOffset);
 }
 
 IMaterialProperties *TMaterial2D::GetXMaterial() const

@@ -76,6 +76,9 @@ public:
     QString InitialW;
 
 private:
+    // Stores the reference and the id, and prepares the material's hatch;
+    // false for none.
+    bool assign(IPtr<IMaterialProperties> &slot, QString &id, IMaterialProperties *material, int patternOffset);
     // The material that couples the initial values: x, else y, else none.
     IMaterialProperties *couplingMaterial() const;
 

@@ -649,8 +649,33 @@ bool TTransportCoefRedistribution::Approximate(double &y, double x)
 
 // Thermal conductivity by water content ---------------------------------------
 
+// Dry values ------------------------------------------------------------------
+
+int TDryValueFunction::GridCount()
+{
+    return std::max(TMaterialFunction::GridCount(), 1);
+}
+
+double TDryValueFunction::Value(double x)
+{
+    if (GridCount() == 1 && Count() == 0)
+        return DryValue;
+    return TMaterialFunction::Value(x);
+}
+
+bool TDryValueFunction::TakeDryValue(const TPQ &dry, int quantity, QString &message)
+{
+    QString range;
+    if (!ScalarValue(dry, DryValue, range)) {
+        message = OutOfRangeText(QuantityName(quantity, 0), QStringLiteral("; "), range);
+        return false;
+    }
+    SetFirstPoint(QStringLiteral("0"), ScalarText(dry));
+    return true;
+}
+
 TThermalConductivityFunction::TThermalConductivityFunction(TMaterial *material, TPQ *bulkDensity, bool registerIt)
-    : TMaterialFunction(material, mfConductivity, bulkDensity, registerIt)
+    : TDryValueFunction(material, mfConductivity, bulkDensity, registerIt)
 {
     Add(SPoint(QStringLiteral("0"), {}));
     Grid = {0, 0};
@@ -658,7 +683,7 @@ TThermalConductivityFunction::TThermalConductivityFunction(TMaterial *material, 
 
 bool TThermalConductivityFunction::Approximate(double &y, double x)
 {
-    y = DryConductivity * (1 + Supplement * x / BulkDensity);
+    y = DryValue * (1 + Supplement * x / BulkDensity);
     return true;
 }
 
@@ -667,7 +692,7 @@ void TThermalConductivityFunction::CheckParameters(QString &message)
     message.clear();
     TMaterial &m = *Material;
     QString range;
-    ScalarValue(m.ThermalConductivityDry, DryConductivity, range);
+    ScalarValue(m.ThermalConductivityDry, DryValue, range);
     const std::pair<TPQ *, double *> parameters[] = {
         {&m.Porosity, &Porosity}, {&m.ConductivitySupplement, &Supplement}, {&m.BulkDensity, &BulkDensity}};
     for (const auto &[quantity, cache] : parameters) {
@@ -679,27 +704,11 @@ void TThermalConductivityFunction::CheckParameters(QString &message)
     Grid[1] = kWaterDensity * Porosity;
 }
 
-int TThermalConductivityFunction::GridCount()
-{
-    return std::max(TMaterialFunction::GridCount(), 1);
-}
-
-double TThermalConductivityFunction::Value(double x)
-{
-    if (GridCount() == 1 && Count() == 0)
-        return DryConductivity;
-    return TMaterialFunction::Value(x);
-}
-
 void TThermalConductivityFunction::Check(QStringList *, QString &message)
 {
     message.clear();
-    QString range;
-    if (!ScalarValue(Material->ThermalConductivityDry, DryConductivity, range)) {
-        message = OutOfRangeText(QuantityName(kQuantityConductivity, 0), QStringLiteral("; "), range);
+    if (!TakeDryValue(Material->ThermalConductivityDry, kQuantityConductivity, message))
         return;
-    }
-    SetFirstPoint(QStringLiteral("0"), ScalarText(Material->ThermalConductivityDry));
     if (Generated) {
         CheckParameters(message);
         return;
@@ -707,7 +716,7 @@ void TThermalConductivityFunction::Check(QStringList *, QString &message)
     if (!CheckPointsAscending(QuantityName(kQuantityWaterContent, 0), Material->Wmax + kMinWaterContent,
                               QStringLiteral(" "), message))
         return;
-    QString name;
+    QString name, range;
     if (CheckPointRanges(name, range))
         message = OutOfRangeText(name, QStringLiteral("; "), range);
 }
@@ -715,7 +724,7 @@ void TThermalConductivityFunction::Check(QStringList *, QString &message)
 // Vapour diffusion resistance -------------------------------------------------
 
 TDiffusionResistanceFunction::TDiffusionResistanceFunction(TMaterial *material, bool registerIt)
-    : TMaterialFunction(material, mfDiffusionResistance, nullptr, registerIt)
+    : TDryValueFunction(material, mfDiffusionResistance, nullptr, registerIt)
 {
     Add(SPoint(QStringLiteral("0"), {}));
 }
@@ -729,12 +738,7 @@ void TDiffusionResistanceFunction::CheckParameters(QString &message)
 {
     message.clear();
     QString range;
-    ScalarValue(Material->DiffusionResistanceDry, DryFactor, range);
-}
-
-int TDiffusionResistanceFunction::GridCount()
-{
-    return std::max(TMaterialFunction::GridCount(), 1);
+    ScalarValue(Material->DiffusionResistanceDry, DryValue, range);
 }
 
 double TDiffusionResistanceFunction::GridX(int index)
@@ -745,25 +749,14 @@ double TDiffusionResistanceFunction::GridX(int index)
     return TMaterialFunction::GridX(index);
 }
 
-double TDiffusionResistanceFunction::Value(double x)
-{
-    if (GridCount() == 1 && Count() == 0)
-        return DryFactor;
-    return TMaterialFunction::Value(x);
-}
-
 void TDiffusionResistanceFunction::Check(QStringList *, QString &message)
 {
     message.clear();
-    QString range;
-    if (!ScalarValue(Material->DiffusionResistanceDry, DryFactor, range)) {
-        message = OutOfRangeText(QuantityName(kQuantityDiffusionResistance, 0), QStringLiteral("; "), range);
+    if (!TakeDryValue(Material->DiffusionResistanceDry, kQuantityDiffusionResistance, message))
         return;
-    }
-    SetFirstPoint(QStringLiteral("0"), ScalarText(Material->DiffusionResistanceDry));
     if (!CheckPointsAscending(QuantityName(kQuantityRelativeHumidity, 0), kNaN, {}, message))
         return;
-    QString name;
+    QString name, range;
     if (CheckPointRanges(name, range))
         message = OutOfRangeText(name, QStringLiteral("; "), range);
 }

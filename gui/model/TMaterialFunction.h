@@ -226,32 +226,43 @@ public:
     bool Approximate(double &y, double x) override;
 };
 
-class TThermalConductivityFunction : public TMaterialFunction {
+// A function whose first point is its material's dry value: the thermal
+// conductivity by water content and the diffusion resistance factor.
+class TDryValueFunction : public TMaterialFunction {
+public:
+    // At least 1.
+    int GridCount() override;
+    // The dry value of the last check while the function has no points.
+    double Value(double x) override;
+
+    double DryValue = 0;
+
+protected:
+    using TMaterialFunction::TMaterialFunction;
+    // Reads the dry value; out of its range the message is the quantity's
+    // and the answer false, else point 0 becomes ("0", its text).
+    bool TakeDryValue(const TPQ &dry, int quantity, QString &message);
+};
+
+class TThermalConductivityFunction : public TDryValueFunction {
 public:
     TThermalConductivityFunction(TMaterial *material, TPQ *bulkDensity, bool registerIt);
     bool Approximate(double &y, double x) override;
     void CheckParameters(QString &message) override;
-    int GridCount() override;
-    double Value(double x) override;
     void Check(QStringList *warnings, QString &message) override;
 
-    double DryConductivity = 0;
     double Supplement = 0;
     double Porosity = 0;
     double BulkDensity = 1.0;
 };
 
-class TDiffusionResistanceFunction : public TMaterialFunction {
+class TDiffusionResistanceFunction : public TDryValueFunction {
 public:
     TDiffusionResistanceFunction(TMaterial *material, bool registerIt);
     bool Approximate(double &y, double x) override;
     void CheckParameters(QString &message) override;
-    int GridCount() override;
     double GridX(int index) override;
-    double Value(double x) override;
     void Check(QStringList *warnings, QString &message) override;
-
-    double DryFactor = 0;
 };
 
 class TThermalConductivityTEFunction : public TMaterialFunction {

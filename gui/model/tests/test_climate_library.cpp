@@ -6,6 +6,7 @@
 #include "ClimateReaderExt.h"
 #include "DateTime.h"
 #include "FakeClimate.h"
+#include "MessageOf.h"
 #include "runprocess.h"
 
 #include <gtest/gtest.h>
@@ -126,15 +127,6 @@ IPtr<IClimateData> outer(const QString &file, double shift, const QString &rh = 
     return c;
 }
 
-QString messageOf(const std::function<void()> &f)
-{
-    try {
-        f();
-    } catch (const Exception &e) {
-        return e.Message();
-    }
-    return QStringLiteral("<no exception>");
-}
 
 class ClimateLibrary : public ::testing::Test {
 protected:
@@ -186,7 +178,7 @@ TEST_F(ClimateLibrary, ShiftWithADecimalCommaThroughTheConnector)
 TEST_F(ClimateLibrary, ShortLineIsReportedWithItsDataLine)
 {
     const QString file = QString::fromStdString(kTestdata + "/climate/shortline.rac");
-    EXPECT_EQ(messageOf([&] { outer(file, 0); }),
+    EXPECT_EQ(MessageOf([&] { outer(file, 0); }),
               QStringLiteral("Number of columns do not match\n%1,\ndata line 3.").arg(file));
     EXPECT_EQ(recorder().Finalized.size(), 1u);  // the climate is released again
 }
@@ -195,7 +187,7 @@ TEST_F(ClimateLibrary, UnknownExtensionNeverReachesTheLibrary)
 {
     const std::string dir = ravotest::makeTempDir("binding-ext");
     fs::copy_file(kTestdata + "/climate/hourly3.rac", dir + "/hourly3.txt");
-    EXPECT_EQ(messageOf([&] { outer(QString::fromStdString(dir + "/hourly3.txt"), 0); }),
+    EXPECT_EQ(MessageOf([&] { outer(QString::fromStdString(dir + "/hourly3.txt"), 0); }),
               QStringLiteral("The type of the selected climate file is not supported"));
     EXPECT_TRUE(recorder().Calls.empty());
 }
@@ -209,7 +201,7 @@ TEST_F(ClimateLibrary, WetHumidityReachesTheLibraryAsAFraction)
     EXPECT_DOUBLE_EQ(recorder().FileParams[12], 0.655);
     EXPECT_EQ(c->GetFileType(), 1);
     recorder().Calls.clear();
-    EXPECT_EQ(messageOf([&] { outer(file, 0, QStringLiteral("101")); }),
+    EXPECT_EQ(MessageOf([&] { outer(file, 0, QStringLiteral("101")); }),
               QStringLiteral("Unable to read Relative Humidity \"101\""));
     EXPECT_EQ(std::count(recorder().Calls.begin(), recorder().Calls.end(), "setClimateFile"), 0);
 }

@@ -5,6 +5,7 @@
 #include "ClimateReaderExt.h"
 #include "DateTime.h"
 #include "FakeClimate.h"
+#include "MessageOf.h"
 #include "FakeClimateLibrary.h"
 #include "runprocess.h"
 
@@ -40,16 +41,6 @@ protected:
         CreateOuterClimateData(fileName, 0, model, start(), 0.1, 0.2, 0.3, 0.4, station, 0.66, 0.9, 0.2, 0.1, 1.5,
                                1, 3, 1, rh, radiation, 2, result);
         return result;
-    }
-
-    static QString messageOf(const std::function<void()> &f)
-    {
-        try {
-            f();
-        } catch (const Exception &e) {
-            return e.Message();
-        }
-        return QStringLiteral("<no exception>");
     }
 
     FakeClimateLibrary *fake = nullptr;
@@ -94,7 +85,7 @@ TEST_F(ClimateBinding, RelativeHumidityMustBeAPercentage)
 {
     fake->ParamNumbers = {12};
     for (const char *bad : {"101", "abc", "-1", ""}) {
-        EXPECT_EQ(messageOf([&] { outer(file("a.wet"), QString::fromLatin1(bad)); }),
+        EXPECT_EQ(MessageOf([&] { outer(file("a.wet"), QString::fromLatin1(bad)); }),
                   QStringLiteral("Unable to read Relative Humidity \"%1\"").arg(QString::fromLatin1(bad)));
     }
     EXPECT_EQ(fake->CallCount("setClimateFile"), 0);
@@ -116,12 +107,12 @@ TEST_F(ClimateBinding, GroundDepthsAreAskedForAndTheirPositionCarriesZero)
 
 TEST_F(ClimateBinding, RefusedFilesRaiseBeforeTheLibraryIsCalled)
 {
-    EXPECT_EQ(messageOf([&] { outer(file("a.xyz")); }),
+    EXPECT_EQ(MessageOf([&] { outer(file("a.xyz")); }),
               QStringLiteral("The type of the selected climate file is not supported"));
-    EXPECT_EQ(messageOf([&] { outer(file("missing.rac")); }),
+    EXPECT_EQ(MessageOf([&] { outer(file("missing.rac")); }),
               QStringLiteral("Climate File: %1\n not found.").arg(file("missing.rac")));
     fake->ParamNumbers = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14};
-    EXPECT_EQ(messageOf([&] { outer(file("a.wet"), QStringLiteral("50"), 2, 2); }),
+    EXPECT_EQ(MessageOf([&] { outer(file("a.wet"), QStringLiteral("50"), 2, 2); }),
               file("a.wet") + QStringLiteral("\nExplicit Radiation Balance is not allowed with a WET-File without "
                                              "Radiation"));
     EXPECT_EQ(fake->CallCount("setClimateFile"), 0);
@@ -134,12 +125,12 @@ TEST_F(ClimateBinding, LibraryErrorsAreRaisedAndTheClimateIsReleased)
 {
     fake->StartResult = -31;
     fake->FaultyLine = 3;
-    EXPECT_EQ(messageOf([&] { outer(file("a.rac")); }),
+    EXPECT_EQ(MessageOf([&] { outer(file("a.rac")); }),
               QStringLiteral("Number of columns do not match\n%1,\ndata line 3.").arg(file("a.rac")));
     EXPECT_EQ(fake->Calls.back(), "finalizeClimateS 7");
     fake->StartResult = 0;
     fake->FileResult = -99;
-    EXPECT_EQ(messageOf([&] { outer(file("a.rac")); }),
+    EXPECT_EQ(MessageOf([&] { outer(file("a.rac")); }),
               QStringLiteral("Error in Climate File %1\n Code: -99").arg(file("a.rac")));
     EXPECT_EQ(fake->CallCount("finalizeClimateS"), 1);  // the library gave no id this time
 }
@@ -168,7 +159,7 @@ TEST_F(ClimateBinding, ErrorTexts)
         {20, QStringLiteral("Error in Climate File /c/x.rac\n Code: 20")},
     };
     for (const auto &[code, text] : cases)
-        EXPECT_EQ(messageOf([&] { RaiseClimateError(code, f, 12, QStringLiteral("rain")); }), text) << code;
+        EXPECT_EQ(MessageOf([&] { RaiseClimateError(code, f, 12, QStringLiteral("rain")); }), text) << code;
 }
 
 TEST_F(ClimateBinding, ValuesOfAClimate)
@@ -229,11 +220,11 @@ TEST_F(ClimateBinding, WithoutTheLibraryWrappersAnswerZeroAndCreationRaises)
     EXPECT_EQ(ClimateLib::getMGR(0, 6, 1, 0), 0.0);
     EXPECT_EQ(ClimateLib::getHL(1, 1, 1, 1), 0.0);
     EXPECT_EQ(ClimateLib::startCalcS(1, 2001, 1, 1, 0), 0);
-    const QString message = messageOf([&] { outer(file("a.rac")); });
+    const QString message = MessageOf([&] { outer(file("a.rac")); });
     EXPECT_TRUE(message.startsWith(QStringLiteral("The climate library libravoclimate.so could not be loaded")))
         << message.toStdString();
     // The unknown type is still told first.
-    EXPECT_EQ(messageOf([&] { outer(file("a.xyz")); }),
+    EXPECT_EQ(MessageOf([&] { outer(file("a.xyz")); }),
               QStringLiteral("The type of the selected climate file is not supported"));
 }
 
@@ -266,7 +257,7 @@ TEST_F(ClimateBinding, IndoorModelsSendTheirParameterLayouts)
     EXPECT_EQ(fake->DerivedParams, (std::vector<double>{3, 0, 0, 0, 0, 0, 0}));
     d->WTAClass = 4;
     d->WTAMeanRH = QStringLiteral("viel");
-    EXPECT_EQ(messageOf([&] { indoor(*d); }), QStringLiteral("Invalid input at Sine curve parameter; \"viel\""));
+    EXPECT_EQ(MessageOf([&] { indoor(*d); }), QStringLiteral("Invalid input at Sine curve parameter; \"viel\""));
 
     d->IndoorKind = ikCEN;
     d->CENChoice = 5;
@@ -281,11 +272,11 @@ TEST_F(ClimateBinding, IndoorModelsSendTheirParameterLayouts)
     indoor(*d);
     EXPECT_EQ(fake->DerivedParams, (std::vector<double>{1, 20}));
     d->CENIndoorTemperature = QStringLiteral("warm");
-    EXPECT_EQ(messageOf([&] { indoor(*d); }), QStringLiteral("Invalid input for indoor temperature"));
+    EXPECT_EQ(MessageOf([&] { indoor(*d); }), QStringLiteral("Invalid input for indoor temperature"));
     d->CENIndoorTemperature = QStringLiteral("20");
     d->CENChoice = 4;
     d->CENMoistureLoad[1].second = QStringLiteral("?");
-    EXPECT_EQ(messageOf([&] { indoor(*d); }), QStringLiteral("invalid input at Moisture Load Function"));
+    EXPECT_EQ(MessageOf([&] { indoor(*d); }), QStringLiteral("invalid input at Moisture Load Function"));
 
     d->IndoorKind = ikTC89;
     const std::pair<int, std::vector<double>> tc89[] = {
@@ -336,7 +327,7 @@ TEST_F(ClimateBinding, IndoorModelsSendTheirParameterLayouts)
         e->AshraeAirChangeKind = 0;
         e->AshraeUserMoisture = true;
         change(*e);
-        EXPECT_EQ(messageOf([&] { indoor(*e); }), text);
+        EXPECT_EQ(MessageOf([&] { indoor(*e); }), text);
     }
 }
 
@@ -346,7 +337,7 @@ TEST_F(ClimateBinding, IndoorClimateRefusalsAndFinalizationOrder)
     d->IndoorKind = ikTC89;
     d->ForbidWET = true;
     IPtr<IClimateData> result;
-    EXPECT_EQ(messageOf([&] { CreateIndoorClimateData(d.get(), file("a.wet"), result, start(), 0, {}); }),
+    EXPECT_EQ(MessageOf([&] { CreateIndoorClimateData(d.get(), file("a.wet"), result, start(), 0, {}); }),
               QStringLiteral("Designed Indoor Climate with a .WET-File is only available with Option \"Air "
                              "Temperature\""));
     EXPECT_TRUE(fake->Calls.empty());
@@ -360,7 +351,7 @@ TEST_F(ClimateBinding, IndoorClimateRefusalsAndFinalizationOrder)
     CreateIndoorClimateData(d.get(), file("a.kli"), result, start(), 0, {});
     EXPECT_FALSE(result);
     fake->DerivedResult = -13;
-    EXPECT_EQ(messageOf([&] { CreateIndoorClimateData(d.get(), file("a.rac"), result, start(), 0, {}); }),
+    EXPECT_EQ(MessageOf([&] { CreateIndoorClimateData(d.get(), file("a.rac"), result, start(), 0, {}); }),
               QStringLiteral("Error code: -13"));
 
     fake->DerivedResult = 0;

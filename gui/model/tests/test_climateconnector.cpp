@@ -6,6 +6,7 @@
 #include "DateTime.h"
 #include "Exceptions.h"
 #include "FakeClimate.h"
+#include "MessageOf.h"
 #include "FakeClimateLibrary.h"
 #include "Translator.h"
 #include "Zlib.h"
@@ -17,15 +18,6 @@ using namespace ravo;
 
 namespace {
 
-QString messageOf(const std::function<void()> &f)
-{
-    try {
-        f();
-    } catch (const Exception &e) {
-        return e.Message();
-    }
-    return QStringLiteral("<no exception>");
-}
 
 class Connector : public ::testing::Test {
 protected:
@@ -62,7 +54,7 @@ TEST_F(Connector, TemperatureShiftIsReadWithADecimalComma)
     result.reset();
     fake->Calls.clear();
     definition->TempShift = QStringLiteral("abc");
-    EXPECT_EQ(messageOf([&] { ClimateDataConnector()->ConvertClimate(definition.get(), result); }),
+    EXPECT_EQ(MessageOf([&] { ClimateDataConnector()->ConvertClimate(definition.get(), result); }),
               QStringLiteral("Unable to read Temperatur Shift \"abc\""));
     EXPECT_TRUE(fake->Calls.empty());
     EXPECT_FALSE(result);
@@ -109,7 +101,7 @@ TEST_F(Connector, DerivedIndoorAndLinkedDefinitions)
 
     // An indoor definition linked to a source that is not there.
     definition->ClimateFileLink = true;
-    EXPECT_EQ(messageOf([&] { ClimateDataConnector()->ConvertClimate(definition.get(), result); }),
+    EXPECT_EQ(MessageOf([&] { ClimateDataConnector()->ConvertClimate(definition.get(), result); }),
               QStringLiteral("No Climate File selected"));
     IPtr<TFakeClimate> source = MakeFakeClimate();
     definition->LinkedSource = source;
@@ -123,7 +115,7 @@ TEST_F(Connector, DatabaseLocationsAskTheWeatherDatabase)
     definition->SourceKind = 2;
     definition->FileNumber = 42;
     TWeatherFileNameFunction saved = WeatherFileName();
-    EXPECT_EQ(messageOf([&] { ClimateFileNameOf(definition.get()); }),
+    EXPECT_EQ(MessageOf([&] { ClimateFileNameOf(definition.get()); }),
               QStringLiteral("The climate file of weather-database location 42 is not available: the weather "
                              "database cannot be reached"));
     WeatherFileName() = [this](std::int32_t n) { return n == 42 ? climateFile : QString(); };
