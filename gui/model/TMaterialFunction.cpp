@@ -243,6 +243,13 @@ bool TMaterialFunction::CheckPointRanges(QString &name, QString &range) const
     return false;
 }
 
+void TMaterialFunction::ReportPointRanges(QString &message) const
+{
+    QString name, range;
+    if (CheckPointRanges(name, range))
+        message = OutOfRangeText(name, QStringLiteral("; "), range);
+}
+
 bool TMaterialFunction::CheckPointsAscending(const QString &xName, double lastXLimit,
                                              const QString &limitSeparator, QString &message) const
 {
@@ -629,9 +636,7 @@ void TTransportCoefSuction::Check(QStringList *warnings, QString &message)
                                  RangeText(kQuantityLiquidTransport, kUnitSI, 0));
         return;
     }
-    QString name, range;
-    if (CheckPointRanges(name, range))
-        message = OutOfRangeText(name, QStringLiteral("; "), range);
+    ReportPointRanges(message);
 }
 
 TTransportCoefRedistribution::TTransportCoefRedistribution(TMaterial *material, TPQ *bulkDensity, bool registerIt)
@@ -716,9 +721,7 @@ void TThermalConductivityFunction::Check(QStringList *, QString &message)
     if (!CheckPointsAscending(QuantityName(kQuantityWaterContent, 0), Material->Wmax + kMinWaterContent,
                               QStringLiteral(" "), message))
         return;
-    QString name, range;
-    if (CheckPointRanges(name, range))
-        message = OutOfRangeText(name, QStringLiteral("; "), range);
+    ReportPointRanges(message);
 }
 
 // Vapour diffusion resistance -------------------------------------------------
@@ -756,9 +759,7 @@ void TDiffusionResistanceFunction::Check(QStringList *, QString &message)
         return;
     if (!CheckPointsAscending(QuantityName(kQuantityRelativeHumidity, 0), kNaN, {}, message))
         return;
-    QString name, range;
-    if (CheckPointRanges(name, range))
-        message = OutOfRangeText(name, QStringLiteral("; "), range);
+    ReportPointRanges(message);
 }
 
 // Thermal conductivity by temperature -----------------------------------------

@@ -175,6 +175,8 @@ protected:
     // (limit check skipped for NaN).
     bool CheckPointsAscending(const QString &xName, double lastXLimit, const QString &limitSeparator,
                               QString &message) const;
+    // The message of CheckPointRanges, when a point is out of range.
+    void ReportPointRanges(QString &message) const;
 };
 
 class TMoistureStorageFunction : public TMaterialFunction {

@@ -127,7 +127,6 @@ IPtr<IClimateData> outer(const QString &file, double shift, const QString &rh = 
     return c;
 }
 
-
 class ClimateLibrary : public ::testing::Test {
 protected:
     void SetUp() override

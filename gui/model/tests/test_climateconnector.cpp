@@ -18,7 +18,6 @@ using namespace ravo;
 
 namespace {
 
-
 class Connector : public ::testing::Test {
 protected:
     void SetUp() override
