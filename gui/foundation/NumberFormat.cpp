@@ -7,6 +7,7 @@
 #include <charconv>
 #include <cmath>
 #include <string>
+#include <vector>
 
 namespace ravo {
 
@@ -370,6 +371,236 @@ QString Format(const QString &pattern, std::initializer_list<TVarRec> argList)
         out += item;
     }
     return out;
+}
+
+namespace {
+
+// One section of a picture: where its placeholders stand.
+struct PictureLayout {
+    int IntPlaces = 0;     // "0" and "#" before the point
+    int IntMinDigits = 0;  // placeholders from the first "0" before the point on
+    int DecPlaces = 0;     // placeholders after the point
+    int DecMinDigits = 0;  // placeholders after the point up to the last "0"
+    bool Thousands = false;
+    bool Scientific = false;
+    bool ExpSign = false;  // "E+": the exponent's sign always
+    int ExpDigits = 0;
+};
+
+constexpr int kMaxPictureExpDigits = 4;
+
+bool isQuote(QChar c) { return c == u'"' || c == u'\''; }
+
+bool isExponentAt(const QString &s, int i)
+{
+    return (s[i] == u'E' || s[i] == u'e') && i + 1 < s.size() && (s[i + 1] == u'+' || s[i + 1] == u'-');
+}
+
+std::vector<QString> pictureSections(const QString &picture)
+{
+    std::vector<QString> sections(1);
+    QChar quote;
+    for (QChar c : picture) {
+        if (!quote.isNull()) {
+            if (c == quote)
+                quote = QChar();
+        } else if (isQuote(c)) {
+            quote = c;
+        } else if (c == u';') {
+            sections.emplace_back();
+            continue;
+        }
+        sections.back() += c;
+    }
+    return sections;
+}
+
+PictureLayout layoutOf(const QString &s)
+{
+    PictureLayout l;
+    bool afterPoint = false;
+    bool zeroSeen = false;
+    for (int i = 0; i < s.size(); ++i) {
+        QChar c = s[i];
+        if (isQuote(c)) {
+            int end = s.indexOf(c, i + 1);
+            i = end < 0 ? static_cast<int>(s.size()) : end;
+        } else if (c == u'0' || c == u'#') {
+            if (afterPoint) {
+                ++l.DecPlaces;
+                if (c == u'0')
+                    l.DecMinDigits = l.DecPlaces;
+            } else {
+                ++l.IntPlaces;
+                zeroSeen = zeroSeen || c == u'0';
+                if (zeroSeen)
+                    ++l.IntMinDigits;
+            }
+        } else if (c == u'.') {
+            afterPoint = true;
+        } else if (c == u',') {
+            l.Thousands = l.Thousands || !afterPoint;
+        } else if (isExponentAt(s, i)) {
+            l.Scientific = true;
+            l.ExpSign = s[i + 1] == u'+';
+            for (i += 2; i < s.size() && s[i] == u'0'; ++i)
+                ++l.ExpDigits;
+            l.ExpDigits = std::min(l.ExpDigits, kMaxPictureExpDigits);
+            break;  // placeholders end at the exponent
+        }
+    }
+    return l;
+}
+
+// The digits of |v| for a layout: the integer digits without leading zeros
+// (empty for zero), the decimals and the exponent (scientific only).
+struct PictureDigits {
+    std::string Int;
+    std::string Frac;
+    int Exponent = 0;
+    bool Zero = true;
+};
+
+PictureDigits digitsFor(double v, const PictureLayout &l)
+{
+    PictureDigits d;
+    char buf[400];
+    v = std::fabs(v);
+    if (l.Scientific) {
+        int total = std::max(l.IntPlaces + l.DecPlaces, 1);
+        std::string ds;
+        int e = 0;
+        if (v == 0) {
+            ds.assign(static_cast<std::size_t>(total), '0');
+        } else {
+            sigDigits(v, total, ds, e);  // v ~ 0.d1d2... x 10^e
+            e -= l.IntPlaces;
+        }
+        d.Exponent = e;
+        d.Int = ds.substr(0, static_cast<std::size_t>(std::min(l.IntPlaces, total)));
+        d.Frac = ds.substr(d.Int.size());
+    } else {
+        auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, l.DecPlaces);
+        std::string s(buf, r.ptr);
+        std::size_t dot = s.find('.');
+        d.Int = s.substr(0, dot);
+        if (dot != std::string::npos)
+            d.Frac = s.substr(dot + 1);
+    }
+    d.Zero = std::all_of(d.Int.begin(), d.Int.end(), [](char c) { return c == '0'; }) &&
+             std::all_of(d.Frac.begin(), d.Frac.end(), [](char c) { return c == '0'; });
+    d.Int.erase(0, std::min(d.Int.find_first_not_of('0'), d.Int.size()));
+    while (static_cast<int>(d.Frac.size()) > l.DecMinDigits && d.Frac.back() == '0')
+        d.Frac.pop_back();
+    if (static_cast<int>(d.Int.size()) < l.IntMinDigits)
+        d.Int.insert(0, static_cast<std::size_t>(l.IntMinDigits) - d.Int.size(), '0');
+    return d;
+}
+
+std::string grouped(const std::string &digits)
+{
+    std::string out;
+    const int n = static_cast<int>(digits.size());
+    for (int i = 0; i < n; ++i) {
+        if (i > 0 && (n - i) % 3 == 0)
+            out += ',';
+        out += digits[static_cast<std::size_t>(i)];
+    }
+    return out;
+}
+
+QString renderSection(const QString &s, const PictureLayout &l, const PictureDigits &d)
+{
+    QString out;
+    const std::string intText = l.Thousands && !l.Scientific ? grouped(d.Int) : d.Int;
+    const int excess = static_cast<int>(d.Int.size()) - l.IntPlaces;
+    int intIndex = 0, decIndex = 0;
+    bool afterPoint = false;
+    auto emitIntegerRest = [&] {
+        // A picture without integer placeholders still shows the integer digits.
+        if (l.IntPlaces == 0)
+            out += QString::fromLatin1(intText);
+    };
+    for (int i = 0; i < s.size(); ++i) {
+        QChar c = s[i];
+        if (isQuote(c)) {
+            int end = s.indexOf(c, i + 1);
+            out += s.mid(i + 1, end < 0 ? -1 : end - i - 1);
+            i = end < 0 ? static_cast<int>(s.size()) : end;
+        } else if ((c == u'0' || c == u'#') && !afterPoint) {
+            if (l.Thousands && !l.Scientific) {
+                if (intIndex == 0)
+                    out += QString::fromLatin1(intText);
+            } else {
+                if (intIndex == 0 && excess > 0)
+                    out += QString::fromLatin1(d.Int.substr(0, static_cast<std::size_t>(excess)));
+                int at = static_cast<int>(d.Int.size()) - l.IntPlaces + intIndex;
+                if (at >= 0)
+                    out += QChar::fromLatin1(d.Int[static_cast<std::size_t>(at)]);
+            }
+            ++intIndex;
+        } else if ((c == u'0' || c == u'#') && afterPoint) {
+            if (decIndex < static_cast<int>(d.Frac.size()))
+                out += QChar::fromLatin1(d.Frac[static_cast<std::size_t>(decIndex)]);
+            ++decIndex;
+        } else if (c == u'.') {
+            if (!afterPoint) {
+                emitIntegerRest();
+                if (!d.Frac.empty())
+                    out += u'.';
+            }
+            afterPoint = true;
+        } else if (c == u',') {
+            // grouping only
+        } else if (isExponentAt(s, i)) {
+            if (!afterPoint)
+                emitIntegerRest();
+            afterPoint = true;
+            out += c;
+            if (d.Exponent < 0)
+                out += u'-';
+            else if (l.ExpSign)
+                out += u'+';
+            QString e = QString::number(std::abs(d.Exponent));
+            out += e.rightJustified(l.ExpDigits, u'0');
+            for (i += 2; i < s.size() && s[i] == u'0'; ++i) {
+            }
+            --i;
+        } else {
+            out += c;
+        }
+    }
+    if (!afterPoint)
+        emitIntegerRest();
+    return out;
+}
+
+} // namespace
+
+QString FormatFloat(const QString &picture, double value)
+{
+    if (!std::isfinite(value))
+        return QString::fromLatin1(special(value));
+    const std::vector<QString> sections = pictureSections(picture);
+    auto section = [&](std::size_t i) -> const QString & {
+        return i < sections.size() && !sections[i].isEmpty() ? sections[i] : sections[0];
+    };
+    if (sections[0].isEmpty() && (sections.size() == 1 || (value >= 0 && sections.size() < 3)))
+        return FloatToStr(value);
+    const bool ownNegative = value < 0 && sections.size() > 1 && !sections[1].isEmpty();
+    const QString &s = value > 0 ? section(0) : value < 0 ? section(1) : section(2);
+    PictureLayout l = layoutOf(s);
+    PictureDigits d = digitsFor(value, l);
+    if (d.Zero) {
+        const QString &z = section(2);
+        if (&z != &s) {
+            PictureLayout lz = layoutOf(z);
+            return renderSection(z, lz, digitsFor(0, lz));
+        }
+        return renderSection(s, l, d);
+    }
+    QString text = renderSection(s, l, d);
+    return value < 0 && !ownNegative ? u'-' + text : text;
 }
 
 bool TryStrToFloat(const QString &text, double &value)

@@ -63,6 +63,26 @@ private:
 
 QString Format(const QString &pattern, std::initializer_list<TVarRec> args);
 
+// FormatFloat(picture, value) follows the class library's picture format:
+//   0        a digit, "0" where the number has none
+//   #        a digit, nothing where the number has none
+//   .        the decimal point (the first one; later ones are ignored)
+//   ,        anywhere before the point: groups of thousands in the integer part
+//   E+ E- e+ e-  scientific notation; the "0"s that follow (at most 4) give
+//            the least number of exponent digits; "+" shows the sign always
+//   "xx" 'xx'  literal text; every other character is copied as it stands
+//   ;        separates the sections for positive, negative and zero values;
+//            an empty or missing section is replaced by the first, which
+//            then writes "-" in front of a negative number
+// The number is rounded to as many decimals as the picture has placeholders
+// after the point (to the nearest, ties to even, on the exact binary value);
+// trailing zeros are dropped down to the last "0" placeholder, and the point
+// goes with them when no decimal is left.  The integer digits fill the
+// placeholders from the right, the ones that do not fit go in front of the
+// first; a value that rounds to zero takes the zero section and shows no
+// sign.  "#0.#" writes 0.25 as "0.2" and 3 as "3"; "####" writes 0 as "".
+QString FormatFloat(const QString &picture, double value);
+
 // Whole-text parses with "." as the decimal separator (blanks around allowed).
 bool TryStrToFloat(const QString &text, double &value);
 bool TryStrToInt(const QString &text, std::int32_t &value);

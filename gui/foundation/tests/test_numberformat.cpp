@@ -108,6 +108,27 @@ void checkAll()
     EXPECT_THROW(Format(QStringLiteral("%s %s"), {QStringLiteral("x")}), EConvertError);
     EXPECT_THROW(Format(QStringLiteral("%q"), {1}), EConvertError);
 
+    const struct {
+        const char *picture;
+        double value;
+        const char *expected;
+    } pictures[] = {
+        // The pictures of the initial conditions of a polygon.
+        {"#0.#", 0.25, "0.2"}, {"#0.#", 0.35, "0.3"}, {"#0.#", 3, "3"}, {"#0.#", 0, "0"},
+        {"#0.#", 200.04, "200"}, {"#0.#", 12.96, "13"}, {"#0.#", -1.26, "-1.3"}, {"#0.#", -0.04, "0"},
+        {"####", 0, ""}, {"####", 200, "200"}, {"####", 1234.5, "1234"}, {"####", 12345.6, "12346"},
+        {"0.######", 1.01, "1.01"}, {"0.######", 0.8, "0.8"}, {"0.######", 0.1234567, "0.123457"},
+        {"0.######", 1, "1"}, {"0.######", 0, "0"},
+        // Grouping, exponents, sections and literals.
+        {"#,##0.00", 1234567.891, "1,234,567.89"}, {"#,##0", 12, "12"},
+        {"0.00E+00", 1234.5, "1.23E+03"}, {"0.00E-00", 0.00012, "1.20E-04"}, {"0.0e-0", 25, "2.5e1"},
+        {"0;(0);zero", -5, "(5)"}, {"0;(0);zero", 0, "zero"}, {"0;(0);zero", 5, "5"},
+        {"00\"h\"", 7, "07h"}, {"0.0", -0.04, "0.0"}, {"0.00", 2.675, "2.67"},
+    };
+    for (const auto &c : pictures)
+        EXPECT_EQ(FormatFloat(QString::fromUtf8(c.picture), c.value).toStdString(), c.expected)
+            << c.picture << " " << c.value;
+
     double v = 0;
     EXPECT_TRUE(TryStrToFloat(QStringLiteral(" 1.5e3 "), v));
     EXPECT_EQ(v, 1500);
