@@ -97,11 +97,11 @@ TRJNI *EnsureBridge()
     return u.Bridge;
 }
 
-// An id: -1 without a running JVM, the caller's value when the method is
-// missing, -1 after a Java exception.
+// An id: -1 without a running JVM or without the class, the caller's value
+// when the method is missing, -1 after a Java exception.
 int callId(TRJNI *b, TJavaClass cls, const char *name, const char *signature, int current, TJavaArgs args)
 {
-    if (!b || !b->Running())
+    if (!b || !b->Running() || !b->Class(cls))
         return -1;
     return b->CallInt(cls, name, signature, current, args);
 }

@@ -21,13 +21,15 @@ Prepared prepare(const std::string &tag, const char *scenario, bool withStubs, c
         fs::copy_file(STUBS_JAR, p.program + "/lib/a-stubs.jar");
     }
     writeFile(p.program + "/ravo.vmoptions", "-Xcheck:jni\n-XX:-UsePerfData\n" + vmoptions);
-    for (const char *sub : {"config", "data", "cache", "etc", "programs", "common"})
+    for (const char *sub : {"config", "data", "cache", "etc", "programs", "common", "runtime"})
         fs::create_directories(p.root + "/" + sub);
+    fs::permissions(p.root + "/runtime", fs::perms::owner_all);
     p.env = {"JAVA_HOME=" JDK_HOME,
              "XDG_CONFIG_HOME=" + p.root + "/config",
              "XDG_DATA_HOME=" + p.root + "/data",
              "XDG_CACHE_HOME=" + p.root + "/cache",
              "XDG_CONFIG_DIRS=" + p.root + "/etc",
+             "XDG_RUNTIME_DIR=" + p.root + "/runtime",
              "TMPDIR=" + p.root,
              "ProgramFiles=" + p.root + "/programs",
              "RAVO_TEST_COMMON_DATA=" + p.root + "/common/",

@@ -8,6 +8,11 @@
 
 #include <QStringList>
 
+#include <ostream>
+
+// Texts in test messages.
+inline void PrintTo(const QString &text, std::ostream *os) { *os << '"' << text.toStdString() << '"'; }
+
 namespace ravotest {
 
 // The host handed to the bridge.

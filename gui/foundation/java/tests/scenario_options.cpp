@@ -19,6 +19,9 @@ TEST(JavaBridgeOptions, StubSeesTheOptionsFileTheArgumentsAndTheClassPath)
     EXPECT_EQ(ravotest::StubProperty("java.class.path"),
               program + ":" + program + "lib/Z-copy.JAR:" + program + "lib/a-stubs.jar:" + program +
                   "lib/ext/b-copy.jar");
+    // The argument and the lines of the options file, and no other ones.
+    EXPECT_EQ(ravotest::StubCall("ravo/stub/Log", "inputArguments", "()Ljava/lang/String;"),
+              "-Dx=1 -Xcheck:jni -XX:-UsePerfData -Xmx64m -Dapp=" + program + "lib");
     // The heap option before the comment took effect.
     const int heap = ravotest::StubCall("ravo/stub/Log", "maxHeapMiB", "()I").toInt();
     EXPECT_GT(heap, 0);

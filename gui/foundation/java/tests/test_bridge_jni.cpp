@@ -33,7 +33,7 @@ std::string answers(const std::string &out)
     return std::regex_search(out, m, std::regex("answers: ([^\n]*)")) ? m[1].str() : "(none)";
 }
 
-const std::string kEmptyAnswers = "0|42||7|-1|0|Additional Geographic Data not set";
+const std::string kEmptyAnswers = "0|-1||7|-1|0|Additional Geographic Data not set";
 
 } // namespace
 

@@ -62,4 +62,9 @@ public final class Log {
     public static int maxHeapMiB() {
         return (int) (Runtime.getRuntime().maxMemory() / (1024 * 1024));
     }
+
+    /** The options the JVM was started with, joined by " ". */
+    public static String inputArguments() {
+        return String.join(" ", java.lang.management.ManagementFactory.getRuntimeMXBean().getInputArguments());
+    }
 }
