@@ -1,6 +1,7 @@
 #include "JvmLocator.h"
 
 #include "EJavaError.h"
+#include "Tools.h"
 #include "Translator.h"
 
 #include <QDir>
@@ -24,13 +25,6 @@ bool isDir(const QString &path)
 {
     struct stat st {};
     return ::stat(QFile::encodeName(path).constData(), &st) == 0 && S_ISDIR(st.st_mode);
-}
-
-QString withSlash(QString path)
-{
-    if (!path.isEmpty() && !path.endsWith(u'/'))
-        path += u'/';
-    return path;
 }
 
 bool trustedOwner(uid_t uid) { return uid == 0 || uid == ::geteuid(); }
@@ -60,8 +54,10 @@ bool trustedEntry(const QString &path)
 // The library below a runtime home, or empty.
 QString findRuntimeIn(const QString &home)
 {
-    const QString h = withSlash(home);
-    if (h.isEmpty() || !isDir(h) || !isDir(h + QStringLiteral("lib/server/")))
+    if (home.isEmpty())
+        return {};
+    const QString h = WithTrailingSlash(home);
+    if (!isDir(h) || !isDir(h + QStringLiteral("lib/server/")))
         return {};
     const QString lib = h + QStringLiteral("lib/server/libjvm.so");
     return IsTrustedPlace(h, lib) ? lib : QString();
@@ -89,8 +85,10 @@ bool IsTrustedPlace(const QString &place, const QString &target)
 
 QString FindJreIn(const QString &folder)
 {
-    const QString f = withSlash(folder);
-    if (f.isEmpty() || !isDir(f) || !isDir(f + QStringLiteral("jre/")) || !isDir(f + QStringLiteral("jre/lib/server/")))
+    if (folder.isEmpty())
+        return {};
+    const QString f = WithTrailingSlash(folder);
+    if (!isDir(f) || !isDir(f + QStringLiteral("jre/")) || !isDir(f + QStringLiteral("jre/lib/server/")))
         return {};
     const QString lib = f + QStringLiteral("jre/lib/server/libjvm.so");
     return IsTrustedPlace(f, lib) ? lib : QString();
@@ -108,7 +106,7 @@ QStringList SystemRuntimeHomes()
 
 QString FindJvmDll(const TJvmPlaces &places)
 {
-    const QString program = withSlash(places.ProgramFolder);
+    const QString program = places.ProgramFolder.isEmpty() ? QString() : WithTrailingSlash(places.ProgramFolder);
     QString parent;
     if (!program.isEmpty()) {
         QDir up(program);
@@ -117,7 +115,7 @@ QString FindJvmDll(const TJvmPlaces &places)
     }
     const std::array<QString, 4> jrePlaces = {
         program, parent,
-        places.ProgramFilesFolder.isEmpty() ? QString() : withSlash(places.ProgramFilesFolder) + QStringLiteral("Ravo/"),
+        places.ProgramFilesFolder.isEmpty() ? QString() : WithTrailingSlash(places.ProgramFilesFolder) + QStringLiteral("Ravo/"),
         places.CommonDataFolder};
     for (const QString &place : jrePlaces) {
         const QString lib = FindJreIn(place);

@@ -1,26 +1,17 @@
 #include "JvmOptions.h"
 
+#include "Tools.h"
+
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
 
 namespace ravo {
 
-namespace {
-
-QString withSlash(QString path)
-{
-    if (!path.isEmpty() && !path.endsWith(u'/'))
-        path += u'/';
-    return path;
-}
-
-} // namespace
-
 QStringList CollectJars(const QString &programFolder)
 {
     QStringList jars;
-    const QString program = withSlash(programFolder);
+    const QString program = WithTrailingSlash(programFolder);
     for (const char *sub : {"lib/", "lib/ext/"}) {
         const QString folder = program + QLatin1String(sub);
         QStringList names = QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::NoSort);
@@ -34,7 +25,7 @@ QStringList CollectJars(const QString &programFolder)
 
 QString ClassPathOption(const QString &programFolder, const QStringList &jars)
 {
-    QStringList entries{withSlash(programFolder)};
+    QStringList entries{WithTrailingSlash(programFolder)};
     entries << jars;
     return QStringLiteral("-Djava.class.path=") + entries.join(u':');
 }
@@ -49,7 +40,7 @@ QStringList VmOptionsFromText(const QString &text, const QString &programFolder)
         line = line.trimmed();
         if (line.isEmpty())
             continue;
-        line.replace(QStringLiteral("${PROGRAM_PATH}"), withSlash(programFolder), Qt::CaseInsensitive);
+        line.replace(QStringLiteral("${PROGRAM_PATH}"), WithTrailingSlash(programFolder), Qt::CaseInsensitive);
         options << line;
     }
     return options;
@@ -61,7 +52,7 @@ QStringList JvmOptionList(const QString &programFolder, const QStringList &argum
     for (const QString &arg : arguments)
         if (arg.contains(QStringLiteral("-D"), Qt::CaseInsensitive))
             options << arg;
-    QFile file(withSlash(programFolder) + QStringLiteral("ravo.vmoptions"));
+    QFile file(WithTrailingSlash(programFolder) + QStringLiteral("ravo.vmoptions"));
     if (file.open(QIODevice::ReadOnly))
         options << VmOptionsFromText(QString::fromUtf8(file.readAll()), programFolder);
     return options;

@@ -8,6 +8,7 @@
 #include "MessageDialogs.h"
 #include "NumberText.h"
 #include "SpecialFolders.h"
+#include "Tools.h"
 #include "Translator.h"
 
 #include <algorithm>
@@ -21,13 +22,7 @@ constexpr jint kLocalFrame = 32;  // local references of one bridge operation
 
 using TCreateJavaVM = jint(JNICALL *)(JavaVM **, void **, void *);
 
-QString programFolder()
-{
-    QString folder = QString::fromStdString(platform::programDir());
-    if (!folder.endsWith(u'/'))
-        folder += u'/';
-    return folder;
-}
+QString programFolder() { return WithTrailingSlash(QString::fromStdString(platform::programDir())); }
 
 } // namespace
 
