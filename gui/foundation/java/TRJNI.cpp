@@ -302,26 +302,31 @@ jstring TRJNI::Str(const QString &text)
     return s;
 }
 
-jint TRJNI::CallInt(TJavaClass cls, const char *name, const char *signature, jint missing, TJavaArgs args)
+template <class R, class Call>
+R TRJNI::callStatic(TJavaClass cls, const char *name, const char *signature, TJavaArgs args, R missing, R failed,
+                    Call call)
 {
     TEnvScope env(*this);
     jmethodID m = env ? StaticMethod(cls, name, signature) : nullptr;
     if (!m)
         return missing;
     const std::vector<jvalue> a(args);
-    const jint r = env->CallStaticIntMethodA(Classes_[cls], m, a.data());
-    return HandleJavaException() ? -1 : r;
+    const R r = call(env.get(), Classes_[cls], m, a.data());
+    return HandleJavaException() ? failed : r;
+}
+
+jint TRJNI::CallInt(TJavaClass cls, const char *name, const char *signature, jint missing, TJavaArgs args)
+{
+    return callStatic<jint>(cls, name, signature, args, missing, -1,
+                            [](JNIEnv *e, jclass c, jmethodID m, const jvalue *a) { return e->CallStaticIntMethodA(c, m, a); });
 }
 
 bool TRJNI::CallBool(TJavaClass cls, const char *name, const char *signature, bool missing, TJavaArgs args)
 {
-    TEnvScope env(*this);
-    jmethodID m = env ? StaticMethod(cls, name, signature) : nullptr;
-    if (!m)
-        return missing;
-    const std::vector<jvalue> a(args);
-    const jboolean r = env->CallStaticBooleanMethodA(Classes_[cls], m, a.data());
-    return HandleJavaException() ? false : r == JNI_TRUE;
+    return callStatic<bool>(cls, name, signature, args, missing, false,
+                            [](JNIEnv *e, jclass c, jmethodID m, const jvalue *a) {
+                                return e->CallStaticBooleanMethodA(c, m, a) == JNI_TRUE;
+                            });
 }
 
 jobject TRJNI::callObject(TJavaClass cls, const char *name, const char *signature, TJavaArgs args, bool &found)

@@ -129,6 +129,9 @@ private:
     void InitDatabaseClass();
     void InitGridLanguage();
     jmethodID lookup(TJavaClass cls, const char *name, const char *signature, bool isStatic);
+    template <class R, class Call>
+    R callStatic(TJavaClass cls, const char *name, const char *signature, TJavaArgs args, R missing, R failed,
+                 Call call);
     jobject callObject(TJavaClass cls, const char *name, const char *signature, TJavaArgs args, bool &found);
 
     JavaVM *Vm_ = nullptr;

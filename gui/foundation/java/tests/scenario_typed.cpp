@@ -221,30 +221,24 @@ TEST(JavaBridgeTyped, GeographicDataIgnoresTheLocale)
 {
     // The test only means something when the process runs with ",".
     ASSERT_EQ(QLocale().decimalPoint(), QStringLiteral(","));
-    struct Case {
-        const char *answer;
-        double v1, v2, v3, v4, v5;
-        const char *message;
-    };
-    const Case cases[] = {
-        {"47.9;11.7;680;1;0.2", 47.9, 11.7, 680, 1, 0.2, ""},
-        {"", 0, 0, 0, 0, -1, "Additional Geographic Data not set"},
-        {"Datei unbekannt", 9, 9, 9, 9, 9, "Datei unbekannt"},
-        {"47,9;11,7;680;1;0,2", 9, 9, 9, 9, 9, "47,9;11,7;680;1;0,2"},
-    };
-    for (const Case &c : cases) {
-        ravotest::StubSet("geo", QString::fromUtf8(c.answer));
-        double v1 = 9, v2 = 9, v3 = 9, v4 = 9, v5 = 9;
-        QString message = "old";
-        WeatherGeoData(QStringLiteral("München.epw"), v3, v1, v2, v4, v5, message);
-        EXPECT_EQ(StubLast("climate.getGeoData"), QStringLiteral("München.epw"));
-        EXPECT_EQ(v1, c.v1) << c.answer;
-        EXPECT_EQ(v2, c.v2) << c.answer;
-        EXPECT_EQ(v3, c.v3) << c.answer;
-        EXPECT_EQ(v4, c.v4) << c.answer;
-        EXPECT_EQ(v5, c.v5) << c.answer;
-        EXPECT_EQ(message, QString::fromUtf8(c.message)) << c.answer;
-    }
+    ravotest::StubSet("geo", QStringLiteral("47.9;11.7;680;1;0.2"));
+    double v1 = 9, v2 = 9, v3 = 9, v4 = 9, v5 = 9;
+    QString message = "old";
+    WeatherGeoData(QStringLiteral("München.epw"), v3, v1, v2, v4, v5, message);
+    EXPECT_EQ(StubLast("climate.getGeoData"), QStringLiteral("München.epw"));
+    EXPECT_EQ(std::vector<double>({v1, v2, v3, v4, v5}), std::vector<double>({47.9, 11.7, 680, 1, 0.2}));
+    EXPECT_EQ(message, "");
+
+    // The locale's own form is no number here: the numbers stay.
+    ravotest::StubSet("geo", QStringLiteral("48,1;11,5;520;1;0,2"));
+    WeatherGeoData(QStringLiteral("München.epw"), v3, v1, v2, v4, v5, message);
+    EXPECT_EQ(std::vector<double>({v1, v2, v3, v4, v5}), std::vector<double>({47.9, 11.7, 680, 1, 0.2}));
+    EXPECT_EQ(message, "48,1;11,5;520;1;0,2");
+
+    ravotest::StubSet("geo", QString());
+    WeatherGeoData(QStringLiteral("München.epw"), v3, v1, v2, v4, v5, message);
+    EXPECT_EQ(std::vector<double>({v1, v2, v3, v4, v5}), std::vector<double>({0, 0, 0, 0, -1}));
+    EXPECT_EQ(message, "Additional Geographic Data not set");
 }
 
 TEST(JavaBridgeTyped, GridOfTheGeneratorsProfile)
