@@ -64,7 +64,8 @@ void JNICALL setHelpId(JNIEnv *, jobject, jint helpId)
 
 jstring JNICALL getVersion(JNIEnv *env, jobject) { return ToJavaString(env, Host().GetProgramVersion()); }
 
-#define RAVO_NATIVE(name, signature) JNINativeMethod{const_cast<char *>(#name), const_cast<char *>(signature), reinterpret_cast<void *>(&name)}
+#define RAVO_NATIVE(name, signature) \
+    JNINativeMethod { const_cast<char *>(#name), const_cast<char *>(signature), reinterpret_cast<void *>(&name) }
 
 const JNINativeMethod kClimateFirst[] = {
     RAVO_NATIVE(setModified, "()V"),

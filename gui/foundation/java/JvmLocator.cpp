@@ -106,7 +106,8 @@ QStringList SystemRuntimeHomes()
 
 QString FindJvmDll(const TJvmPlaces &places)
 {
-    const QString program = places.ProgramFolder.isEmpty() ? QString() : WithTrailingSlash(places.ProgramFolder);
+    const QString program =
+        places.ProgramFolder.isEmpty() ? QString() : WithTrailingSlash(places.ProgramFolder);
     QString parent;
     if (!program.isEmpty()) {
         QDir up(program);
@@ -115,7 +116,8 @@ QString FindJvmDll(const TJvmPlaces &places)
     }
     const std::array<QString, 4> jrePlaces = {
         program, parent,
-        places.ProgramFilesFolder.isEmpty() ? QString() : WithTrailingSlash(places.ProgramFilesFolder) + QStringLiteral("Ravo/"),
+        places.ProgramFilesFolder.isEmpty() ? QString()
+                                            : WithTrailingSlash(places.ProgramFilesFolder) + QStringLiteral("Ravo/"),
         places.CommonDataFolder};
     for (const QString &place : jrePlaces) {
         const QString lib = FindJreIn(place);

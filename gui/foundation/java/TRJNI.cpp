@@ -318,7 +318,9 @@ R TRJNI::callStatic(TJavaClass cls, const char *name, const char *signature, TJa
 jint TRJNI::CallInt(TJavaClass cls, const char *name, const char *signature, jint missing, TJavaArgs args)
 {
     return callStatic<jint>(cls, name, signature, args, missing, -1,
-                            [](JNIEnv *e, jclass c, jmethodID m, const jvalue *a) { return e->CallStaticIntMethodA(c, m, a); });
+                            [](JNIEnv *e, jclass c, jmethodID m, const jvalue *a) {
+                                return e->CallStaticIntMethodA(c, m, a);
+                            });
 }
 
 bool TRJNI::CallBool(TJavaClass cls, const char *name, const char *signature, bool missing, TJavaArgs args)

@@ -82,8 +82,8 @@ QString StubCall(const char *className, const char *method, const char *signatur
 
 int StubCount(const char *name)
 {
-    return StubCall("ravo/stub/Log", "count", "(Ljava/lang/String;)I", {ravo::JObj(StubString(QString::fromUtf8(name)))})
-        .toInt();
+    const jvalue key = ravo::JObj(StubString(QString::fromUtf8(name)));
+    return StubCall("ravo/stub/Log", "count", "(Ljava/lang/String;)I", {key}).toInt();
 }
 
 QString StubLast(const char *name)

@@ -12,9 +12,11 @@ namespace ravotest {
 
 class TTestJavaHost : public ravo::TRefCounted, public ravo::IJavaHost {
 public:
-    QString ProgramFiles, CommonData, CurrentDirectory = QStringLiteral("/Projekte/Haus"),
-                                      DatabasePath = QStringLiteral("/daten/ravo.db"),
-                                      ClimatePath = QStringLiteral("/daten/klima/"), Version = QStringLiteral("4.0.0.0");
+    QString ProgramFiles, CommonData;
+    QString CurrentDirectory = QStringLiteral("/Projekte/Haus");
+    QString DatabasePath = QStringLiteral("/daten/ravo.db");
+    QString ClimatePath = QStringLiteral("/daten/klima/");
+    QString Version = QStringLiteral("4.0.0.0");
     std::int32_t DefaultMap = 5, HostFlag = 0, Language = 1, HostCode = 3, UnitId = 0;
 
     QStringList Errors;     // texts handed to ReportError

@@ -123,7 +123,8 @@ TEST(JavaBridgeUnit, LoadingFailuresNameThePath)
         LoadJvmLibrary(QStringLiteral(LIBC_PATH));
         ADD_FAILURE() << "loaded";
     } catch (const EJavaError &e) {
-        EXPECT_EQ(e.Message(), QStringLiteral("GetProcAddress failed to locate JNI_CreateJavaVM in library " LIBC_PATH));
+        EXPECT_EQ(e.Message(),
+                  QStringLiteral("GetProcAddress failed to locate JNI_CreateJavaVM in library " LIBC_PATH));
     }
 }
 
@@ -134,8 +135,8 @@ TEST(JavaBridgeUnit, OptionListFromClassPathArgumentsAndOptionsFile)
     for (const char *name : {"lib/b.jar", "lib/A.JAR", "lib/readme.txt", "lib/ext/c.jar"})
         ravotest::writeFile(program + name, "");
     fs::create_directories(program + "lib/folder.jar");
-    ravotest::writeFile(program + "ravo.vmoptions",
-                        "-Xmx64m  # heap\r\n#x\n\n  \t\n-Dapp=${program_path}lib\n-Dtwice=${PROGRAM_PATH}:${Program_Path}");
+    ravotest::writeFile(program + "ravo.vmoptions", "-Xmx64m  # heap\r\n#x\n\n  \t\n-Dapp=${program_path}lib\n"
+                                                    "-Dtwice=${PROGRAM_PATH}:${Program_Path}");
     const QString p = q(program);
     const QStringList options =
         JvmOptionList(p, {QStringLiteral("-Dx=1"), QStringLiteral("-dtrace=1"), QStringLiteral("project.xml"),
@@ -200,8 +201,8 @@ TEST(JavaBridgeUnit, GridSegmentsOfTheThreeKinds)
     GridSegmentsFromArrays(lengths, a, half, ratios, cells);
     // (3 + 4) / 2 = 3.5 and (4 + 4) / 2 = 4 round to even: 4 and 4.
     EXPECT_EQ(cells, (std::vector<int>{4, 0, 0, 4, 5, 5, 5, 3}));
-    EXPECT_EQ(half, (std::vector<double>{10, 0, 0, 20, 1 + 2 + 4 + 8 + 16, 2 + 1 + 0.5 + 0.25 + 0.125, 1 + 3 + 9 + 27 + 81,
-                                         1 + 3 + 9}));
+    EXPECT_EQ(half, (std::vector<double>{10, 0, 0, 20, 1 + 2 + 4 + 8 + 16, 2 + 1 + 0.5 + 0.25 + 0.125,
+                                         1 + 3 + 9 + 27 + 81, 1 + 3 + 9}));
     EXPECT_EQ(ratios, (std::vector<double>{1.25, 0, 0, 0.25, 2, 2, 3, 1.0 / 3}));
 
     a.B = {4};

@@ -42,7 +42,9 @@ public final class V6 {
     // getNoOfDrivRainCoeff is left out: a component without it.
 
     public static int getDrivRainCoeffId(int index) { return 100 + index; }
-    public static String getDrivRainCoeffDesc(int index, int selector) { return "Schlagregen " + index + "/" + selector; }
+    public static String getDrivRainCoeffDesc(int index, int selector) {
+        return "Schlagregen " + index + "/" + selector;
+    }
     public static String getDrivRainCoeffR1(int index) { return "0.0" + index; }
     public static String getDrivRainCoeffR2(int index) { return "0.2" + index; }
 
@@ -50,13 +52,19 @@ public final class V6 {
     public static int getHeatTransferId(int index) { return 200 + index; }
     public static String getHeatTransferDesc(int index) { return "Wärmeübergang ²"; }
     public static String getHeatTransfer(int index, boolean flag) { return (flag ? "25" : "7.7") + "/" + index; }
-    public static String getHeatTransferRadiant(int index, boolean flag) { return (flag ? "0.6" : "0") + "/" + index; }
-    public static String getHeatTransferResistance(int index, boolean flag) { return (flag ? "0.04" : "0.13") + "/" + index; }
+    public static String getHeatTransferRadiant(int index, boolean flag) {
+        return (flag ? "0.6" : "0") + "/" + index;
+    }
+    public static String getHeatTransferResistance(int index, boolean flag) {
+        return (flag ? "0.04" : "0.13") + "/" + index;
+    }
     public static boolean getHeatTransferIsRainRelevant(int index, boolean flag) { return flag && index == 1; }
 
     public static int getNoOfSdValue(boolean exterior) { return exterior ? 4 : 1; }
     public static int getSdValueId(int index, boolean exterior) { return (exterior ? 300 : 350) + index; }
-    public static String getSdValueDesc(int index, boolean exterior) { return (exterior ? "außen " : "innen ") + index; }
+    public static String getSdValueDesc(int index, boolean exterior) {
+        return (exterior ? "außen " : "innen ") + index;
+    }
     public static String getSdValue(int index, boolean exterior) { return exterior ? "0.1" : "2"; }
 
     public static int getNoOfReflectionShort() { return 5; }
