@@ -120,11 +120,11 @@ TEST(JavaBridgeUnit, LoadingFailuresNameThePath)
     }
     // A library without the invocation interface.
     try {
-        LoadJvmLibrary(QStringLiteral(LIBC_PATH));
+        LoadJvmLibrary(QStringLiteral(NON_JVM_LIBRARY));
         ADD_FAILURE() << "loaded";
     } catch (const EJavaError &e) {
         EXPECT_EQ(e.Message(),
-                  QStringLiteral("GetProcAddress failed to locate JNI_CreateJavaVM in library " LIBC_PATH));
+                  QStringLiteral("GetProcAddress failed to locate JNI_CreateJavaVM in library " NON_JVM_LIBRARY));
     }
 }
 
