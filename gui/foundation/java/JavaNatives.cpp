@@ -33,7 +33,7 @@ void JNICALL block(JNIEnv *, jobject, jboolean on)
 
 void JNICALL setResult(JNIEnv *env, jobject, jstring text)
 {
-    RunOnGuiThread([result = FromJavaString(env, text)] { ResultTimer().SetResult(result); });
+    RunOnGuiThread([result = FromJavaString(env, text)] { ravo::ResultTimer().SetResult(result); });
 }
 
 jint JNICALL getMonitorNum(JNIEnv *, jobject) { return MonitorNumber(); }

@@ -12,7 +12,6 @@
 namespace ravo {
 
 class IJavaHost;
-class TDBResultTimer;
 
 namespace javaunit {
 
@@ -39,7 +38,6 @@ void SetWeatherModifiedFlag(bool value);
 void Block(bool block);
 void SetHelpId(std::int32_t helpId);
 void ProcessMessages();
-TDBResultTimer &ResultTimer();
 
 // Monitor number of the main window; the value last computed on the GUI
 // thread when asked from another thread.

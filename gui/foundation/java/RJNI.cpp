@@ -217,8 +217,6 @@ void ProcessMessages()
         QCoreApplication::processEvents();
 }
 
-TDBResultTimer &ResultTimer() { return ravo::ResultTimer(); }
-
 int MonitorNumber()
 {
     if (!OnGuiThread())

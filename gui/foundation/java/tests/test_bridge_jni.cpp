@@ -97,6 +97,17 @@ TEST(JavaBridge, SecondVmIsReportedOnce)
     EXPECT_EQ(answers(r.out), kEmptyAnswers);
 }
 
+TEST(JavaBridge, CreationErrorCodeIsReportedOnce)
+{
+    const Prepared p = prepare("badoption", SCENARIO_START, true, "-Xmx1q\n");
+    const ravotest::ProcessResult r = run(p);
+    expectClean(r);
+    const std::vector<std::string> shown = reports(r.out);
+    ASSERT_EQ(shown.size(), 1u) << r.out;
+    EXPECT_EQ(shown[0], "Error creating JVM, code = -6");
+    EXPECT_EQ(answers(r.out), kEmptyAnswers);
+}
+
 TEST(JavaBridge, RuntimeBesideTheProgramComesFirstUnlessOthersMayWriteIt)
 {
     const Prepared p = prepare("jre", SCENARIO_START, true);
