@@ -33,7 +33,17 @@ std::string answers(const std::string &out)
     return std::regex_search(out, m, std::regex("answers: ([^\n]*)")) ? m[1].str() : "(none)";
 }
 
-const std::string kEmptyAnswers = "0|-1||7|-1|0|Additional Geographic Data not set";
+// A clean run that showed one message beginning with `report` and whose
+// operations answered as without Java: count 0, id -1, no version, the
+// caller's region, no grid, no languages, no geographic data.
+void expectOneReportWithoutJava(const ravotest::ProcessResult &r, const std::string &report)
+{
+    expectClean(r);
+    const std::vector<std::string> shown = reports(r.out);
+    ASSERT_EQ(shown.size(), 1u) << r.out;
+    EXPECT_EQ(shown[0].substr(0, report.size()), report) << shown[0];
+    EXPECT_EQ(answers(r.out), "0|-1||7|-1|0|Additional Geographic Data not set");
+}
 
 } // namespace
 
@@ -64,65 +74,39 @@ TEST(JavaBridge, AbsentLibraryIsReportedOnceAndAnswersStayEmpty)
     const Prepared p = prepare("absent", SCENARIO_START, true);
     const std::string home = p.root + "/fakejdk";
     fs::create_directories(home + "/lib/server");
-    const ravotest::ProcessResult r = run(p, {}, {"JAVA_HOME=" + home});
-    expectClean(r);
-    const std::vector<std::string> shown = reports(r.out);
-    ASSERT_EQ(shown.size(), 1u) << r.out;
-    EXPECT_EQ(shown[0].rfind("JVM failed: LoadLibrary failed trying to load " + home + "/lib/server/libjvm.so (", 0),
-              0u)
-        << shown[0];
-    EXPECT_EQ(answers(r.out), kEmptyAnswers);
+    expectOneReportWithoutJava(run(p, {}, {"JAVA_HOME=" + home}),
+                               "JVM failed: LoadLibrary failed trying to load " + home + "/lib/server/libjvm.so (");
 }
 
 TEST(JavaBridge, MissingComponentClassesAreNamedOnce)
 {
     const Prepared p = prepare("noclasses", SCENARIO_START, false);
-    const ravotest::ProcessResult r = run(p);
-    expectClean(r);
-    const std::vector<std::string> shown = reports(r.out);
-    ASSERT_EQ(shown.size(), 1u) << r.out;
-    EXPECT_EQ(shown[0], "Java component classes not found: ravo/climate/V6, ravo/db/V6, ravo/project/V6, "
-                        "ravo/grid/Grid, ravo/grid/GridProfile");
-    EXPECT_EQ(answers(r.out), kEmptyAnswers);
+    expectOneReportWithoutJava(run(p), "Java component classes not found: ravo/climate/V6, ravo/db/V6, "
+                                       "ravo/project/V6, ravo/grid/Grid, ravo/grid/GridProfile");
 }
 
 TEST(JavaBridge, SecondVmIsReportedOnce)
 {
     const Prepared p = prepare("secondvm", SCENARIO_START, true);
-    const ravotest::ProcessResult r = run(p, {}, {"RAVO_TEST_PRELOAD_JVM=" JDK_HOME "/lib/server/libjvm.so"});
-    expectClean(r);
-    const std::vector<std::string> shown = reports(r.out);
-    ASSERT_EQ(shown.size(), 1u) << r.out;
-    EXPECT_EQ(shown[0], "JVM has already been loaded. Only one VM can be loaded.");
-    EXPECT_EQ(answers(r.out), kEmptyAnswers);
+    expectOneReportWithoutJava(run(p, {}, {"RAVO_TEST_PRELOAD_JVM=" JDK_HOME "/lib/server/libjvm.so"}),
+                               "JVM has already been loaded. Only one VM can be loaded.");
 }
 
 TEST(JavaBridge, CreationErrorCodeIsReportedOnce)
 {
     const Prepared p = prepare("badoption", SCENARIO_START, true, "-Xmx1q\n");
-    const ravotest::ProcessResult r = run(p);
-    expectClean(r);
-    const std::vector<std::string> shown = reports(r.out);
-    ASSERT_EQ(shown.size(), 1u) << r.out;
-    EXPECT_EQ(shown[0], "Error creating JVM, code = -6");
-    EXPECT_EQ(answers(r.out), kEmptyAnswers);
+    expectOneReportWithoutJava(run(p), "Error creating JVM, code = -6");
 }
 
 TEST(JavaBridge, RuntimeBesideTheProgramComesFirstUnlessOthersMayWriteIt)
 {
     const Prepared p = prepare("jre", SCENARIO_START, true);
     fs::create_directories(p.program + "/jre/lib/server");
-    ravotest::ProcessResult r = run(p);
-    expectClean(r);
-    std::vector<std::string> shown = reports(r.out);
-    ASSERT_EQ(shown.size(), 1u) << r.out;
-    EXPECT_EQ(shown[0].rfind("JVM failed: LoadLibrary failed trying to load " + p.program + "/jre/lib/server/libjvm.so",
-                             0),
-              0u)
-        << shown[0];
+    const std::string library = p.program + "/jre/lib/server/libjvm.so";
+    expectOneReportWithoutJava(run(p), "JVM failed: LoadLibrary failed trying to load " + library);
 
     ASSERT_EQ(::chmod((p.program + "/jre").c_str(), 0777), 0);
-    r = run(p);
+    const ravotest::ProcessResult r = run(p);
     expectClean(r);
     EXPECT_TRUE(reports(r.out).empty()) << r.out;
     EXPECT_EQ(answers(r.out), "2|200|3.1|12|0|3|Additional Geographic Data not set");
