@@ -14,6 +14,9 @@ namespace {
 
 constexpr double kSecondsPerDay = 86400.0;
 constexpr double kSkipBefore = 3600.0; // the first point follows the first step at or after from - 1 h
+// Dates are days with a fraction: a step exactly on a date must not miss it
+// by the rounding of the date's subtraction.
+constexpr double kSameTime = 1e-3; // seconds
 
 } // namespace
 
@@ -51,13 +54,13 @@ TSeriesResult ComputeSeries(TMotionFile &r, const TGrid &g, const TSeriesRequest
     bool more = true;
     do
         more = r.NextStep();
-    while (more && r.CurrentTime() < from);
+    while (more && r.CurrentTime() < from - kSameTime);
     const double to = (q.To - S) * kSecondsPerDay;
     // The step that ended the skip is not a point; after the last step there is none.
     while (more) {
         more = r.NextStep();
         const double t = r.CurrentTime();
-        if (t > to)
+        if (t > to + kSameTime)
             break;
         double sum = 0;
         for (int x = x0; x <= x1; ++x)

@@ -201,28 +201,35 @@ bool TMotionFile::ReadHeader()
         return file_.read(n);
     };
     bool found = false;
+    // A record-framed header: its length n at offset 0, n header bytes, and
+    // n again behind them.  That trailing length tells it apart from a
+    // 4-byte prefix, which would otherwise match as well.
+    std::int32_t framedLength = 0;
+    if (const QByteArray l = at(0, 4); l.size() == 4) {
+        const std::int32_t n = qFromLittleEndian<std::int32_t>(U(l, 0));
+        const QByteArray t = n >= 12 && n <= kHeaderBlockBytes ? at(4 + n, 4) : QByteArray();
+        if (t.size() == 4 && qFromLittleEndian<std::int32_t>(U(t, 0)) == n)
+            framedLength = n;
+    }
     if (const QByteArray b = at(0, kHeaderBlockBytes); b.size() == kHeaderBlockBytes && MatchHeaderBlock(b, false)) {
         framing_ = TFraming::Plain;
         pos_ = kHeaderBlockBytes;
         found = true;
+    } else if (const QByteArray f = framedLength ? at(4, framedLength) : QByteArray();
+               framedLength && f.size() == framedLength && f.startsWith("\x09$v2dflow$")) {
+        if (MatchHeaderBlock(f, true)) {
+            framing_ = TFraming::Framed;
+            pos_ = 4 + framedLength;
+            found = true;
+            if (framedLength == kHeaderBlockBytes)
+                Int32();
+        }
     } else if (const QByteArray p = at(4, kHeaderBlockBytes);
                p.size() == kHeaderBlockBytes && MatchHeaderBlock(p, false)) {
         framing_ = TFraming::Prefixed;
         framingPrefix_ = at(0, 4);
         pos_ = 4 + kHeaderBlockBytes;
         found = true;
-    } else if (const QByteArray l = at(0, 4); l.size() == 4) {
-        const std::int32_t n = qFromLittleEndian<std::int32_t>(U(l, 0));
-        if (n >= 12 && n <= kHeaderBlockBytes) {
-            const QByteArray b = at(4, n);
-            if (b.size() == n && MatchHeaderBlock(b, true)) {
-                framing_ = TFraming::Framed;
-                pos_ = 4 + n;
-                found = true;
-                if (n == kHeaderBlockBytes)
-                    Int32();
-            }
-        }
     }
     if (!found) {
         pos_ = 0;

@@ -77,6 +77,12 @@ public:
     const QString &FileName() const { return fileName_; }
     // "hdf5" or "stream v<version> <framing>".
     virtual QString KindText() const;
+    // Bytes of one field block (nx*ny floats), of the field data of a step
+    // (the time and every block) and of one step record in the file (larger
+    // than the payload in the record-framed stream).
+    std::int64_t FieldBlockSize() const { return 4 * std::int64_t{nx} * ny; }
+    std::int64_t PayloadSize() const { return 8 + fieldBlocks_ * FieldBlockSize(); }
+    std::int64_t StepRecordSize() const { return recordSize_ > 0 ? recordSize_ : PayloadSize(); }
 
     // --- the data model, read directly by the views and tools ---------------
     int nx = 0, ny = 0;                    // cells along x and y, border cells included
@@ -169,7 +175,7 @@ private:
     std::int64_t pos_ = 0;            // read position (byte offset)
     std::int64_t first_ = 0;          // offset of the first step record
     std::int64_t last_ = 0;           // offset of the last step record
-    std::int64_t recordSize_ = 0;     // bytes of one step record
+    std::int64_t recordSize_ = 0;     // bytes of one step record (streams)
     std::int64_t timeOffset_ = 0;     // the step time within a record
     std::int64_t blockOffset_ = 0;    // the first field block within a record
     std::int64_t blockStride_ = 0;    // from one field block to the next
