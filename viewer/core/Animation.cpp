@@ -7,100 +7,82 @@
 
 namespace ravo::viewer {
 
-namespace {
-
-// Runs one tick's work; the message of an exception, or empty.  No
-// exception may leave a timer's slot.
-template <class F>
-QString Guarded(F work)
-{
-    try {
-        work();
-    } catch (const Exception &e) {
-        return e.Message();
-    } catch (const std::exception &e) {
-        return QString::fromUtf8(e.what());
-    }
-    return {};
-}
-
-} // namespace
-
-TRunOne::TRunOne(TKVDProject &result) : result_(result)
+TStepTimer::TStepTimer(bool running) : suspended_(!running)
 {
     timer_.setSingleShot(true);
     QObject::connect(&timer_, &QTimer::timeout, &timer_, [this] { Tick(); });
-    timer_.start(0);
+    if (running)
+        timer_.start(0);
 }
 
-void TRunOne::Suspend()
+void TStepTimer::Suspend()
 {
     suspended_ = true;
     timer_.stop();
 }
 
-void TRunOne::Resume()
+void TStepTimer::Resume()
 {
     suspended_ = false;
     timer_.start(0);
 }
 
-void TRunOne::Tick()
+void TStepTimer::Tick()
 {
     if (suspended_)
         return;
-    const QString error = Guarded([this] {
-        TMotionFile &r = result_.Reader();
-        if (!r.NextStep())
-            r.Rewind(false);
-        result_.UpdateViews();
-    });
+    // No exception may leave a timer's slot.
+    QString error;
+    int pause = 0;
+    try {
+        pause = Step();
+    } catch (const Exception &e) {
+        error = e.Message();
+    } catch (const std::exception &e) {
+        error = QString::fromUtf8(e.what());
+    }
     if (!error.isEmpty()) {
-        result_.StopMovie();
-        if (result_.OnAnimationError)
-            result_.OnAnimationError(error);
+        Suspend();
+        Failed(error);
         return;
     }
     // A view may have stopped the animation while the step was shown.
     if (!suspended_)
-        timer_.start(0);
-}
-
-TRunAll::TRunAll(TResults results) : results_(std::move(results))
-{
-    timer_.setSingleShot(true);
-    QObject::connect(&timer_, &QTimer::timeout, &timer_, [this] { Tick(); });
-}
-
-void TRunAll::Suspend()
-{
-    suspended_ = true;
-    timer_.stop();
-}
-
-void TRunAll::Resume()
-{
-    suspended_ = false;
-    timer_.start(0);
-}
-
-void TRunAll::Tick()
-{
-    if (suspended_)
-        return;
-    int pause = 0;
-    const QString error = Guarded([&] {
-        for (TKVDProject *r : results_())
-            pause = std::max(pause, r->StepForward());
-    });
-    if (!error.isEmpty()) {
-        Suspend();
-        if (OnError)
-            OnError(error);
-        return;
-    }
-    if (!suspended_)
         timer_.start(pause);
+}
+
+TRunOne::TRunOne(TKVDProject &result) : TStepTimer(true), result_(result) {}
+
+int TRunOne::Step()
+{
+    TMotionFile &r = result_.Reader();
+    if (!r.NextStep())
+        r.Rewind(false);
+    result_.UpdateViews();
+    return 0;
+}
+
+void TRunOne::Failed(const QString &message)
+{
+    result_.StopMovie();
+    if (result_.OnAnimationError)
+        result_.OnAnimationError(message);
+}
+
+TRunAll::TRunAll(TResults results) : TStepTimer(false), results_(std::move(results)) {}
+
+int TRunAll::Step()
+{
+    int pause = 0;
+    for (TKVDProject *r : results_())
+        pause = std::max(pause, r->StepForward());
+    return pause;
+}
+
+void TRunAll::Failed(const QString &message)
+{
+    if (OnError)
+        OnError(message);
 }
 
 } // namespace ravo::viewer

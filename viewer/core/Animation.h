@@ -13,48 +13,59 @@ namespace ravo::viewer {
 
 class TKVDProject;
 
-// Steps one result without pause: after the last step it reads the first.
-// Runs from its creation on.
-class TRunOne {
+// The timer both animations run on: suspended, or armed for the next tick.
+class TStepTimer {
 public:
-    explicit TRunOne(TKVDProject &result);
-    TRunOne(const TRunOne &) = delete;
-    TRunOne &operator=(const TRunOne &) = delete;
+    TStepTimer(const TStepTimer &) = delete;
+    TStepTimer &operator=(const TStepTimer &) = delete;
 
     void Suspend();
     void Resume();
     bool Suspended() const { return suspended_; }
+
+protected:
+    explicit TStepTimer(bool running);
+    virtual ~TStepTimer() = default;
+    // One step; returns the pause before the next one [ms].  An exception
+    // suspends the animation and goes to Failed.
+    virtual int Step() = 0;
+    virtual void Failed(const QString &message) = 0;
 
 private:
     void Tick();
 
-    TKVDProject &result_;
     QTimer timer_;
-    bool suspended_ = false;
+    bool suspended_ = true;
+};
+
+// Steps one result without pause: after the last step it reads the first.
+// Runs from its creation on.
+class TRunOne : public TStepTimer {
+public:
+    explicit TRunOne(TKVDProject &result);
+
+private:
+    int Step() override;
+    void Failed(const QString &message) override;
+
+    TKVDProject &result_;
 };
 
 // Steps all opened results together, in list order; after a result's last
 // step the next tick waits TKVDProject::kEndPauseMs.  Created suspended.
-class TRunAll {
+class TRunAll : public TStepTimer {
 public:
     using TResults = std::function<std::vector<TKVDProject *>()>;
     explicit TRunAll(TResults results);
-    TRunAll(const TRunAll &) = delete;
-    TRunAll &operator=(const TRunAll &) = delete;
-
-    void Suspend();
-    void Resume();
-    bool Suspended() const { return suspended_; }
 
     // Told when the animation stops because a step cannot be read.
     std::function<void(const QString &message)> OnError;
 
 private:
-    void Tick();
+    int Step() override;
+    void Failed(const QString &message) override;
 
     TResults results_;
-    QTimer timer_;
-    bool suspended_ = true;
 };
 
 } // namespace ravo::viewer

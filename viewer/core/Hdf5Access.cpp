@@ -114,25 +114,26 @@ bool Exists(hid_t loc, const char *name)
     return r > 0;
 }
 
-THandle OpenGroup(hid_t loc, const char *name, const QString &path)
+namespace {
+
+// A group or dataset that must be there.
+THandle OpenObject(hid_t loc, const char *name, const QString &path, bool group)
 {
     if (!Exists(loc, name))
-        throw TMotionFault{TranslateFmt("the group \"%s\" is missing", {path})};
-    THandle g(H5Gopen2(loc, name, H5P_DEFAULT), H5Gclose);
-    if (!g)
-        Fail(TranslateText("cannot open the group"), path);
-    return g;
+        throw TMotionFault{group ? TranslateFmt("the group \"%s\" is missing", {path})
+                                 : TranslateFmt("the dataset \"%s\" is missing", {path})};
+    THandle h = group ? THandle(H5Gopen2(loc, name, H5P_DEFAULT), H5Gclose)
+                      : THandle(H5Dopen2(loc, name, H5P_DEFAULT), H5Dclose);
+    if (!h)
+        Fail(group ? TranslateText("cannot open the group") : TranslateText("cannot open the dataset"), path);
+    return h;
 }
 
-THandle OpenDataset(hid_t loc, const char *name, const QString &path)
-{
-    if (!Exists(loc, name))
-        throw TMotionFault{TranslateFmt("the dataset \"%s\" is missing", {path})};
-    THandle d(H5Dopen2(loc, name, H5P_DEFAULT), H5Dclose);
-    if (!d)
-        Fail(TranslateText("cannot open the dataset"), path);
-    return d;
-}
+} // namespace
+
+THandle OpenGroup(hid_t loc, const char *name, const QString &path) { return OpenObject(loc, name, path, true); }
+
+THandle OpenDataset(hid_t loc, const char *name, const QString &path) { return OpenObject(loc, name, path, false); }
 
 THandle TryOpenDataset(hid_t loc, const char *name)
 {

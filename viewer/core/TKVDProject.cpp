@@ -93,27 +93,20 @@ void TKVDProject::UpdateViews()
         v->ShowStep(date);
 }
 
-int TKVDProject::StepForward()
+int TKVDProject::Step(bool forward)
 {
     int pause = 0;
-    if (!reader_->NextStep()) {
-        reader_->Rewind(false);
+    if (!(forward ? reader_->NextStep() : reader_->PreviousStep())) {
+        reader_->Rewind(!forward);
         pause = kEndPauseMs;
     }
     UpdateViews();
     return pause;
 }
 
-int TKVDProject::StepBackward()
-{
-    int pause = 0;
-    if (!reader_->PreviousStep()) {
-        reader_->Rewind(true);
-        pause = kEndPauseMs;
-    }
-    UpdateViews();
-    return pause;
-}
+int TKVDProject::StepForward() { return Step(true); }
+
+int TKVDProject::StepBackward() { return Step(false); }
 
 void TKVDProject::GotoStep(std::int64_t n)
 {

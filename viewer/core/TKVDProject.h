@@ -95,6 +95,7 @@ public:
 
 private:
     void MovieStateChanged();
+    int Step(bool forward);
 
     QString fileName_;
     std::unique_ptr<TMotionFile> reader_;

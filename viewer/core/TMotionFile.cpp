@@ -240,13 +240,10 @@ bool TMotionFile::ReadHeader()
                                       : std::function<void()>([this] { ReadFramedHeaderV1(); });
     else if (version_ == 0)
         headerReader_ = [this] { ReadHeaderV0(); };
-    else if (version_ == 1)
-        headerReader_ = [this] { ReadHeaderV1(); };
-    else if (version_ == 2)
-        headerReader_ = [this] { ReadHeaderV2(); };
     else {
-        framingSuffix_ = Bytes(4);
-        headerReader_ = [this] { ReadHeaderV34(); };
+        if (version_ >= 3)
+            framingSuffix_ = Bytes(4);
+        headerReader_ = [this] { ReadHeaderV1234(); };
     }
     return true;
 }
@@ -387,12 +384,11 @@ void CheckCounts(const std::int16_t *counts, int n, std::size_t material)
 void TMotionFile::ReadMaterialV1(TMaterial &m, bool framed)
 {
     const std::size_t index = static_cast<std::size_t>(&m - Materials.data()) + 1;
-    const auto item = [&](auto read) {
+    const auto item = [&](const std::function<void()> &read) {
         if (framed)
-            RecordStart();
-        read();
-        if (framed)
-            RecordEnd();
+            Framed(read);
+        else
+            read();
     };
     item([&] { m.Name = ShortString(50); });
     item([&] {
@@ -441,99 +437,89 @@ void TMotionFile::ReadMaterialV2(TMaterial &m, int nameBytes)
 // ---------------------------------------------------------------------------
 // Header readers
 
+void TMotionFile::ReadHeaderFlags()
+{
+    const QByteArray flags = Bytes(9);
+    std::copy(flags.begin(), flags.end(), HeaderFlags.begin());
+}
+
+void TMotionFile::ReadViewTitles()
+{
+    const QByteArray titles = Bytes(256);
+    ViewTitles.clear();
+    for (int i = 0; i < kQuantitySlots; ++i)
+        ViewTitles.push_back(Decoded(titles.mid(32 * i, 32)));
+}
+
+void TMotionFile::ReadMaterials(std::int64_t entryBytes, const std::function<void(TMaterial &)> &readEntry)
+{
+    CheckMaterialCount(Int32(), entryBytes);
+    ReadClassMap();
+    for (TMaterial &m : Materials)
+        readEntry(m);
+}
+
 void TMotionFile::ReadHeaderV0()
 {
     Title = Bytes(64);
     ReadDateText(17);
     ReadQuantityCodesV0();
-    const QByteArray titles = Bytes(256);
-    ViewTitles.clear();
-    for (int i = 0; i < kQuantitySlots; ++i)
-        ViewTitles.push_back(Decoded(titles.mid(32 * i, 32)));
-    const QByteArray flags = Bytes(9);
-    std::copy(flags.begin(), flags.end(), HeaderFlags.begin());
+    ReadViewTitles();
+    ReadHeaderFlags();
     ReadGrid();
     InteriorClassMap();
     FinishStreamHeader(false, false);
 }
 
-void TMotionFile::ReadHeaderV1()
+void TMotionFile::ReadHeaderV1234()
 {
     Title = Bytes(64);
     ReadDateText(17);
     ReadQuantityFlags();
-    const QByteArray flags = Bytes(9);
-    std::copy(flags.begin(), flags.end(), HeaderFlags.begin());
+    ReadHeaderFlags();
+    // Versions 3 and 4 keep the ranges in the header: version 4 (the
+    // kernel's stream writer) 12 pairs, the first 8 by quantity code,
+    // version 3 the 8 pairs alone.
+    if (version_ >= 3)
+        ReadMinMaxPairs(version_ == 4 ? 12 : 8);
     ReadGrid();
-    CheckMaterialCount(Int32(), kEntryV1);
-    ReadClassMap();
-    for (TMaterial &m : Materials)
-        ReadMaterialV1(m, false);
-    FinishStreamHeader(false, false);
+    if (version_ == 1)
+        ReadMaterials(kEntryV1, [this](TMaterial &m) { ReadMaterialV1(m, false); });
+    else if (version_ == 4)
+        ReadMaterials(kEntryV4, [this](TMaterial &m) { ReadMaterialV2(m, 72); });
+    else
+        ReadMaterials(kEntryV2, [this](TMaterial &m) { ReadMaterialV2(m, 50); });
+    FinishStreamHeader(version_ >= 3, version_ >= 3);
 }
 
-void TMotionFile::ReadHeaderV2()
-{
-    Title = Bytes(64);
-    ReadDateText(17);
-    ReadQuantityFlags();
-    const QByteArray flags = Bytes(9);
-    std::copy(flags.begin(), flags.end(), HeaderFlags.begin());
-    ReadGrid();
-    CheckMaterialCount(Int32(), kEntryV2);
-    ReadClassMap();
-    for (TMaterial &m : Materials)
-        ReadMaterialV2(m, 50);
-    FinishStreamHeader(false, false);
-}
-
-void TMotionFile::ReadHeaderV34()
-{
-    Title = Bytes(64);
-    ReadDateText(17);
-    ReadQuantityFlags();
-    const QByteArray flags = Bytes(9);
-    std::copy(flags.begin(), flags.end(), HeaderFlags.begin());
-    // Version 4 (the kernel's stream writer) keeps 12 pairs, the first 8 by
-    // quantity code; version 3 the 8 pairs alone.
-    ReadMinMaxPairs(version_ == 4 ? 12 : 8);
-    ReadGrid();
-    CheckMaterialCount(Int32(), version_ == 4 ? kEntryV4 : kEntryV2);
-    ReadClassMap();
-    for (TMaterial &m : Materials)
-        ReadMaterialV2(m, version_ == 4 ? 72 : 50);
-    FinishStreamHeader(true, true);
-}
-
-void TMotionFile::ReadFramedHeaderV1()
+void TMotionFile::Framed(const std::function<void()> &item)
 {
     RecordStart();
-    Title = Bytes(64);
+    item();
     RecordEnd();
-    RecordStart();
-    const int length = static_cast<unsigned char>(Bytes(1)[0]);
-    RecordEnd();
+}
+
+void TMotionFile::ReadFramedDate()
+{
+    int length = 0;
+    Framed([&] { length = static_cast<unsigned char>(Bytes(1)[0]); });
     const std::int32_t chars = RecordStart();
     const QByteArray date = Bytes(chars);
     RecordEnd();
     StartDateText = Decoded(date.left(std::min(length, 16))).trimmed();
-    RecordStart();
-    ReadQuantityFlags();
-    RecordEnd();
-    RecordStart();
-    const QByteArray flags = Bytes(9);
-    std::copy(flags.begin(), flags.end(), HeaderFlags.begin());
-    RecordEnd();
-    RecordStart();
-    ReadGrid();
-    RecordEnd();
-    RecordStart();
-    const std::int32_t count = Int32();
-    RecordEnd();
+}
+
+void TMotionFile::ReadFramedHeaderV1()
+{
+    Framed([this] { Title = Bytes(64); });
+    ReadFramedDate();
+    Framed([this] { ReadQuantityFlags(); });
+    Framed([this] { ReadHeaderFlags(); });
+    Framed([this] { ReadGrid(); });
+    std::int32_t count = 0;
+    Framed([&] { count = Int32(); });
     CheckMaterialCount(count, kEntryV1);
-    RecordStart();
-    ReadClassMap();
-    RecordEnd();
+    Framed([this] { ReadClassMap(); });
     for (TMaterial &m : Materials)
         ReadMaterialV1(m, true);
     FinishStreamHeader(false, false);
@@ -545,34 +531,13 @@ void TMotionFile::ReadFramedHeaderV0()
     const QByteArray rest = Bytes(8 + 12);
     headerBlock_.replace(12, rest.size(), rest);
     Title.clear();
-    for (int r = 0; r < 8; ++r) {
-        RecordStart();
-        Title += Bytes(8);
-        RecordEnd();
-    }
-    RecordStart();
-    const int length = static_cast<unsigned char>(Bytes(1)[0]);
-    RecordEnd();
-    const std::int32_t chars = RecordStart();
-    const QByteArray date = Bytes(chars);
-    RecordEnd();
-    StartDateText = Decoded(date.left(std::min(length, 16))).trimmed();
-    RecordStart();
-    ReadQuantityCodesV0();
-    RecordEnd();
-    RecordStart();
-    const QByteArray titles = Bytes(256);
-    RecordEnd();
-    ViewTitles.clear();
-    for (int i = 0; i < kQuantitySlots; ++i)
-        ViewTitles.push_back(Decoded(titles.mid(32 * i, 32)));
-    RecordStart();
-    const QByteArray flags = Bytes(9);
-    std::copy(flags.begin(), flags.end(), HeaderFlags.begin());
-    RecordEnd();
-    RecordStart();
-    ReadGrid();
-    RecordEnd();
+    for (int r = 0; r < 8; ++r)
+        Framed([this] { Title += Bytes(8); });
+    ReadFramedDate();
+    Framed([this] { ReadQuantityCodesV0(); });
+    Framed([this] { ReadViewTitles(); });
+    Framed([this] { ReadHeaderFlags(); });
+    Framed([this] { ReadGrid(); });
     InteriorClassMap();
     FinishStreamHeader(false, false);
 }

@@ -132,9 +132,7 @@ private:
 
     bool MatchHeaderBlock(const QByteArray &block, bool framed);
     void ReadHeaderV0();
-    void ReadHeaderV1();
-    void ReadHeaderV2();
-    void ReadHeaderV34();
+    void ReadHeaderV1234(); // plain or prefixed, versions 1 to 4
     void ReadFramedHeaderV0();
     void ReadFramedHeaderV1();
 
@@ -147,13 +145,20 @@ private:
     // Record framing: the leading length (returned) and the trailing one.
     std::int32_t RecordStart();
     void RecordEnd();
+    // One item in a record of its own.
+    void Framed(const std::function<void()> &item);
+    void ReadFramedDate();
     QString ShortString(int fieldBytes);
     void ReadDateText(int length);
     void ReadQuantityFlags();         // versions 1 to 4: low byte set -> code i
     void ReadQuantityCodesV0();       // version 0: the codes, negative -> 8
     void ReadMinMaxPairs(int pairs);
     void ReadGrid();
-    void ReadClassMap();              // material count and class map
+    void ReadHeaderFlags();
+    void ReadViewTitles();            // version 0: 8 titles of 32 characters
+    void ReadClassMap();
+    // Material count, class map and the entries.
+    void ReadMaterials(std::int64_t entryBytes, const std::function<void(TMaterial &)> &readEntry);
     void ReadMaterialV1(TMaterial &m, bool framed);
     void ReadMaterialV2(TMaterial &m, int nameBytes);
     void ReadTable(TMaterialFunction &t, int count, int valuesPerPoint);

@@ -31,6 +31,7 @@ struct StreamSpec {
     std::optional<std::int32_t> materialCount; // stored count, when not materials
     std::vector<std::int16_t> counts; // point counts of every material (4 for v1, 9 else; default 2)
     std::vector<std::int16_t> storedCounts; // counts written in their place, when not empty
+    std::vector<std::string> names;    // material names as bytes; default "Material n"
     std::optional<std::int32_t> storedNx, storedNy; // grid written in place of nx, ny
     std::string cut;               // bytes appended after the records (an incomplete record)
 };
@@ -139,7 +140,8 @@ inline std::string Build(const StreamSpec &sp)
         item(map);
     }
     for (int m = 0; m < nmat; ++m) {
-        const std::string name = "Material " + std::to_string(m + 1);
+        const std::string name = static_cast<std::size_t>(m) < sp.names.size() ? sp.names[static_cast<std::size_t>(m)]
+                                                                               : "Material " + std::to_string(m + 1);
         std::vector<std::int16_t> counts = sp.counts;
         counts.resize(sp.version == 1 ? 4 : 9, 2);
         std::vector<std::int16_t> stored = sp.storedCounts.empty() ? counts : sp.storedCounts;

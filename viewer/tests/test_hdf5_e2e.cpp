@@ -12,15 +12,25 @@ using namespace ravo;
 using namespace ravo::viewer;
 using namespace viewertest;
 
-TEST(KvdDump, AgreesWithH5pyOnAKernelRun)
+namespace {
+
+// kvddump's output of an HDF5 result against h5py's reading of the file.
+void ExpectDumpAgrees(const std::string &kvd, const ravotest::ProcessResult &d)
 {
-    const std::string kvd = WallcornerResult();
-    const std::string dump = ravotest::makeTempDir("kvddump") + "/dump.txt";
-    auto d = Kvddump(kvd);
     ASSERT_EQ(d.exitCode, 0) << d.err;
+    const std::string dump = kvd + ".dump.txt";
     ravotest::writeFile(dump, d.out);
     auto c = ravotest::runProcess(kPython, {kCheckScript, kvd, dump});
     EXPECT_EQ(c.out, "ok\n") << c.err;
+}
+
+} // namespace
+
+TEST(KvdDump, AgreesWithH5pyOnAKernelRun)
+{
+    const std::string kvd = WallcornerResult();
+    auto d = Kvddump(kvd);
+    ExpectDumpAgrees(kvd, d);
     EXPECT_EQ(d.out.rfind("kind hdf5\n", 0), 0u);
 }
 
@@ -75,13 +85,7 @@ TEST(HDF5Reader, OutputSelectionAndMaterialTablesOfTheWriter)
     EXPECT_EQ(wool.Tables[mtDiffusionY].Count, 2);
     EXPECT_EQ(wool.Tables[mtDiffusionY].X(1), 1.0f);
     EXPECT_EQ(wool.Scalars[msPorosity], 0.95f);
-
-    const std::string dump = ravotest::makeTempDir("kvddump") + "/dump.txt";
-    auto d = Kvddump(kvd);
-    ASSERT_EQ(d.exitCode, 0) << d.err;
-    ravotest::writeFile(dump, d.out);
-    auto c = ravotest::runProcess(kPython, {kCheckScript, kvd, dump});
-    EXPECT_EQ(c.out, "ok\n") << c.err;
+    ExpectDumpAgrees(kvd, Kvddump(kvd));
 }
 
 TEST(HDF5Reader, DamagedAndForeignVariantsOfARealResult)
@@ -142,12 +146,8 @@ TEST(HDF5Reader, DamagedAndForeignVariantsOfARealResult)
             EXPECT_NE(d.err.find(c.fault), std::string::npos) << d.err;
             continue;
         }
-        ASSERT_EQ(d.exitCode, 0) << d.err;
         EXPECT_NE(d.out.find("\nlaststep " + std::to_string(c.last) + "\n"), std::string::npos);
-        const std::string dump = kvd + ".txt";
-        ravotest::writeFile(dump, d.out);
-        auto k = ravotest::runProcess(kPython, {kCheckScript, kvd, dump});
-        EXPECT_EQ(k.out, "ok\n") << k.err;
+        ExpectDumpAgrees(kvd, d);
     }
 }
 

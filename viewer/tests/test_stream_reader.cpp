@@ -151,6 +151,25 @@ TEST(StreamReader, Version1TablesAndEndDate)
     EXPECT_EQ(m.Scalars[msBulkDensity], 100.0f);
 }
 
+TEST(StreamReader, Version4LayoutOfTheKernelsWriter)
+{
+    // The writer's 4 magic bytes, 12 range pairs and 72-byte names without a
+    // length byte, in UTF-8 or, from older programs, CP1252.
+    StreamSpec sp = Spec(4, {0, 6}, Framing::Prefixed);
+    sp.materials = 2;
+    sp.names = {"W\xc3\xa4rmed\xc3\xa4mmung", "W\xe4rmed\xe4mmung " + std::string(60, 'x')};
+    sp.closingBlock = true;
+    const auto r = Open("stream-v4", sp);
+    EXPECT_EQ(r->KindText(), "stream v4 prefixed");
+    EXPECT_EQ(r->GetMaterial(0).Name, QString::fromUtf8("W\xc3\xa4rmed\xc3\xa4mmung"));
+    EXPECT_EQ(r->GetMaterial(1).Name, QString::fromUtf8("W\xc3\xa4rmed\xc3\xa4mmung ") + QString(59, 'x'));
+    EXPECT_EQ(r->GetMaterial(1).Tables[mtStorage].ValuesPerPoint, 3);
+    EXPECT_EQ(r->MinMax[6].Min, RangeValue(6, false));
+    EXPECT_EQ(r->LastStep(), 2);
+    r->GotoStep(2);
+    ExpectBlock(r->FieldBuffers[6].Direction, 2, 2, 12);
+}
+
 TEST(StreamReader, WithoutTrailerTheDefaultRangesApplyAndEveryRecordCounts)
 {
     StreamSpec sp = Spec(2, {0, 1, 2, 3, 4, 5, 6, 7});
