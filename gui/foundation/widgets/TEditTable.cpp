@@ -1,5 +1,7 @@
 #include "TEditTable.h"
 
+#include "WidgetHelpers.h"
+
 #include <QAbstractSpinBox>
 #include <QLineEdit>
 #include <QPixmap>
@@ -8,7 +10,6 @@
 #include <QTimer>
 
 #include <algorithm>
-#include <cmath>
 #include <cstdlib>
 
 namespace ravo {
@@ -18,11 +19,6 @@ namespace {
 constexpr std::size_t kMaxCachedPictures = 36;
 constexpr int kMinPicture = 10;
 constexpr int kMaxPicture = 260;
-
-int roundi(double x)
-{
-    return static_cast<int>(std::nearbyint(x));
-}
 
 // Edits show their text as text, not as a picture.
 bool isEdit(const QWidget *w)
@@ -55,7 +51,7 @@ void TEditTable::ComputeMetrics()
 
 int TEditTable::GetColWidth(int col)
 {
-    int w = roundi(BaseColWidth(col) * ColScale_);
+    int w = RoundToInt(BaseColWidth(col) * ColScale_);
     if (col == ColCount() - 1)
         w = std::max(0, w + LastColRemainder_);
     return w;
@@ -78,7 +74,7 @@ void TEditTable::Layout()
             ColScale_ = available / sum;
             int rounded = 0;
             for (int c = 0; c < ColCount(); ++c)
-                rounded += roundi(BaseColWidth(c) * ColScale_);
+                rounded += RoundToInt(BaseColWidth(c) * ColScale_);
             // The columns fill the available width and one pixel more.
             LastColRemainder_ = available - (rounded - 1);
         }

@@ -4,6 +4,7 @@
 #include "Quantities.h"
 #include "TEditTableButton.h"
 #include "UserAction.h"
+#include "WidgetHelpers.h"
 
 #include <QAbstractSpinBox>
 #include <QApplication>
@@ -22,7 +23,6 @@
 #include <QWheelEvent>
 
 #include <algorithm>
-#include <cmath>
 #include <exception>
 
 namespace ravo {
@@ -31,11 +31,6 @@ namespace {
 
 constexpr TTableButton kButtonOrder[4] = {tbCopy, tbDelete, tbInsert, tbNew};
 constexpr int kHiddenTop = -1000;
-
-int roundi(double x)
-{
-    return static_cast<int>(std::nearbyint(x));
-}
 
 int buttonIndex(TTableButton which)
 {
@@ -668,7 +663,7 @@ int TEditTableBase::RowHeight(int slot)
 int TEditTableBase::GetTableHeight()
 {
     int fontHeight = QFontInfo(TableFonts_.Standard.Font).pixelSize();
-    int h = HasCaption() ? roundi(fontHeight * 1.5) : 0;
+    int h = HasCaption() ? RoundToInt(fontHeight * 1.5) : 0;
     h += HeightHeading_;
     for (int i = 0; i < VisibleRowCount_; ++i)
         h += RowHeight(i);
@@ -714,10 +709,10 @@ void TEditTableBase::ComputeMetrics()
 {
     TAuxiliaryData &g = Geometry_;
     g.FontHeight = QFontInfo(TableFonts_.Standard.Font).pixelSize();
-    g.TextTop = roundi(g.FontHeight * 0.25);
-    g.TextLeft = roundi(g.FontHeight * 0.15) + 1;
+    g.TextTop = RoundToInt(g.FontHeight * 0.25);
+    g.TextLeft = RoundToInt(g.FontHeight * 0.15) + 1;
     if (HasCaption()) {
-        g.HeadingTop = roundi(g.FontHeight * 1.5);
+        g.HeadingTop = RoundToInt(g.FontHeight * 1.5);
         g.CaptionOffset = g.FontHeight / 2;
     } else {
         g.HeadingTop = 0;
@@ -1199,9 +1194,8 @@ void TEditTableBase::HideEditor()
     // control while the editor goes.
     QWidget *focus = QApplication::focusWidget();
     if (focus && (focus == ctrl || ctrl->isAncestorOf(focus))) {
-        Switching_ = true;
+        TFlagGuard switching(Switching_);
         setFocus(Qt::OtherFocusReason);
-        Switching_ = false;
     }
     ctrl->move(ctrl->x(), kHiddenTop);
     ctrl->hide();
@@ -1276,11 +1270,7 @@ void TEditTableBase::PrepareEditor(int col, int row, QWidget *ctrl)
 {
     if (!ctrl || SelRow_ < 0 || SelCol_ < 0)
         return;
-    Preparing_ = true;
-    struct Done {
-        bool &Flag;
-        ~Done() { Flag = false; }
-    } done{Preparing_};
+    TFlagGuard preparing(Preparing_);
 
     bool readOnly = false;
     QVariant value = GetCellData(col, row, readOnly);
@@ -1371,11 +1361,7 @@ void TEditTableBase::EditorChanged()
             SetCellData(col, row, readOnly, value);
             if (!sameValue(value, now) && ctrl == Editor_) {
                 // The owner changed the value (clamped it, say): show its value.
-                WritingBack_ = true;
-                struct Done {
-                    bool &Flag;
-                    ~Done() { Flag = false; }
-                } done{WritingBack_};
+                TFlagGuard writing(WritingBack_);
                 writeValue(ctrl, prop, value);
             }
         }
@@ -1599,9 +1585,7 @@ bool TEditTableBase::eventFilter(QObject *watched, QEvent *event)
         auto *wheel = static_cast<QWheelEvent *>(event);
         if (!(wheel->modifiers() & Qt::AltModifier))
             return false;
-        // With Alt held the wheel may arrive as horizontal.
-        int delta = wheel->angleDelta().y() != 0 ? wheel->angleDelta().y() : wheel->angleDelta().x();
-        RunUserAction([&] { WheelStep(delta >= 0 ? 1 : -1); });
+        RunUserAction([&] { WheelStep(WheelDirection(wheel)); });
         return true;
     }
     default:
@@ -1618,9 +1602,10 @@ bool TEditTableBase::Contains(const QWidget *w) const
 
 void TEditTableBase::FocusTable()
 {
-    Switching_ = true;
-    setFocus(Qt::OtherFocusReason);
-    Switching_ = false;
+    {
+        TFlagGuard switching(Switching_);
+        setFocus(Qt::OtherFocusReason);
+    }
     if (!ReadOnly_)
         ShowEditor();
 }
@@ -1709,16 +1694,14 @@ void TEditTableBase::wheelEvent(QWheelEvent *event)
 {
     RunUserAction([&] {
         FocusTable();
-        int delta = event->angleDelta().y() != 0 ? event->angleDelta().y() : event->angleDelta().x();
-        WheelStep(delta >= 0 ? 1 : -1);
+        WheelStep(WheelDirection(event));
     });
     event->accept();
 }
 
 bool TEditTableBase::WheelScroll(QWheelEvent *event)
 {
-    int delta = event->angleDelta().y() != 0 ? event->angleDelta().y() : event->angleDelta().x();
-    RunUserAction([&] { WheelStep(delta >= 0 ? 1 : -1); });
+    RunUserAction([&] { WheelStep(WheelDirection(event)); });
     return true;
 }
 

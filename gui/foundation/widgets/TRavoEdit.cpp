@@ -19,6 +19,7 @@ public:
     explicit TRavoEditCheck(const TRavoEdit *edit) : QValidator(const_cast<TRavoEdit *>(edit)), Edit_(edit) {}
     State validate(QString &input, int &) const override
     {
+        input = Edit_->InCharCase(input);
         return Edit_->IsTextAllowed(input) ? Acceptable : Invalid;
     }
 
@@ -97,6 +98,24 @@ bool TRavoEdit::IsTextAllowed(const QString &text) const
     }
     }
     return true;
+}
+
+QString TRavoEdit::InCharCase(const QString &text) const
+{
+    switch (CharCase_) {
+    case ecUpperCase:
+        return text.toUpper();
+    case ecLowerCase:
+        return text.toLower();
+    default:
+        return text;
+    }
+}
+
+void TRavoEdit::SetCharCase(TEditCharCase charCase)
+{
+    CharCase_ = charCase;
+    setText(InCharCase(text()));
 }
 
 void TRavoEdit::SetEditType(TEditType type)

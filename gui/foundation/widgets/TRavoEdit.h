@@ -21,6 +21,7 @@ class QValidator;
 namespace ravo {
 
 enum TEditType { etString, etInteger, etFloat };
+enum TEditCharCase { ecNormal, ecUpperCase, ecLowerCase };
 
 class TRavoEdit : public QLineEdit {
     Q_OBJECT
@@ -48,8 +49,14 @@ public:
     bool ClipboardKeys() const { return ClipboardKeys_; }
     void SetClipboardKeys(bool v) { ClipboardKeys_ = v; }
 
+    TEditCharCase CharCase() const { return CharCase_; }
+    // Letters typed, pasted or set are turned to upper or lower case.
+    void SetCharCase(TEditCharCase charCase);
+
     // True when the whole text is valid for the type.
     bool IsTextAllowed(const QString &text) const;
+    // The text in the edit's letter case.
+    QString InCharCase(const QString &text) const;
 
 protected:
     // Whether a key press may reach the edit.
@@ -64,6 +71,7 @@ private:
     QColor Color_;
     QColor ColorReadOnly_ = QColor(192, 192, 192);
     bool ClipboardKeys_ = true;
+    TEditCharCase CharCase_ = ecNormal;
     QValidator *Check_;
 };
 

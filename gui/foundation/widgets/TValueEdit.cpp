@@ -3,6 +3,7 @@
 #include "Beep.h"
 #include "NumberFormat.h"
 #include "Quantities.h"
+#include "WidgetHelpers.h"
 
 #include <QKeyEvent>
 #include <QWheelEvent>
@@ -99,8 +100,7 @@ void TValueEdit::keyPressEvent(QKeyEvent *event)
 
 void TValueEdit::wheelEvent(QWheelEvent *event)
 {
-    int delta = event->angleDelta().y() != 0 ? event->angleDelta().y() : event->angleDelta().x();
-    double direction = delta >= 0 ? 1.0 : -1.0;
+    double direction = WheelDirection(event);
     double steps = (event->modifiers() & Qt::ControlModifier) ? kCtrlWheelSteps : kWheelSteps;
     SetValue(Value() + direction * Increment_ * steps);
     event->accept();

@@ -139,6 +139,25 @@ TEST_F(EditTableTest, AutNumberColumnShowsRowNumbersAndOpensNoEditor)
     EXPECT_TRUE(editor->isHidden());
 }
 
+TEST_F(EditTableTest, LeavingTheTableHidesTheEditor)
+{
+    setRows(3, 6);
+    auto *other = new QLineEdit(&host);
+    other->setGeometry(450, 10, 100, 24);
+    ASSERT_TRUE(showActive(host));
+    click(1, 1);
+    ASSERT_EQ(table->EditorControl(), editor);
+    EXPECT_TRUE(editor->hasFocus());
+    other->setFocus();
+    EXPECT_EQ(table->EditorControl(), nullptr);
+    EXPECT_TRUE(editor->isHidden());
+    EXPECT_TRUE(other->hasFocus());
+    // Coming back by Tab shows the editor of the selected cell again.
+    QTest::keyClick(other, Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_EQ(table->EditorControl(), editor);
+    EXPECT_EQ(table->GetSelectedRow(), 1);
+}
+
 TEST_F(EditTableTest, RowDescriptionsAndCellTextWithoutAutNumber)
 {
     setRows(3, 3);

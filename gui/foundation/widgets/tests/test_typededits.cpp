@@ -147,6 +147,20 @@ TEST(TypedEdit, NewTypeClearsTextThatIsNotOfIt)
     EXPECT_EQ(edit.text(), QStringLiteral("12"));
 }
 
+TEST(TypedEdit, CharCaseTurnsTypedPastedAndSetLetters)
+{
+    TRavoEdit edit;
+    edit.SetEditType(etString);
+    edit.SetCharCase(ecUpperCase);
+    QTest::keyClicks(&edit, QStringLiteral("ab"));
+    EXPECT_EQ(edit.text(), QStringLiteral("AB"));
+    EXPECT_EQ(edit.cursorPosition(), 2);
+    edit.setText(QStringLiteral("cd"));
+    EXPECT_EQ(edit.text(), QStringLiteral("CD"));
+    edit.SetCharCase(ecLowerCase);
+    EXPECT_EQ(edit.text(), QStringLiteral("cd"));
+}
+
 TEST(TypedEdit, ReadOnlyShowsItsColourAndReturnsToTheFormerOne)
 {
     TRavoEdit edit;
