@@ -286,6 +286,31 @@ TEST_F(EditTableTest, FewerRowsKeepTheSelectionAndTheEditorOnRowsThatExist)
     EXPECT_TRUE(table->GetScrollBar()->isHidden());
 }
 
+TEST_F(EditTableTest, FewerSlotsNeverScrollPastTheLastRow)
+{
+    setRows(20, 6);
+    ASSERT_TRUE(showActive(host));
+    table->GetScrollBar()->setValue(14);
+    table->SetVisibleRowCount(10);
+    EXPECT_EQ(table->GetScrollBar()->maximum(), 10);
+    EXPECT_LE(table->TopRow() + table->VisibleRowCount(), 20);
+    table->SetVisibleRowCount(20);
+    EXPECT_EQ(table->TopRow(), 0);
+    EXPECT_TRUE(table->GetScrollBar()->isHidden());
+}
+
+TEST_F(EditTableTest, HidingTheTableRaisesNoEvent)
+{
+    setRows(5, 6);
+    ASSERT_TRUE(showActive(host));
+    click(1, 2);
+    int events = 0;
+    table->SetOnSelectCell([&](TEditTableBase *, int, int) { ++events; });
+    table->SetOnGetData([&](TEditTableBase *, int, int, bool &, QVariant &) { ++events; });
+    host.hide();
+    EXPECT_EQ(events, 0);
+}
+
 TEST_F(EditTableTest, TableGoneGivesTheControlBack)
 {
     setRows(3, 6);
