@@ -81,7 +81,7 @@ void TEditTable::Layout()
     }
     TEditTableBase::Layout();
     if (QWidget *editor = EditorControl())
-        PrepareEditor(GetSelectedCol(), GetSelectedRow(), editor);
+        PrepareEditor(EditorCol(), EditorDataRow(), editor);
 }
 
 void TEditTable::RefreshCellPictures()

@@ -460,7 +460,7 @@ void TEditTableBase::SetRowCount(int n)
 {
     RowCount_ = std::max(0, n);
     // An editor over a row that is gone would write into it.
-    if (Editor_ && DataRow(EditorRow_) >= RowCount_)
+    if (Editor_ && EditorDataRow_ >= RowCount_)
         HideEditor();
     UpdateScrollBar();
     UpdateButtons();
@@ -808,6 +808,7 @@ TTableButtons TEditTableBase::GetEnabledButtons()
 
 void TEditTableBase::UpdateScrollBar()
 {
+    int formerTop = TopRow_;
     int range = RowCount_ - VisibleRowCount_;
     bool show = range > 0 && isVisible() && parentWidget();
     if (show) {
@@ -829,6 +830,10 @@ void TEditTableBase::UpdateScrollBar()
         BarShown_ = false;
         TopRow_ = range > 0 ? std::clamp(TopRow_, 0, range) : 0;
     }
+    // The editor stands over its own row; when the view moved under it, it
+    // goes.
+    if (Editor_ && TopRow_ != formerTop)
+        HideEditor();
     // The selection stays on a row that exists.
     SetSelectedRow(std::max(0, std::min(SelRow_, VisibleRows() - 1)));
     TAuxiliaryData &g = Geometry_;
@@ -1062,7 +1067,7 @@ void TEditTableBase::DrawCells(QPainter &p)
                 CellPicture_.fill(cellColour);
                 look = CellLook(c, row, CellPicture_);
             }
-            if (Editor_ && EditorCol_ == c && EditorRow_ == r)
+            if (Editor_ && EditorCol_ == c && EditorDataRow_ == row)
                 continue;
             QRect inner(colPos.Start + 2, rowPos.Start + 2, colPos.End - colPos.Start - 2, rowHeight - 4);
             p.save();
@@ -1187,7 +1192,7 @@ void TEditTableBase::HideEditor()
     ForwardedKey_ = nullptr;
     QWidget *ctrl = Editor_;
     Editor_ = nullptr;
-    EditorCol_ = EditorRow_ = -1;
+    EditorCol_ = EditorDataRow_ = -1;
     if (!ctrl)
         return;
     // Keep the focus in the table instead of letting it wander to the next
@@ -1243,7 +1248,7 @@ QWidget *TEditTableBase::ReleaseControl(QWidget *ctrl)
     ctrl->removeEventFilter(this);
     if (Editor_ == ctrl) {
         Editor_ = nullptr;
-        EditorCol_ = EditorRow_ = -1;
+        EditorCol_ = EditorDataRow_ = -1;
         update();
     }
     return former;
@@ -1306,7 +1311,7 @@ void TEditTableBase::PrepareEditor(int col, int row, QWidget *ctrl)
     ctrl->raise();
     Editor_ = ctrl;
     EditorCol_ = col;
-    EditorRow_ = visibleRow;
+    EditorDataRow_ = row;
     if (ctrl->focusPolicy() != Qt::NoFocus)
         ctrl->setFocus(Qt::OtherFocusReason);
     if (readOnly)
@@ -1352,7 +1357,7 @@ void TEditTableBase::EditorChanged()
             return;
         QMetaProperty prop = ctrl->metaObject()->property(p);
         int col = EditorCol_;
-        int row = DataRow(EditorRow_);
+        int row = EditorDataRow_;
         QVariant now = readValue(ctrl, prop);
         bool readOnly = false;
         QVariant old = GetCellData(col, row, readOnly);

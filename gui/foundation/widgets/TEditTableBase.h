@@ -284,8 +284,10 @@ public:
     TEditTableScrollBar *GetScrollBar();
     // The geometry of the last layout (laid out first when marked).
     const TAuxiliaryData &Geometry();
-    // The control that edits the selected cell now, or none.
+    // The control that edits the selected cell now, or none, and its cell.
     QWidget *EditorControl() const { return Editor_; }
+    int EditorCol() const { return EditorCol_; }
+    int EditorDataRow() const { return EditorDataRow_; }
     // The text a cell shows: the row number in column 0 with AutNumber, the
     // row description in column 0 without it, else GetCellText.
     QString DisplayText(int col, int dataRow);
@@ -464,7 +466,7 @@ private:
     int TopRow_ = 0;
     QPointer<QWidget> Editor_;
     int EditorCol_ = -1;
-    int EditorRow_ = -1;  // visible row
+    int EditorDataRow_ = -1;
     QString PropertyName_;
     QString NotifyEvent_;
     bool LayoutNeeded_ = true;

@@ -286,6 +286,21 @@ TEST_F(EditTableTest, FewerRowsKeepTheSelectionAndTheEditorOnRowsThatExist)
     EXPECT_TRUE(table->GetScrollBar()->isHidden());
 }
 
+TEST_F(EditTableTest, EditorNeverWritesIntoARowThatScrolledUnderIt)
+{
+    setRows(20, 6);
+    ASSERT_TRUE(showActive(host));
+    table->GetScrollBar()->setValue(14);
+    click(1, 0);
+    ASSERT_EQ(table->EditorDataRow(), 14);
+    values.resize(18);
+    table->SetRowCount(18);  // the view moves up by two rows
+    EXPECT_EQ(table->TopRow(), 12);
+    QTest::keyClicks(editor, QStringLiteral("3"));
+    EXPECT_EQ(values[12], 13);
+    EXPECT_EQ(values[14], 15);
+}
+
 TEST_F(EditTableTest, FewerSlotsNeverScrollPastTheLastRow)
 {
     setRows(20, 6);
