@@ -103,6 +103,8 @@ int32_t openInstance(MdbHandle *handle, const char *path, int32_t productMask, i
         setMessageGlobal("RAVODB-Error: no handle variable given");
         return MDB_E_OPEN;
     }
+    // -1 until the instance is registered, whatever stops the open.
+    *handle = -1;
     InstancePtr instance;
     {
         std::lock_guard hold(globalLock());
@@ -129,7 +131,6 @@ int32_t openInstance(MdbHandle *handle, const char *path, int32_t productMask, i
         sqlite3 *db = openExisting(dbPath, cause);
         if (!db) {
             setMessageGlobal(format("Cannot open database: \"%s\" (%s)", dbPath.c_str(), cause.c_str()));
-            *handle = -1;
             return MDB_E_OPEN;
         }
         sqlite3 *userDb = nullptr;
@@ -140,7 +141,6 @@ int32_t openInstance(MdbHandle *handle, const char *path, int32_t productMask, i
             setMessageGlobal("Cannot create memory db for user data");
             sqlite3_close_v2(userDb);
             sqlite3_close_v2(db);
-            *handle = -1;
             return rc;
         }
         sqlite3_exec(userDb, "PRAGMA foreign_keys = ON", nullptr, nullptr, nullptr);
@@ -230,7 +230,8 @@ int32_t encrypt(const char *path)
         return MDB_E_CONFIG;
     }
     sqlite3 *plain = nullptr;
-    int rc = sqlite3_open_v2(path, &plain, SQLITE_OPEN_READONLY, nullptr);
+    // Read-write (the copy is attached to this connection), never created.
+    int rc = sqlite3_open_v2(path, &plain, SQLITE_OPEN_READWRITE, nullptr);
     if (rc != SQLITE_OK) {
         setMessageGlobal(format("Cannot open database: \"%s\" (%s)", path, sqlite3_errmsg(plain)));
         sqlite3_close_v2(plain);
