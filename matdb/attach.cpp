@@ -143,6 +143,28 @@ int setJournalMode(MdbInstance &instance, sqlite3 *conn, const std::string &alia
 
 using namespace ravodb;
 
+namespace {
+
+// Runs body(instance) for an operation on an alias of the user-data
+// connection: -1 for an unknown handle, refusal with an error text for a
+// missing alias.
+template <class Body>
+int32_t onAlias(MdbHandle handle, const char *alias, int32_t refusal, Body body) noexcept
+{
+    return guarded<int32_t>(refusal, [&]() -> int32_t {
+        InstancePtr instance = getDB(handle);
+        if (!instance)
+            return MDB_E_INSTANCE;
+        if (!alias) {
+            instance->setMessage("RAVODB-Error: no alias given");
+            return refusal;
+        }
+        return body(*instance);
+    });
+}
+
+} // namespace
+
 extern "C" {
 
 int32_t mdbAttach(MdbHandle handle, const char *path, const char *alias, void *context,
@@ -151,49 +173,32 @@ int32_t mdbAttach(MdbHandle handle, const char *path, const char *alias, void *c
     // The update callback belongs to the poll of the History table of a user
     // database; this library does not poll yet.
     (void)onUpdate;
-    return guarded<int32_t>(MDB_E_ATTACH, [&]() -> int32_t {
-        InstancePtr instance = getDB(handle);
-        if (!instance)
-            return MDB_E_INSTANCE;
-        if (!path || !alias) {
-            instance->setMessage(!alias ? "RAVODB-Error: no alias given" : "RAVODB-Error: no file given");
+    return onAlias(handle, alias, MDB_E_ATTACH, [&](MdbInstance &instance) -> int32_t {
+        if (!path) {
+            instance.setMessage("RAVODB-Error: no file given");
             return MDB_E_ATTACH;
         }
-        std::lock_guard hold(instance->instanceLock);
+        std::lock_guard hold(instance.instanceLock);
         std::string sqliteMessage;
-        const int rc = attach(*instance, instance->userDb, path, alias, context, &sqliteMessage);
+        const int rc = attach(instance, instance.userDb, path, alias, context, &sqliteMessage);
         if (rc > 0)
-            instance->setMessage(format("error in attach (%d): %s\n", rc, sqliteMessage.c_str()));
+            instance.setMessage(format("error in attach (%d): %s\n", rc, sqliteMessage.c_str()));
         return rc;
     });
 }
 
 int32_t mdbDetach(MdbHandle handle, const char *alias)
 {
-    return guarded<int32_t>(MDB_E_DETACH, [&]() -> int32_t {
-        InstancePtr instance = getDB(handle);
-        if (!instance)
-            return MDB_E_INSTANCE;
-        if (!alias) {
-            instance->setMessage("RAVODB-Error: no alias given");
-            return MDB_E_DETACH;
-        }
-        std::lock_guard hold(instance->instanceLock);
-        return detach(*instance, instance->userDb, alias, kUserAlias);
+    return onAlias(handle, alias, MDB_E_DETACH, [&](MdbInstance &instance) -> int32_t {
+        std::lock_guard hold(instance.instanceLock);
+        return detach(instance, instance.userDb, alias, kUserAlias);
     });
 }
 
 int32_t mdbSetJournalMode(MdbHandle handle, const char *alias, int32_t mode)
 {
-    return guarded<int32_t>(MDB_E_OPEN, [&]() -> int32_t {
-        InstancePtr instance = getDB(handle);
-        if (!instance)
-            return MDB_E_INSTANCE;
-        if (!alias) {
-            instance->setMessage("RAVODB-Error: no alias given");
-            return MDB_E_OPEN;
-        }
-        return setJournalMode(*instance, instance->userDb, alias, mode);
+    return onAlias(handle, alias, MDB_E_OPEN, [&](MdbInstance &instance) {
+        return setJournalMode(instance, instance.userDb, alias, mode);
     });
 }
 

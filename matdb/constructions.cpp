@@ -49,8 +49,7 @@ int32_t selectConstruction(MdbInstance &instance, const char *tail, std::vector<
     if (!st)
         return MDB_E_OPEN;
     params.push_back(instance.productMask);
-    for (std::size_t i = 0; i < params.size(); ++i)
-        st.bind(static_cast<int>(i) + 1, params[i]);
+    st.bindAll(params);
 
     // Older databases name the element column material_id and have no type.
     const std::string layerSql =

@@ -85,9 +85,7 @@ int32_t selectMaterial(MdbInstance &instance, const char *tail, const std::vecto
     Statement st(&instance, instance.db, std::string(kMaterialColumns) + tail);
     if (!st)
         return MDB_E_OPEN;
-    int index = 1;
-    for (int32_t p : params)
-        st.bind(index++, p);
+    st.bindAll(params);
     while (st.next()) {
         const int32_t id = st.int32(0);
         MatPtr mat(createMat(st.text(1).c_str(), st.text(2).c_str(), st.text(6).c_str()));

@@ -89,6 +89,13 @@ Statement &Statement::bindNull(int index)
     return *this;
 }
 
+Statement &Statement::bindAll(const std::vector<int32_t> &values)
+{
+    for (std::size_t i = 0; i < values.size(); ++i)
+        bind(static_cast<int>(i) + 1, values[i]);
+    return *this;
+}
+
 bool Statement::next()
 {
     if (!stmt_ || failed_)

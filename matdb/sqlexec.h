@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -46,6 +47,8 @@ public:
     // (used for the database key, which is not copied).
     Statement &bindUncopied(int index, const char *bytes, int size);
     Statement &bindNull(int index);
+    // Binds values to the parameters 1, 2, ... in order.
+    Statement &bindAll(const std::vector<int32_t> &values);
 
     // Steps once: true for a row, false at the end or on an error, which is
     // recorded with sql_ok.

@@ -29,8 +29,7 @@ int32_t surfaceQuery(MdbHandle handle, Callback callback, End end, const std::st
             return MDB_E_OPEN;
         if (mask == Mask::last)
             params.push_back(instance.productMask);
-        for (std::size_t i = 0; i < params.size(); ++i)
-            st.bind(static_cast<int>(i) + 1, params[i]);
+        st.bindAll(params);
         while (st.next())
             deliver(instance, st);
         return loopResult(st);

@@ -92,24 +92,6 @@ std::string readText(const std::string &path)
     return ravotest::readFile(path);
 }
 
-namespace {
-
-template <class Row>
-std::vector<int> idsOf(const std::vector<Row> &rows)
-{
-    std::vector<int> ids;
-    for (const Row &r : rows)
-        ids.push_back(r.id);
-    return ids;
-}
-
-} // namespace
-
-std::vector<int> Materials::ids() const
-{
-    return idsOf(rows);
-}
-
 std::vector<std::string> Materials::names() const
 {
     std::vector<std::string> out;
@@ -128,8 +110,6 @@ void Materials::onMaterial(void *context, int32_t id, const MdbMat *m, int32_t f
         return;
     }
     EXPECT_EQ(flag, MDB_ROW);
-    if (self->ends)
-        self->rowAfterEnd = true;
     MatRow r{id, m->name, m->info, m->productInfo, m->color, m->isProduct, m->manufacturer_nr, m->date, m->update,
              std::vector<double>(m->quantities, m->quantities + MDB_QUANTITY_COUNT),
              std::vector<int>(m->catalogs->values, m->catalogs->values + m->catalogs->count),
@@ -137,12 +117,7 @@ void Materials::onMaterial(void *context, int32_t id, const MdbMat *m, int32_t f
     for (const MdbFun *f : m->functions)
         r.functions.push_back({f->generated, f->generationMode, std::vector<double>(f->x, f->x + f->count),
                                std::vector<double>(f->y, f->y + f->count)});
-    self->rows.push_back(std::move(r));
-}
-
-std::vector<int> Catalogs::ids() const
-{
-    return idsOf(rows);
+    self->add(std::move(r));
 }
 
 void Catalogs::onCatalog(void *context, int32_t id, int32_t parentId, const char *name, const char *info,
@@ -158,14 +133,7 @@ void Catalogs::onCatalog(void *context, int32_t id, int32_t parentId, const char
         return;
     }
     EXPECT_EQ(flag, MDB_ROW);
-    if (self->ends)
-        self->rowAfterEnd = true;
-    self->rows.push_back({id, parentId, name, info});
-}
-
-std::vector<int> Constructions::ids() const
-{
-    return idsOf(rows);
+    self->add({id, parentId, name, info});
 }
 
 void Constructions::onConstruction(void *context, int32_t id, const MdbCon *c, int32_t flag)
@@ -178,9 +146,7 @@ void Constructions::onConstruction(void *context, int32_t id, const MdbCon *c, i
         return;
     }
     EXPECT_EQ(flag, MDB_ROW);
-    if (self->ends)
-        self->rowAfterEnd = true;
-    self->rows.push_back({id, c->name, c->info, c->rValue, c->date, c->update,
+    self->add({id, c->name, c->info, c->rValue, c->date, c->update,
                           std::vector<int>(c->catalogs->values, c->catalogs->values + c->catalogs->count),
                           std::vector<MdbConLayer>(c->layers, c->layers + c->layerCount)});
 }

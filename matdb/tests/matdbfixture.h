@@ -41,6 +41,25 @@ void writeText(const std::string &path, const std::string &content);
 std::string readText(const std::string &path);
 
 // Callback collectors: every row and the closing calls, in order.
+template <class Row>
+struct Collected {
+    std::vector<Row> rows;
+    int ends = 0;
+    bool rowAfterEnd = false;  // a row came after a closing call
+    std::vector<int> ids() const
+    {
+        std::vector<int> out;
+        for (const Row &r : rows)
+            out.push_back(r.id);
+        return out;
+    }
+    void add(Row row)
+    {
+        rowAfterEnd = rowAfterEnd || ends > 0;
+        rows.push_back(std::move(row));
+    }
+};
+
 struct MatRow {
     int id;
     std::string name, info, productInfo;
@@ -55,11 +74,7 @@ struct MatRow {
     };
     std::vector<Fun> functions;
 };
-struct Materials {
-    std::vector<MatRow> rows;
-    int ends = 0;
-    bool rowAfterEnd = false;
-    std::vector<int> ids() const;
+struct Materials : Collected<MatRow> {
     std::vector<std::string> names() const;
     static void onMaterial(void *context, int32_t id, const MdbMat *material, int32_t flag);
 };
@@ -68,11 +83,7 @@ struct CatalogRow {
     int id, parent;
     std::string name, info;
 };
-struct Catalogs {
-    std::vector<CatalogRow> rows;
-    int ends = 0;
-    bool rowAfterEnd = false;
-    std::vector<int> ids() const;
+struct Catalogs : Collected<CatalogRow> {
     static void onCatalog(void *context, int32_t id, int32_t parentId, const char *name, const char *info,
                           int32_t flag);
 };
@@ -85,11 +96,7 @@ struct ConRow {
     std::vector<int> catalogs;
     std::vector<MdbConLayer> layers;
 };
-struct Constructions {
-    std::vector<ConRow> rows;
-    int ends = 0;
-    bool rowAfterEnd = false;
-    std::vector<int> ids() const;
+struct Constructions : Collected<ConRow> {
     static void onConstruction(void *context, int32_t id, const MdbCon *construction, int32_t flag);
 };
 

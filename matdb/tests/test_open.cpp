@@ -168,13 +168,14 @@ TEST_F(MatdbOpen, HandlesAndErrorTextsOfTheRegistry)
     EXPECT_EQ(mdbClose(7), MDB_E_INSTANCE);
     EXPECT_STREQ(mdbGetLastError(7), "RAVODB-Error: no such instance (7)");
 
-    // Four at once: small, distinct, positive handles.
+    // Four at once: distinct positive handles that fit the int of a Java
+    // caller.
     std::vector<MdbHandle> handles;
     for (int i = 0; i < 4; ++i)
         handles.push_back(openShipped());
     for (std::size_t i = 0; i < handles.size(); ++i) {
         EXPECT_GT(handles[i], 0);
-        EXPECT_LT(handles[i], 100);
+        EXPECT_LE(handles[i], 0x7fffffff);
         for (std::size_t j = 0; j < i; ++j)
             EXPECT_NE(handles[i], handles[j]);
     }

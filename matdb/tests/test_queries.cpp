@@ -81,6 +81,7 @@ TEST_F(MatdbQueries, MaterialsInIdOrderWithTheNamesOfTheLanguage)
         {0, {"Kalkputz", "Ziegel", "Mineralwolle", "Lehmputz"}},
         {1, {"Lime plaster", "Brick", "Mineral wool", "Lehmputz"}},
         {2, {"Lime plaster", "Brick", "Mineral wool", "Lehmputz"}},
+        {20, {"Lime plaster", "Brick", "Mineral wool", "Lehmputz"}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.language);
@@ -91,6 +92,7 @@ TEST_F(MatdbQueries, MaterialsInIdOrderWithTheNamesOfTheLanguage)
         EXPECT_EQ(m.ids(), (Ids{10, 11, 14, 15}));
         EXPECT_EQ(m.names(), c.names);
     }
+    EXPECT_STREQ(mdbGetLastError(-1), "RAVODB-Error: language for lan_id = \"20\" not available");
 }
 
 TEST_F(MatdbQueries, MaterialRecordCarriesEveryColumn)
