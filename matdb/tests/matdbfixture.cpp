@@ -20,6 +20,16 @@ const char *const kTestKey = "fixture-key-5d81c0";
 
 Folders useTemporaryFolders(const std::string &tag)
 {
+    // The root lies in the temporary folder the tests started with, not in
+    // the root of an earlier test.
+    static const std::string startTmp = [] {
+        const char *t = std::getenv("TMPDIR");
+        return std::string(t ? t : "");
+    }();
+    if (startTmp.empty())
+        ::unsetenv("TMPDIR");
+    else
+        ::setenv("TMPDIR", startTmp.c_str(), 1);
     Folders f;
     f.root = ravotest::makeTempDir("matdb-" + tag);
     f.config = f.root + "/config";
@@ -32,6 +42,12 @@ Folders useTemporaryFolders(const std::string &tag)
     ::setenv("TMPDIR", (f.root + "/tmp").c_str(), 1);
     ::setenv("RAVODB_KEY", kTestKey, 1);
     return f;
+}
+
+void removeTemporaryFolders(const Folders &folders)
+{
+    std::error_code ec;
+    fs::remove_all(folders.root, ec);
 }
 
 void buildPlain(const std::string &sqlName, const std::string &path, const std::string &extraSql)

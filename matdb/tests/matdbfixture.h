@@ -27,6 +27,7 @@ struct Folders {
     std::string shipped() const { return db + "/materials.dbe"; }
 };
 Folders useTemporaryFolders(const std::string &tag);
+void removeTemporaryFolders(const Folders &folders);
 
 // Loads the SQL file (name under testdata/matdb) into a new plain database.
 void buildPlain(const std::string &sqlName, const std::string &path, const std::string &extraSql = {});

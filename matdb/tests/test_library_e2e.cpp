@@ -50,6 +50,7 @@ protected:
         junk_ = folders_.db + "/junk.dbe";
         writeText(junk_, "not a database at all, but long enough to be read as the header of one\n");
     }
+    void TearDown() override { removeTemporaryFolders(folders_); }
 
     // The caller's environment: the user's folders of the fixture and key.
     std::vector<std::string> environment(const std::string &key) const

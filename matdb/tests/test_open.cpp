@@ -24,6 +24,7 @@ protected:
     {
         for (MdbHandle h : open_)
             mdbClose(h);
+        removeTemporaryFolders(folders_);
     }
 
     // Opens the shipped database; expects success.

@@ -23,7 +23,7 @@ protected:
     }
     static void TearDownTestSuite()
     {
-        fs::remove_all(folders_->root);
+        removeTemporaryFolders(*folders_);
         delete folders_;
         folders_ = nullptr;
     }

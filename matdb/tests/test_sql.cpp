@@ -96,6 +96,7 @@ protected:
         sqlite3_close(other_);
         instance_.reset();
         mdbClose(handle_);
+        removeTemporaryFolders(folders_);
     }
 
     Folders folders_;
