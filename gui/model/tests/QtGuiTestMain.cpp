@@ -1,14 +1,19 @@
-// The main of tests that draw with Qt Gui: one application object, the
-// offscreen platform unless the environment names another.
+// The main of tests that draw with Qt Gui: one application object.
+#include "QtTestEnvironment.h"
+
 #include <QGuiApplication>
 
 #include <gtest/gtest.h>
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    const std::string home = ravotest::prepareQtTestEnvironment();
+    int status = 0;
+    {
+        QGuiApplication app(argc, argv);
+        testing::InitGoogleTest(&argc, argv);
+        status = RUN_ALL_TESTS();
+    }
+    ravotest::removeQtTestEnvironment(home);
+    return status;
 }
