@@ -132,6 +132,8 @@ void VPainterCanvas::LineTo(int x, int y)
 
 void VPainterCanvas::TextOut(int x, int y, const QString &text)
 {
+    if (image_->isNull())
+        return;
     const TLogFont logFont = SelectedFont() ? *SelectedFont() : DefaultCanvasFont();
     const QFont font = ToQFont(logFont);
     const QFontMetrics metrics(font);
@@ -148,6 +150,8 @@ void VPainterCanvas::TextOut(int x, int y, const QString &text)
 
 void VPainterCanvas::Polygon(const TPointArray &points)
 {
+    if (image_->isNull())
+        return;
     if (points.size() < 2)
         return;
     QPainter painter(image_);
@@ -157,6 +161,8 @@ void VPainterCanvas::Polygon(const TPointArray &points)
 
 void VPainterCanvas::Polyline(const TPointArray &points)
 {
+    if (image_->isNull())
+        return;
     if (points.size() < 2)
         return;
     QPainter painter(image_);
@@ -173,6 +179,8 @@ void VPainterCanvas::Polyline(const TPointArray &points)
 
 void VPainterCanvas::Rectangle(const TRect &r)
 {
+    if (image_->isNull())
+        return;
     const QRect box = boxWithoutFarEdges(r.Left, r.Top, r.Right, r.Bottom);
     if (box.isEmpty())
         return;
@@ -205,6 +213,8 @@ void VPainterCanvas::DrawFocusRect(const TRect &r)
 
 void VPainterCanvas::Ellipse(int x1, int y1, int x2, int y2)
 {
+    if (image_->isNull())
+        return;
     const QRect box = boxWithoutFarEdges(x1, y1, x2, y2);
     if (box.isEmpty())
         return;

@@ -9,7 +9,8 @@
 // Drawing is not antialiased, so that a colour drawn is the colour read back.
 //
 // Each operation opens and closes its own painter, so the image may be read,
-// copied or given a new size between any two calls.
+// copied or given a new size between any two calls.  On a null image the
+// operations draw nothing.
 #pragma once
 
 #include "VCanvas.h"

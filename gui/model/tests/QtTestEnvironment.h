@@ -1,10 +1,13 @@
-// Before a Qt application object is made in a test: the offscreen platform
-// unless the environment names another, and the user's folders in a fresh
-// temporary folder, so that nothing reads or writes the user's own.
+// The main of tests that draw with Qt: before the application object is
+// made, the offscreen platform unless the environment names another, and the
+// user's folders in a fresh temporary folder, so that nothing reads or writes
+// the user's own.
 #pragma once
 
 #include <QByteArray>
 #include <QtGlobal>
+
+#include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -35,6 +38,21 @@ inline void removeQtTestEnvironment(const std::string &home)
     std::error_code ignored;
     if (!home.empty())
         std::filesystem::remove_all(home, ignored);
+}
+
+// Runs the tests with one application object of the given kind.
+template <typename Application>
+int runQtTests(int argc, char **argv)
+{
+    const std::string home = prepareQtTestEnvironment();
+    int status = 0;
+    {
+        Application app(argc, argv);
+        testing::InitGoogleTest(&argc, argv);
+        status = RUN_ALL_TESTS();
+    }
+    removeQtTestEnvironment(home);
+    return status;
 }
 
 } // namespace ravotest

@@ -64,6 +64,14 @@ TEST(PainterCanvas, ShapesCoverTheirBoxWithoutRightColumnAndBottomRow)
     Picture empty;
     empty.canvas.Rectangle(TRect{5, 5, 5, 30});
     EXPECT_TRUE(empty.ink().isNull());
+    // A canvas on a null image draws nothing.
+    QImage none;
+    VPainterCanvas nowhere(&none);
+    nowhere.Rectangle(TRect{0, 0, 10, 10});
+    nowhere.LineTo(5, 5);
+    nowhere.TextOut(0, 0, QStringLiteral("x"));
+    nowhere.DrawFocusRect(TRect{0, 0, 10, 10});
+    EXPECT_TRUE(none.isNull());
 
     // A circle of radius 5 around (30, 20): the box 25..34.
     XFormGuard identity{TXForm()};
