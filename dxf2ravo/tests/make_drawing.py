@@ -65,6 +65,16 @@ def mixed(msp):
     hatch_with_hole(msp)
 
 
+def wall_and_slab(msp):
+    # An E-shaped wall and, apart from it, a slab with two openings.
+    msp.add_lwpolyline([(0, 0), (3, 0), (3, 0.5), (1, 0.5), (1, 1), (2.5, 1), (2.5, 1.5), (1, 1.5), (1, 2),
+                        (3, 2), (3, 2.5), (0, 2.5)], close=True)
+    h = msp.add_hatch(dxfattribs={"layer": "slab"})
+    h.paths.add_polyline_path([(4, 0), (9, 0), (9, 2), (4, 2)], is_closed=True, flags=BOUNDARY_PATH_EXTERNAL)
+    h.paths.add_polyline_path([(5, 0.5), (6, 0.5), (6, 1.5), (5, 1.5)], is_closed=True)
+    h.paths.add_polyline_path([(7, 0.5), (8.25, 0.5), (8.25, 1), (7, 1)], is_closed=True)
+
+
 DRAWINGS = {
     "l-shape": l_shape,
     "lw-rectangle": lw_rectangle,
@@ -75,6 +85,7 @@ DRAWINGS = {
     "two-triangles": two_triangles,
     "with-point": with_point,
     "mixed": mixed,
+    "wall-and-slab": wall_and_slab,
 }
 
 

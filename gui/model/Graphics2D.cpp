@@ -66,9 +66,10 @@ int RoundToInt(long double v)
     return static_cast<int>(r);
 }
 
-TPoint WorldToDevice(const TFPoint &p)
+TPoint WorldToDevice(const TFPoint &p) { return WorldToDevice(WorldXForm, p); }
+
+TPoint WorldToDevice(const TXForm &m, const TFPoint &p)
 {
-    const TXForm &m = WorldXForm;
     const long double x = p.X, y = p.Y;
     const long double dx = static_cast<long double>(x) * m.M11 + y * static_cast<long double>(m.M21) + m.Dx;
     const long double dy = static_cast<long double>(x) * m.M12 + y * static_cast<long double>(m.M22) + m.Dy;

@@ -90,6 +90,8 @@ int RoundToInt(long double v);
 // pixel, ties to even.  Coordinates beyond the integer range are clamped to
 // it; a coordinate that is not a number maps to 0.
 TPoint WorldToDevice(const TFPoint &p);
+// The same through the given transform (a paint box's own).
+TPoint WorldToDevice(const TXForm &m, const TFPoint &p);
 // (Left, Top) and (Right, Bottom) mapped; Top and Bottom swapped when the
 // mapped Bottom lies above the mapped Top.  Left and Right keep their order.
 TRect WorldToDeviceRect(const TFRect &r);
