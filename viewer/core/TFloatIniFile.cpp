@@ -20,16 +20,16 @@ QString FloatText(double value)
     return QString::fromStdString(platform::shortestDouble(value));
 }
 
+bool TryReadFloat(const QString &text, double &value)
+{
+    const std::string t = QString(text).replace(QLatin1Char(','), QLatin1Char('.')).toStdString();
+    return platform::tryParseDouble(t, value);
+}
+
 double TFloatIniFile::ReadFloat(const QString &section, const QString &key, double defaultValue) const
 {
-    std::string text = readString(S(section), S(key), "");
-    if (text.empty())
-        return defaultValue;
-    for (char &c : text)
-        if (c == ',')
-            c = '.';
     double v = 0;
-    return platform::tryParseDouble(text, v) ? v : defaultValue;
+    return TryReadFloat(QString::fromStdString(readString(S(section), S(key), "")), v) ? v : defaultValue;
 }
 
 void TFloatIniFile::WriteFloat(const QString &section, const QString &key, double value)

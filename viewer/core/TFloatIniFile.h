@@ -31,5 +31,7 @@ public:
 
 // The text WriteFloat writes.
 QString FloatText(double value);
+// A number typed or stored with "." or "," as the decimal separator.
+bool TryReadFloat(const QString &text, double &value);
 
 } // namespace ravo::viewer
