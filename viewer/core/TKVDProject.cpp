@@ -130,14 +130,15 @@ void TKVDProject::GotoStepText(const QString &text)
     GotoStep(n);
 }
 
-void TKVDProject::SaveSession(const QString &path)
+void TKVDProject::SaveSession(const QString &path, IResultView *only)
 {
     const QString file = path.isEmpty() ? SessionFilePath() : path;
     try {
         TFloatIniFile ini;
         ini.load(file.toStdString());
         for (const std::unique_ptr<IResultView> &v : views_)
-            v->SaveSession(ini);
+            if (!only || v.get() == only)
+                v->SaveSession(ini);
         platform::makeDirectories(QFileInfo(file).absolutePath().toStdString());
         ini.save(file.toStdString());
     } catch (const std::runtime_error &e) {
