@@ -2,7 +2,18 @@
 
 #include "TLegend.h"
 
+#include <cmath>
+
 namespace ravo::viewer {
+
+std::optional<double> ArrowLengthFactor(double lmax, double min, double max)
+{
+    const double sum = min + max;
+    if (!(sum > 0) || !std::isfinite(sum))
+        return std::nullopt;
+    const double k = 2.2 * lmax / sum;
+    return std::isfinite(k) ? std::optional<double>(k) : std::nullopt;
+}
 
 void PutColor(std::uint8_t *rgb, std::uint32_t color)
 {

@@ -10,6 +10,7 @@
 #include "TGrid.h"
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 namespace ravo::viewer {
@@ -22,6 +23,11 @@ class TLegend;
 // is computed from this step's values alone.
 void UpdateSurface(const TGrid &grid, const float *values, const TLegend &legend, std::vector<TGridPoint> &points,
                    std::vector<std::uint8_t> &colors);
+
+// The length factor of a flux view's arrows: 2.2 Lmax / (min + max) of the
+// quantity's range; nothing when min + max is not positive and finite (no
+// arrow can be given a length then).
+std::optional<double> ArrowLengthFactor(double lmax, double min, double max);
 
 // R, G and B bytes of a legend colour (system colours resolved).
 void PutColor(std::uint8_t *rgb, std::uint32_t color);

@@ -456,10 +456,8 @@ void TfrmGLBase::DrawArrows()
     const float *dir = q_ >= 0 && q_ < kQuantityCodes ? result_.FieldBuffers()[static_cast<std::size_t>(q_)].Direction
                                                      : nullptr;
     const TMinMax r = Range();
-    const double sum = static_cast<double>(r.Min) + r.Max;
-    // The length divides by the range's sum: without a positive one there
-    // is no length to draw.
-    if (!v || !dir || !(sum > 0) || !std::isfinite(sum))
+    const std::optional<double> factor = ArrowLengthFactor(g.Lmax, r.Min, r.Max);
+    if (!v || !dir || !factor)
         return;
     glEnableClientState(GL_VERTEX_ARRAY);
     glVertexPointer(2, GL_FLOAT, 0, g.ArrowGlyph.data());
@@ -467,7 +465,7 @@ void TfrmGLBase::DrawArrows()
     glDepthFunc(GL_LEQUAL);
     glColor3f(0, 0, 0);
     glLineWidth(1);
-    const double k = 2.2 * g.Lmax / sum;
+    const double k = *factor;
     const double l0 = g.Lmax / 1.1;
     const bool norm = State.Flags & df::ArrowNorm;
     const bool sparse = norm && State.Threshold < 1;

@@ -206,6 +206,27 @@ TEST(GLViews, FlatColourMapFromAbove)
     EXPECT_TRUE(Near(green.pixel(ImagePoint(*v, g.W * 1.3, g.H * 0.5, green.height())), RGBColor(10, 200, 30), 0));
 }
 
+TEST(GLViews, ArrowsOnlyForPositiveValues)
+{
+    // Heat flux draws black arrows (the material borders are dark grey);
+    // with every value 0 or below none is left.
+    TOpened o(Result12x9());
+    const auto black = [](const QImage &image) {
+        int n = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                n += (image.pixel(x, y) & 0xFFFFFF) == 0;
+        return n;
+    };
+    TfrmGLBase *h = o.Shown(qcHeatFlux);
+    EXPECT_GT(black(h->OpenGL1->grabFramebuffer()), 100);
+    float *v = o.Result->FieldBuffers()[qcHeatFlux].Value;
+    const TMotionFile &r = o.Result->Reader();
+    for (int k = 0; k < r.nx * r.ny; ++k)
+        v[k] = k % 2 ? 0.0f : -1.0f;
+    EXPECT_EQ(black(h->OpenGL1->grabFramebuffer()), 0);
+}
+
 TEST(GLViews, DragTurnsTheScalarViewsTogether)
 {
     TOpened o(Result12x9());

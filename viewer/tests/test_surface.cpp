@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 using namespace ravo::viewer;
 
 namespace {
@@ -164,4 +166,12 @@ TEST(ReadOut, CellAndValueUnderThePoint)
         EXPECT_EQ(r.ValueJ, t.vj) << t.cy;
         EXPECT_EQ(r.Value, v[static_cast<std::size_t>(t.vi * 3 + t.vj)]) << t.cx;
     }
+}
+
+TEST(Surface, ArrowLengthNeedsAPositiveRange)
+{
+    EXPECT_DOUBLE_EQ(*ArrowLengthFactor(2, 1, 3), 1.1);
+    for (const auto &[min, max] : {std::pair{0.0, 0.0}, {-3.0, 1.0}, {2147483648.0, -2147483648.0},
+                                   {1e308, 1e308}, {std::nan(""), 1.0}})
+        EXPECT_FALSE(ArrowLengthFactor(1, min, max)) << min << " " << max;
 }
