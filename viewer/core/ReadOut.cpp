@@ -3,8 +3,32 @@
 #include "TGrid.h"
 
 #include <algorithm>
+#include <functional>
 
 namespace ravo::viewer {
+
+namespace {
+
+// Along one axis of n cells, from the empty cell at pos: the empty cell
+// beside material within two cells (the first material above wins, else
+// the nearest below), or pos itself.
+int Snap(int pos, int n, const std::function<bool(int)> &material)
+{
+    int at = pos;
+    for (int d = std::max(-pos, -2); d <= std::min(2, n - pos - 1); ++d) {
+        if (d == 0 || !material(pos + d))
+            continue;
+        if (d < 0) {
+            at = pos + d + 1;
+        } else {
+            at = pos + d - 1;
+            break;
+        }
+    }
+    return at;
+}
+
+} // namespace
 
 TReadOut ReadOut(const std::vector<float> &xFaces, const std::vector<float> &yFaces, int nx, int ny,
                  const std::vector<std::int16_t> &classMap, const float *values, float cx, float cy)
@@ -22,26 +46,8 @@ TReadOut ReadOut(const std::vector<float> &xFaces, const std::vector<float> &yFa
     int vi = i, vj = j;
     if (r.Class <= 0) {
         // Towards material within two cells: the empty cell beside it.
-        for (int d = std::max(-i, -2); d <= std::min(2, nx - i - 1); ++d) {
-            if (d == 0 || cls(i + d, j) < 1)
-                continue;
-            if (d < 0) {
-                vi = i + d + 1;
-            } else {
-                vi = i + d - 1;
-                break;
-            }
-        }
-        for (int d = std::max(-j, -2); d <= std::min(2, ny - j - 1); ++d) {
-            if (d == 0 || cls(vi, j + d) < 1)
-                continue;
-            if (d < 0) {
-                vj = j + d + 1;
-            } else {
-                vj = j + d - 1;
-                break;
-            }
-        }
+        vi = Snap(i, nx, [&](int c) { return cls(c, j) >= 1; });
+        vj = Snap(j, ny, [&](int c) { return cls(vi, c) >= 1; });
     }
     r.ValueI = vi;
     r.ValueJ = vj;

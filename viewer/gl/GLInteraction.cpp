@@ -536,6 +536,22 @@ void TfrmGLBase::ImportLegend()
         ReadLegendFile(Legend(), path);
 }
 
+void TfrmGLBase::InputBound(bool upper)
+{
+    double v = upper ? Legend().MaxValAct() : Legend().MinValAct();
+    const QString caption = upper ? TranslateText("Interval: upperbound") : TranslateText("Interval: lowerbound");
+    const QString prompt =
+        upper ? TranslateText("Enter upperbound of interval") : TranslateText("Enter lowerbound of interval");
+    if (!InputFloat(caption, prompt, v))
+        return;
+    if (upper)
+        Legend().SetMaxValAct(v);
+    else
+        Legend().SetMinValAct(v);
+    Recompute = true;
+    FormPaint();
+}
+
 void TfrmGLBase::BuildLegendMenu()
 {
     pmcsb = new QMenu(this);
@@ -556,22 +572,8 @@ void TfrmGLBase::BuildLegendMenu()
         result_.UpdateViews();
     }, true);
     QMenu *interval = Sub(pmcsb, "&interval");
-    lowerBound1 = Item(interval, "&lowerbound", [this] {
-        double v = Legend().MinValAct();
-        if (InputFloat(TranslateText("Interval: lowerbound"), TranslateText("Enter lowerbound of interval"), v)) {
-            Legend().SetMinValAct(v);
-            Recompute = true;
-            FormPaint();
-        }
-    });
-    upperBound1 = Item(interval, "&upperbound", [this] {
-        double v = Legend().MaxValAct();
-        if (InputFloat(TranslateText("Interval: upperbound"), TranslateText("Enter upperbound of interval"), v)) {
-            Legend().SetMaxValAct(v);
-            Recompute = true;
-            FormPaint();
-        }
-    });
+    lowerBound1 = Item(interval, "&lowerbound", [this] { InputBound(false); });
+    upperBound1 = Item(interval, "&upperbound", [this] { InputBound(true); });
     copyToClipboard1 = Item(pmcsb, "&copy to clipboard", [this] { csb->CopyToClipboard(); });
     export1 = Item(pmcsb, "export...", [this] { Guarded([this] { ExportLegend(); }); });
     import1 = Item(pmcsb, "import...", [this] { Guarded([this] { ImportLegend(); }); });

@@ -212,6 +212,8 @@ private:
     void ChangeNumberFormat();
     void ChangeArrowScale();
     void ExportLegend();
+    // The shown interval's lower or upper bound through an input box.
+    void InputBound(bool upper);
     void ImportLegend();
     // Runs an action started by the user; a failure is shown.
     void Guarded(const std::function<void()> &action);

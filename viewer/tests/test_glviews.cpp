@@ -275,6 +275,7 @@ TEST(GLViews, SessionKeysRestoreGridLinesAndColours)
     TOpened o(Result12x9());
     TfrmGLBase *v = o.Shown(qcTemperature);
     ASSERT_TRUE(v);
+    EXPECT_FALSE(o.Result->LoadSession("/nonexistent/Ravo2DMotion.session"));
     v->gridVisible1->trigger();
     ASSERT_FALSE(v->State.Flags & df::GridLines);
     v->csb->OnColorBoxClick = [](int, TColor &c, QStringList &) {
