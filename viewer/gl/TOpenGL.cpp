@@ -46,12 +46,18 @@ QString GLErrorText(GLenum e)
 
 TOpenGL::TOpenGL(QWidget *parent) : QOpenGLWidget(parent)
 {
-    setFormat(RequestedFormat());
+    SetRequestedFormat(DefaultFormat());
     setFocusPolicy(Qt::StrongFocus);
     setMouseTracking(true);
 }
 
-QSurfaceFormat TOpenGL::RequestedFormat() const
+void TOpenGL::SetRequestedFormat(const QSurfaceFormat &f)
+{
+    requested_ = f;
+    setFormat(f);
+}
+
+QSurfaceFormat TOpenGL::DefaultFormat() const
 {
     QSurfaceFormat f;
     f.setRenderableType(QSurfaceFormat::OpenGL);
@@ -104,7 +110,7 @@ void TOpenGL::initializeGL()
                         granted.depthBufferSize() != 0;
     if (!usable) {
         contextProblem_ = TranslateFmt("No OpenGL context of the requested format.\rRequested: %s\rGranted: %s",
-                                       {FormatText(RequestedFormat()),
+                                       {FormatText(requested_),
                                         context() && context()->isValid() ? FormatText(granted) : TranslateText("none")});
         MsgDlg(contextProblem_, mtError, mb::OK);
         return;

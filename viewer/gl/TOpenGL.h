@@ -56,8 +56,13 @@ public:
     // Sets the projection volume and reapplies it.
     void SetProjectionVolume(double left, double right, double bottom, double top, double nearV, double farV);
 
-    // The format asked of the platform; the format granted.
-    QSurfaceFormat RequestedFormat() const;
+    // The format the views need: compatibility profile, depth 24, double
+    // buffer, no multisampling.
+    QSurfaceFormat DefaultFormat() const;
+    // The format asked of the platform (before the drawing is first shown);
+    // the format granted.
+    void SetRequestedFormat(const QSurfaceFormat &f);
+    const QSurfaceFormat &RequestedFormat() const { return requested_; }
     QSurfaceFormat GrantedFormat() const;
     // Empty while the context is what was asked for; else the one message
     // (shown once when the context is made).
@@ -97,6 +102,7 @@ private:
     int lastW_ = 0, lastH_ = 0;
     bool active_ = false;
     QString contextProblem_;
+    QSurfaceFormat requested_;
 };
 
 } // namespace ravo::viewer

@@ -373,6 +373,9 @@ void TfrmGLBase::Paint()
     if (Busy)
         return;
     static_cast<TTransformValues &>(GLTransform1) = Transform1;
+    // Both sides of the side panels are lit; front faces are counter-clockwise.
+    glLightModeli(GL_LIGHT_MODEL_TWO_SIDE, GL_TRUE);
+    glFrontFace(GL_CCW);
     Transform1.Apply();
     GLTransform1.Apply();
 }

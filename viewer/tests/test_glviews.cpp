@@ -138,6 +138,28 @@ TEST(GLComponents, SquareViewport)
     EXPECT_TRUE(gl.ResizeViewport());
 }
 
+TEST(GLComponents, ContextOfAnotherFormatIsReportedOnce)
+{
+    // A core-profile context cannot draw the views: one message names the
+    // format asked for and the one granted.
+    TOpenGL gl;
+    QSurfaceFormat core = gl.format();
+    core.setProfile(QSurfaceFormat::CoreProfile);
+    core.setVersion(3, 3);
+    gl.SetRequestedFormat(core);
+    gl.resize(100, 100);
+    Messages().clear();
+    gl.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&gl));
+    gl.grabFramebuffer();
+    gl.grabFramebuffer();
+    ASSERT_EQ(Messages().size(), 1u);
+    EXPECT_TRUE(Messages()[0].startsWith("No OpenGL context of the requested format.")) << Messages()[0].toStdString();
+    EXPECT_TRUE(Messages()[0].contains("Requested: OpenGL 3.3 core")) << Messages()[0].toStdString();
+    EXPECT_TRUE(Messages()[0].contains("Granted: OpenGL")) << Messages()[0].toStdString();
+    EXPECT_FALSE(gl.Active());
+}
+
 TEST(GLComponents, MaterialAndLight)
 {
     TGLMaterial m;
