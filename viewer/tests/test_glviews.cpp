@@ -241,7 +241,17 @@ TEST(GLViews, ArrowsOnlyForPositiveValues)
         return n;
     };
     TfrmGLBase *h = o.Shown(qcHeatFlux);
-    EXPECT_GT(black(h->OpenGL1->grabFramebuffer()), 100);
+    const int all = black(h->OpenGL1->grabFramebuffer());
+    EXPECT_GT(all, 100);
+    // Normalised with the threshold 0.5: about half of the 70 arrows, a new
+    // choice at every paint (five standard deviations either way).
+    h->State.Threshold = 0.5f;
+    const QImage first = h->OpenGL1->grabFramebuffer(), second = h->OpenGL1->grabFramebuffer();
+    EXPECT_NE(first, second);
+    const double share = static_cast<double>(black(first)) / all;
+    EXPECT_GT(share, 0.2);
+    EXPECT_LT(share, 0.8);
+    h->State.Threshold = 1;
     float *v = o.Result->FieldBuffers()[qcHeatFlux].Value;
     const TMotionFile &r = o.Result->Reader();
     for (int k = 0; k < r.nx * r.ny; ++k)
