@@ -9,6 +9,8 @@
 
 namespace ravo::viewer {
 
+class TFloatIniFile;
+
 // Set once after a view is created.
 struct TViewSetup {
     int Slot = 0;               // slot of the result the view shows
@@ -27,6 +29,12 @@ public:
     // The reader holds a new step: the date bar shows currentDate, and the
     // view recomputes its colours from the reader's buffers and repaints.
     virtual void ShowStep(TDateTime currentDate) = 0;
+
+    // The session file: the view writes or reads its own section.
+    virtual void SaveSession(TFloatIniFile & /*ini*/) {}
+    virtual void LoadSession(const TFloatIniFile & /*ini*/) {}
+    // While frozen a view does not paint; unfreezing repaints.
+    virtual void SetFrozen(bool /*on*/) {}
 };
 
 } // namespace ravo::viewer

@@ -4,7 +4,14 @@
 #include "Exceptions.h"
 #include "MotionFileFactory.h"
 #include "NumberFormat.h"
+#include "SpecialFolders.h"
+#include "TFloatIniFile.h"
 #include "Translator.h"
+#include "ViewSession.h"
+
+#include <QFileInfo>
+
+#include <stdexcept>
 
 namespace ravo::viewer {
 
@@ -121,6 +128,42 @@ void TKVDProject::GotoStepText(const QString &text)
     if (!TryStrToInt64(text, n))
         throw EConvertError(TranslateFmt("'%s' is not a valid integer value", {text}));
     GotoStep(n);
+}
+
+void TKVDProject::SaveSession(const QString &path, IResultView *only)
+{
+    const QString file = path.isEmpty() ? SessionFilePath() : path;
+    try {
+        TFloatIniFile ini;
+        ini.load(file.toStdString());
+        for (const std::unique_ptr<IResultView> &v : views_)
+            if (!only || v.get() == only)
+                v->SaveSession(ini);
+        platform::makeDirectories(QFileInfo(file).absolutePath().toStdString());
+        ini.save(file.toStdString());
+    } catch (const std::runtime_error &e) {
+        throw EFileError(QString::fromUtf8(e.what()));
+    }
+}
+
+bool TKVDProject::LoadSession(const QString &path)
+{
+    const QString file = path.isEmpty() ? SessionFilePath() : path;
+    if (!QFileInfo::exists(file))
+        return false;
+    TFloatIniFile ini;
+    try {
+        ini.load(file.toStdString());
+    } catch (const std::runtime_error &e) {
+        throw EFileError(QString::fromUtf8(e.what()));
+    }
+    for (const std::unique_ptr<IResultView> &v : views_)
+        v->SetFrozen(true);
+    for (const std::unique_ptr<IResultView> &v : views_)
+        v->LoadSession(ini);
+    for (const std::unique_ptr<IResultView> &v : views_)
+        v->SetFrozen(false);
+    return true;
 }
 
 QString TKVDProject::GotoCaption() { return TranslateText("Goto step"); }

@@ -74,6 +74,15 @@ public:
     QString GotoPrompt() const;
     QString GotoDefault() const;
 
+    // The session file (default: SessionFilePath()).  SaveSession lets every
+    // view (or only the one given) write its section into it (EFileError
+    // naming the file when it cannot be written; an earlier file stays as it
+    // was).  LoadSession
+    // returns false when the file does not exist; else every view is frozen,
+    // reads its section, and is unfrozen and repainted.
+    void SaveSession(const QString &path = {}, IResultView *only = nullptr);
+    bool LoadSession(const QString &path = {});
+
     const TFieldBufferTable &FieldBuffers() const { return reader_->FieldBuffers; }
     THeaderSnapshot HeaderSnapshot() const { return snapshot_; }
     void SavePosition() { reader_->SavePosition(); }
