@@ -1,0 +1,96 @@
+#include "TCFDOuterFace.h"
+
+#include "IConfig.h"
+#include "TFilerStack.h"
+#include "Tools.h"
+
+#include <cmath>
+
+namespace ravo {
+
+namespace {
+
+constexpr double kNoAbsorption = 1e-6;
+
+bool isZero(const QString &text)
+{
+    double v = 0;
+    return ValFloat(text, v) == 0 && std::fabs(v) < kNoAbsorption;
+}
+
+} // namespace
+
+TNewOuterSurface NewOuterSurface = [] { return IPtr<ICFDOuterFace>(MakeObj<TCFDOuterFace>()); };
+
+TCFDOuterFace::TCFDOuterFace()
+    : Pressure(MakeObj<TBCTrans>()), AirFlow(MakeObj<TBCFlow2D>()), Climate(MakeObj<TRavoClimate>())
+{
+    if (IConfig *config = Config())
+        Color = config->GetSurfaceDrawSettings().DefaultColor;
+}
+
+std::int32_t TCFDOuterFace::QueryInterface(const TGUID &iid, void **obj)
+{
+    if ((iid == IClimate::IID || iid == IRavoClimate::IID) && Climate)
+        return Climate->QueryInterface(iid, obj);
+    return TCFDFace::QueryInterface(iid, obj);
+}
+
+void TCFDOuterFace::AssignFrom(IInterface *source)
+{
+    TCFDFace::AssignFrom(source);
+    auto *o = dynamic_cast<ICFDOuterFace *>(source);
+    if (!o || o == static_cast<ICFDOuterFace *>(this))
+        return;
+    Pressure->AssignFrom(o->GetPressureBC().get());
+    AirFlow->AssignFrom(o->GetAirFlowBC().get());
+    Climate->AssignFrom(source);
+}
+
+int TCFDOuterFace::CompareOuter(IInterface *other)
+{
+    if (int c = TCFDFace::Compare(other))
+        return c;
+    return Climate->Compare(other);
+}
+
+void TCFDOuterFace::Save()
+{
+    TCFDFace::Save();
+    BeginSection(QStringLiteral("BoundaryConditions"));
+    BeginSection(QStringLiteral("Climate"));
+    Climate->Save();
+    EndSection();
+    BeginSection(QStringLiteral("Pressure"));
+    Pressure->Save();
+    EndSection();
+    BeginSection(QStringLiteral("AirFlow"));
+    AirFlow->Save();
+    EndSection();
+    EndSection();
+}
+
+void TCFDOuterFace::Load()
+{
+    TCFDFace::Load();
+    if (BeginSection(QStringLiteral("BoundaryConditions"))) {
+        if (BeginSection(QStringLiteral("Climate")))
+            Climate->Load();
+        EndSection();
+        if (BeginSection(QStringLiteral("Pressure")))
+            Pressure->Load();
+        EndSection();
+        if (BeginSection(QStringLiteral("AirFlow")))
+            AirFlow->Load();
+        EndSection();
+    }
+    EndSection();
+    if (FaceType == ft::Wall && OutletBoundary != 1) {
+        const bool interior = IsInside && isZero(RadiationAbsorption) && isZero(RadiationEmissivity) &&
+                              isZero(RainAbsorption);
+        FaceType = interior ? ft::Interior : ft::Exterior;
+        Climate->SetConstructionSideType(interior ? 1 : 0);
+    }
+}
+
+} // namespace ravo
