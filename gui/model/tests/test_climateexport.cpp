@@ -183,6 +183,7 @@ TEST_F(ClimateExport, StopsAndStartsAgainFromTheBeginning)
         }
         return 0;
     };
+    stopAt().Steps = 0;
     stopAt().At = 100;
     auto exporter = StartClimateExport(Climate.get(), QStringLiteral("South"), {3600}, {8760}, 8,
                                        [this](const EClimate &e) { Errors.push_back({e.Kind, {}, {}, {}}); });
