@@ -161,9 +161,11 @@ void TCFDFace::Load()
 {
     RainAbsorptionDBId = kUserRainAbsorption;
     TObj::Load();
-    // Older versions wrote the boundary kind as a flag.
+    // Older project files held the boundary kind as a flag.  Only the XML
+    // encoding finds a value by its name; a binary stream holds no such value.
     bool systemBorder = OutletBoundary == 1;
-    ReadPTs({TPT{&systemBorder, PTKind::Boolean, QStringLiteral("IsSystemBorder"), false}});
+    if (CurrentFiler() && CurrentFiler()->GetCurrentNode())
+        ReadPTs({TPT{&systemBorder, PTKind::Boolean, QStringLiteral("IsSystemBorder"), false}});
     OutletBoundary = systemBorder ? 1 : 0;
 }
 

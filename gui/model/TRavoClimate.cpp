@@ -52,6 +52,13 @@ TPT named(void *data, std::uint16_t kind, const char *name, bool attribute = fal
     return TPT{data, kind, QString::fromLatin1(name), attribute};
 }
 
+// A point of the saved EN 13788 curve: attributes of a section "XY".
+TPTList pointPTs(std::int32_t &index, QString &x, QString &y)
+{
+    return {named(&index, PTKind::Int32, "Index", true), named(&x, PTKind::String, "X", true),
+            named(&y, PTKind::String, "Y", true)};
+}
+
 // The fourteen scalars of the exchange text: id of the left side, name, unit.
 struct TScalarInfo {
     int Id;
@@ -454,8 +461,7 @@ void TRavoClimate::Save()
         std::int32_t index = i + 1;
         QString x = CENFunction->GetX(i), y = CENFunction->GetY(i);
         BeginSection(QStringLiteral("XY"));
-        WritePTs({named(&index, PTKind::Int32, "Index", true), named(&x, PTKind::String, "X", true),
-                  named(&y, PTKind::String, "Y", true)});
+        WritePTs(pointPTs(index, x, y));
         EndSection();
     }
     EndSection();
@@ -470,10 +476,11 @@ void TRavoClimate::Load()
         ReadPTs({named(&count, PTKind::Int32, "Count", true)});
         IPtr<IFunction> curve(MakeObj<TCENFunction>(kCENFunctionKind));
         for (std::int32_t i = 0; i < count; ++i) {
+            std::int32_t index = 0;
             QString x, y;
             const bool present = BeginSection(QStringLiteral("XY"));
             if (present)
-                ReadPTs({named(&x, PTKind::String, "X", true), named(&y, PTKind::String, "Y", true)});
+                ReadPTs(pointPTs(index, x, y));
             EndSection();
             if (!present)
                 break;

@@ -14,6 +14,7 @@
 
 #include <cstdlib>
 #include <functional>
+#include <string>
 
 // The process's application object, made on first use.
 inline QCoreApplication &TestApplication()
@@ -40,6 +41,22 @@ inline bool WaitFor(const std::function<bool()> &condition, int timeoutMs = 3000
     }
     return true;
 }
+
+#ifdef XMLLINT_PATH
+// The value of an XPath expression over an XML file, as xmllint prints it
+// (without its final line end).
+inline std::string XPath(const std::string &file, const char *expression)
+{
+    std::string out = ravotest::runProcess(XMLLINT_PATH, {"--xpath", expression, file}).out;
+    while (!out.empty() && out.back() == '\n')
+        out.pop_back();
+    return out;
+}
+inline std::string XPath(const QString &file, const char *expression)
+{
+    return XPath(file.toStdString(), expression);
+}
+#endif
 
 // A configuration over a temporary home; its cache directory is Cache.
 class TTestCache {

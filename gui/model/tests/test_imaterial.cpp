@@ -3,6 +3,7 @@
 // included.
 #include "MessageDialogs.h"
 #include "MessageOf.h"
+#include "ModelTestEnv.h"
 #include "QtPrinters.h"
 #include "StreamIO.h"
 #include "TIMaterial.h"
@@ -29,14 +30,6 @@ IPtr<TIMaterial> newRecord(const char *name = "Beton B25 (alt)")
     m->SetThermalConductivity(QStringLiteral("1.6"));
     m->SetDiffusionResistance(QStringLiteral("90"));
     return m;
-}
-
-std::string xpath(const QString &file, const char *expression)
-{
-    std::string out = ravotest::runProcess(XMLLINT_PATH, {"--xpath", expression, file.toStdString()}).out;
-    while (!out.empty() && out.back() == '\n')
-        out.pop_back();
-    return out;
 }
 
 // An older binary record of the material.
@@ -188,9 +181,9 @@ TEST_F(MaterialRecord, SavesIntoAFolderWithoutOverwritingOthers)
 
     const QString file = Folder + QStringLiteral("BetonBalt.xml");
     EXPECT_EQ(ravotest::runProcess(XMLLINT_PATH, {"--noout", file.toStdString()}).exitCode, 0);
-    EXPECT_EQ(xpath(file, "count(//Functions/Function)"), "7");
-    EXPECT_EQ(xpath(file, "string(/RavoMaterial/ID)"), first->ID.toStdString());
-    EXPECT_EQ(xpath(file, "string(/RavoMaterial/Material/@version)"), "2");
+    EXPECT_EQ(XPath(file, "count(//Functions/Function)"), "7");
+    EXPECT_EQ(XPath(file, "string(/RavoMaterial/ID)"), first->ID.toStdString());
+    EXPECT_EQ(XPath(file, "string(/RavoMaterial/Material/@version)"), "2");
     const std::string text = ravotest::readFile(file.toStdString());
     EXPECT_NE(text.find("<?xml-stylesheet type=\"text/xsl\" href=\"ravomaterial.xslt\"?>"), std::string::npos);
     EXPECT_EQ(text.substr(text.size() - 2), "\r\n");

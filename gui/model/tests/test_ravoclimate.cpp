@@ -27,14 +27,6 @@ TSurfaceParameters orientationOf(TRavoClimate &c)
     return p;
 }
 
-std::string xpath(const std::string &file, const char *expression)
-{
-    std::string out = ravotest::runProcess(XMLLINT_PATH, {"--xpath", expression, file}).out;
-    while (!out.empty() && out.back() == '\n')
-        out.pop_back();
-    return out;
-}
-
 } // namespace
 
 TEST(SurfaceClimate, GivesTheLibraryItsOrientation)
@@ -170,16 +162,16 @@ TEST(SurfaceClimate, ExchangesBothSidesWithTheWeatherEditor)
     const std::string file = ravotest::makeTempDir("exchange") + "/climate.xml";
     ravotest::writeFile(file, text.toStdString());
     EXPECT_EQ(ravotest::runProcess(XMLLINT_PATH, {"--noout", file}).exitCode, 0);
-    EXPECT_EQ(xpath(file, "string(/RavoClimate/@variante)"), "#1");
-    EXPECT_EQ(xpath(file, "count(//ClimateLeft/Scalars/Scalar)"), "14");
-    EXPECT_EQ(xpath(file, "count(//ClimateRight/Scalars/Scalar)"), "14");
-    EXPECT_EQ(xpath(file, "string(//ClimateLeft/Scalars/Scalar[1]/@id)"), "48");
-    EXPECT_EQ(xpath(file, "string(//ClimateLeft/Scalars/Scalar[14]/@id)"), "102");
-    EXPECT_EQ(xpath(file, "string(//ClimateRight/Scalars/Scalar[14]/@id)"), "103");
-    EXPECT_EQ(xpath(file, "string(//ClimateRight/Scalars/Scalar[14]/@value)"), "-1");
-    EXPECT_EQ(xpath(file, "string(//ClimateLeft/MapZoom)"), "1");
-    EXPECT_EQ(xpath(file, "string(//ClimateLeft/MoistureLoad/@Count)"), "1");
-    EXPECT_EQ(xpath(file, "string(//ClimateLeft/EN15026MoistureLoad/@Count)"), "0");
+    EXPECT_EQ(XPath(file, "string(/RavoClimate/@variante)"), "#1");
+    EXPECT_EQ(XPath(file, "count(//ClimateLeft/Scalars/Scalar)"), "14");
+    EXPECT_EQ(XPath(file, "count(//ClimateRight/Scalars/Scalar)"), "14");
+    EXPECT_EQ(XPath(file, "string(//ClimateLeft/Scalars/Scalar[1]/@id)"), "48");
+    EXPECT_EQ(XPath(file, "string(//ClimateLeft/Scalars/Scalar[14]/@id)"), "102");
+    EXPECT_EQ(XPath(file, "string(//ClimateRight/Scalars/Scalar[14]/@id)"), "103");
+    EXPECT_EQ(XPath(file, "string(//ClimateRight/Scalars/Scalar[14]/@value)"), "-1");
+    EXPECT_EQ(XPath(file, "string(//ClimateLeft/MapZoom)"), "1");
+    EXPECT_EQ(XPath(file, "string(//ClimateLeft/MoistureLoad/@Count)"), "1");
+    EXPECT_EQ(XPath(file, "string(//ClimateLeft/EN15026MoistureLoad/@Count)"), "0");
 
     // Side 1 reads the right section.
     IPtr<TRavoClimate> d = newClimate();

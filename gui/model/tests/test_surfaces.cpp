@@ -13,14 +13,6 @@ using namespace ravo;
 
 namespace {
 
-std::string xpath(const QString &file, const char *expression)
-{
-    std::string out = ravotest::runProcess(XMLLINT_PATH, {"--xpath", expression, file.toStdString()}).out;
-    while (!out.empty() && out.back() == '\n')
-        out.pop_back();
-    return out;
-}
-
 QString saveSurface(ICFDFace &surface, const QString &file)
 {
     OpenFiler(file, kFilerXML, kFilerModeWrite, QStringLiteral("Surfaces"));
@@ -140,11 +132,11 @@ TEST(Surfaces, SaveTheirClimateAndConditions)
     const QString file = saveSurface(*a, env.Root + QStringLiteral("/surface.xml"));
 
     EXPECT_EQ(ravotest::runProcess(XMLLINT_PATH, {"--noout", file.toStdString()}).exitCode, 0);
-    EXPECT_EQ(xpath(file, "string(//BoundaryConditions/Climate/Azimut)"), "180");
-    EXPECT_EQ(xpath(file, "string(//Surface/@version)"), "0");
-    EXPECT_EQ(xpath(file, "string(//BoundaryConditions/Pressure/FileName)"), "p.txt");
-    EXPECT_EQ(xpath(file, "count(//AirFlow/X-Direction/IsParabolic)"), "1");
-    EXPECT_EQ(xpath(file, "string(//Climate/MoistureLoad/XY[2]/@Y)"), "1,5");
+    EXPECT_EQ(XPath(file, "string(//BoundaryConditions/Climate/Azimut)"), "180");
+    EXPECT_EQ(XPath(file, "string(//Surface/@version)"), "0");
+    EXPECT_EQ(XPath(file, "string(//BoundaryConditions/Pressure/FileName)"), "p.txt");
+    EXPECT_EQ(XPath(file, "count(//AirFlow/X-Direction/IsParabolic)"), "1");
+    EXPECT_EQ(XPath(file, "string(//Climate/MoistureLoad/XY[2]/@Y)"), "1,5");
 
     IPtr<ICFDOuterFace> b = NewOuterSurface();
     loadSurface(*b, QByteArray::fromStdString(ravotest::readFile(file.toStdString())));
@@ -202,4 +194,33 @@ TEST(Surfaces, ProposeFreeSeriesFileNames)
     EXPECT_EQ(FreeSeriesFileName(QStringLiteral("xvelo")), QString("xvelo_2.txt"));
     EXPECT_EQ(FreeSeriesFileName(QStringLiteral("yvelo")), QString("yvelo.txt"));
     EXPECT_THROW(FreeSeriesFileName(QStringLiteral("../xvelo")), EFileError);
+}
+
+TEST(Surfaces, SurviveTheCompressedBinaryEncoding)
+{
+    TTestCache env;
+    IPtr<ICFDOuterFace> a = NewOuterSurface();
+    a->SetFaceType(ft::Interior);
+    a->SetName(QStringLiteral("Room"));
+    RavoClimateOf(a.get())->SetClimateType(2);
+    RavoClimateOf(a.get())->GetCENFunction()->Add(QStringLiteral("0"), QStringLiteral("5"));
+    const QString file = env.Root + QStringLiteral("/surfaces.bin");
+    {
+        OpenFiler(file, kFilerCompressed, kFilerModeWrite);
+        TFilerScope scope;
+        a->Save();
+        NewInnerSurface()->Save();
+        scope.Close();
+    }
+    IPtr<ICFDOuterFace> b = NewOuterSurface();
+    IPtr<ICFDFace> inner = NewInnerSurface();
+    inner->SetName(QStringLiteral("changed"));
+    OpenFiler(file, kFilerCompressed, kFilerModeRead);
+    TFilerScope scope;
+    b->Load();
+    inner->Load();
+    scope.Close();
+    EXPECT_EQ(b->Compare(a.get()), 0);
+    EXPECT_EQ(inner->GetName(), QString());
+    EXPECT_EQ(RavoClimateOf(b.get())->GetCENFunction()->GetY(0), QString("5"));
 }
