@@ -64,6 +64,7 @@ QString errnoText(int err)
 void exporterEnded(const std::shared_ptr<TClimateExporter> &exporter)
 {
     exporter->Wait();
+    exporter->ReleaseClimate();
     {
         std::lock_guard lock(state().Lock);
         auto &list = state().Exporters;
@@ -141,6 +142,12 @@ void TClimateExporter::RequestStop()
 bool TClimateExporter::StopRequested() const
 {
     return Thread_.get_stop_token().stop_requested();
+}
+
+void TClimateExporter::ReleaseClimate()
+{
+    if (HasEnded())
+        Climate_.reset();
 }
 
 void TClimateExporter::Wait()
@@ -244,10 +251,11 @@ void TClimateExporter::Finish()
 {
     std::shared_ptr<TClimateExporter> self;
     {
-        // Releasing the data object finalizes the library's climate.
+        // Releasing the data object finalizes the library's climate.  The
+        // climate itself goes on the main thread (ReleaseClimate), where the
+        // model objects live.
         std::lock_guard lock(ClimateExportLock());
         Data_.reset();
-        Climate_.reset();
         for (const auto &e : state().Exporters)
             if (e.get() == this)
                 self = e;

@@ -68,6 +68,8 @@ public:
     // Waits for the thread to end (never from the thread itself).
     void Wait();
     bool HasEnded() const { return Ended_.load(); }
+    // Lets the climate go once the thread has ended (on the main thread).
+    void ReleaseClimate();
 
     const QString SurfaceName;
     const QString FilePath;
@@ -83,8 +85,8 @@ private:
     void Execute(std::stop_token stop);
     // Writes the records; returns normally when done or stopped.
     void WriteRecords(std::stop_token stop, int file, const TSurfaceParameters &p);
-    // Frees the references under the lock and leaves the list of running
-    // exporters; then hands the end to the main thread.
+    // Lets the data object go under the lock (which finalizes the library's
+    // climate) and hands the end to the main thread.
     void Finish();
 
     IPtr<IRavoClimate> Climate_;
