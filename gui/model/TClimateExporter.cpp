@@ -2,6 +2,7 @@
 
 #include "ClimateDataConnector.h"
 #include "Exceptions.h"
+#include "TFunction.h"
 
 #include <QCoreApplication>
 #include <QMetaObject>
@@ -44,6 +45,10 @@ struct TExportState {
 
 TExportState &state()
 {
+    // The climates of the exporters hold curves that leave the registry of
+    // functions when they go: the registry is destroyed after them.
+    static const std::vector<TFunction *> &functions = RegisteredFunctions();
+    (void)functions;
     static TExportState s;
     return s;
 }
