@@ -63,24 +63,30 @@ void TBCFlow2D::AssignFrom(IInterface *source)
     }
 }
 
+void SaveSection(const QString &name, const std::function<void()> &save)
+{
+    BeginSection(name);
+    save();
+    EndSection();
+}
+
+void LoadSection(const QString &name, const std::function<void()> &load)
+{
+    if (BeginSection(name))
+        load();
+    EndSection();
+}
+
 void TBCFlow2D::Save()
 {
-    BeginSection(QStringLiteral("X-Direction"));
-    XDirection->Save();
-    EndSection();
-    BeginSection(QStringLiteral("Y-Direction"));
-    YDirection->Save();
-    EndSection();
+    SaveSection(QStringLiteral("X-Direction"), [this] { XDirection->Save(); });
+    SaveSection(QStringLiteral("Y-Direction"), [this] { YDirection->Save(); });
 }
 
 void TBCFlow2D::Load()
 {
-    if (BeginSection(QStringLiteral("X-Direction")))
-        XDirection->Load();
-    EndSection();
-    if (BeginSection(QStringLiteral("Y-Direction")))
-        YDirection->Load();
-    EndSection();
+    LoadSection(QStringLiteral("X-Direction"), [this] { XDirection->Load(); });
+    LoadSection(QStringLiteral("Y-Direction"), [this] { YDirection->Load(); });
 }
 
 QString FreeSeriesFileName(const QString &baseName)

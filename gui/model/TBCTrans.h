@@ -9,6 +9,8 @@
 
 #include <QString>
 
+#include <functional>
+
 namespace ravo {
 
 class IBCTrans : public virtual IRavoModule {
@@ -88,6 +90,11 @@ public:
     IPtr<IBCFlow> XDirection;
     IPtr<IBCFlow> YDirection;
 };
+
+// A section of the current filer around what save writes; reading enters a
+// section only when it is present.
+void SaveSection(const QString &name, const std::function<void()> &save);
+void LoadSection(const QString &name, const std::function<void()> &load);
 
 // A name for a new series file in the cache directory: base + ".txt" when
 // no such file exists, else base + "_" + the smallest free n from 1 + ".txt".

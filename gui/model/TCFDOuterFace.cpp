@@ -57,34 +57,21 @@ int TCFDOuterFace::CompareOuter(IInterface *other)
 void TCFDOuterFace::Save()
 {
     TCFDFace::Save();
-    BeginSection(QStringLiteral("BoundaryConditions"));
-    BeginSection(QStringLiteral("Climate"));
-    Climate->Save();
-    EndSection();
-    BeginSection(QStringLiteral("Pressure"));
-    Pressure->Save();
-    EndSection();
-    BeginSection(QStringLiteral("AirFlow"));
-    AirFlow->Save();
-    EndSection();
-    EndSection();
+    SaveSection(QStringLiteral("BoundaryConditions"), [this] {
+        SaveSection(QStringLiteral("Climate"), [this] { Climate->Save(); });
+        SaveSection(QStringLiteral("Pressure"), [this] { Pressure->Save(); });
+        SaveSection(QStringLiteral("AirFlow"), [this] { AirFlow->Save(); });
+    });
 }
 
 void TCFDOuterFace::Load()
 {
     TCFDFace::Load();
-    if (BeginSection(QStringLiteral("BoundaryConditions"))) {
-        if (BeginSection(QStringLiteral("Climate")))
-            Climate->Load();
-        EndSection();
-        if (BeginSection(QStringLiteral("Pressure")))
-            Pressure->Load();
-        EndSection();
-        if (BeginSection(QStringLiteral("AirFlow")))
-            AirFlow->Load();
-        EndSection();
-    }
-    EndSection();
+    LoadSection(QStringLiteral("BoundaryConditions"), [this] {
+        LoadSection(QStringLiteral("Climate"), [this] { Climate->Load(); });
+        LoadSection(QStringLiteral("Pressure"), [this] { Pressure->Load(); });
+        LoadSection(QStringLiteral("AirFlow"), [this] { AirFlow->Load(); });
+    });
     if (FaceType == ft::Wall && OutletBoundary != 1) {
         const bool interior = IsInside && isZero(RadiationAbsorption) && isZero(RadiationEmissivity) &&
                               isZero(RainAbsorption);
