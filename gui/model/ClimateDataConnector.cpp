@@ -2,6 +2,7 @@
 
 #include "NumberFormat.h"
 #include "Quantities.h"
+#include "TFunction.h"
 #include "TextCodec.h"
 #include "Tools.h"
 #include "Translator.h"
@@ -68,6 +69,11 @@ void composeHumidityClasses(TClimateTexts &t)
 
 std::unique_ptr<TClimateDataConnector> &connector()
 {
+    // The definition the connector keeps may hold curves that leave the
+    // registry of functions when they go: the registry is made first, so
+    // that it is destroyed after the connector at exit.
+    static const std::vector<TFunction *> &functions = RegisteredFunctions();
+    (void)functions;
     static std::unique_ptr<TClimateDataConnector> c;
     return c;
 }

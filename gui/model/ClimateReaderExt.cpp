@@ -1,6 +1,7 @@
 #include "ClimateReaderExt.h"
 
 #include "DateTime.h"
+#include "GlobalTexts.h"
 #include "NumberFormat.h"
 #include "Quantities.h"
 #include "SpecialFolders.h"
@@ -810,6 +811,32 @@ void CreateIndoorClimateData(IClimate *definition, const QString &fileName, IPtr
 }
 
 // Errors ----------------------------------------------------------------------
+
+namespace {
+
+QString exportErrorText(int kind, const QString &message, const QString &surface)
+{
+    const TGlobalTexts &t = GT();
+    auto withCause = [&](const QString &text) {
+        const QString base = Format(text, {surface});
+        return message.isEmpty() ? base : base + u'\r' + message;
+    };
+    switch (kind) {
+    case 0: return withCause(t.SClimateInitError);
+    case 1: return Format(t.SUnassignedClimate, {surface});
+    case 2: return withCause(t.SErrorConvertingClimate);
+    case 3: return message + u'\r' + Format(t.SClimateSurface, {surface});
+    default: return message + QStringLiteral(" (") + surface + u')';
+    }
+}
+
+} // namespace
+
+EClimate::EClimate(int kind, const QString &message, const QString &surfaceName)
+    : Exception(exportErrorText(kind, message, surfaceName)), Kind(kind), SurfaceName(surfaceName)
+{
+}
+
 
 void RaiseClimateError(int code, const QString &fileName, int line, const QString &text)
 {

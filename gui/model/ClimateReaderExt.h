@@ -32,9 +32,21 @@
 
 namespace ravo {
 
+// A failure of a climate: of the library or its binding (Kind -1), or of
+// the export of a surface's climate for the kernel, which names the surface:
+//   0 "Error during initializing converting climate for "%s"."
+//   1 "Unassigned climate for "%s"."
+//   2 "Error converting climate for "%s"."
+//   3 the message, CR, "For climate at surface "%s"."
+//   4 the message, " (", the surface name, ")"
+// Kinds 0 and 2 add the cause, when one is given, after a CR.
 class EClimate : public Exception {
 public:
     using Exception::Exception;
+    EClimate(int kind, const QString &message, const QString &surfaceName);
+
+    int Kind = -1;
+    QString SurfaceName;
 };
 
 // The entry points of the library, in the order they are bound.
