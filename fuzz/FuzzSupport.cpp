@@ -22,21 +22,31 @@ std::string makeroot()
     std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/ravofuzz-XXXXXX";
     if (!::mkdtemp(pattern.data()))
         fault("cannot make the scratch folder " + pattern);
-    std::atexit([] {
-        std::error_code ec;
-        fs::remove_all(scratch(), ec);
-    });
     return pattern;
+}
+
+// Made on first use and never destroyed: the exit handler that removes the
+// folder runs after the static objects are gone.
+const std::string &root()
+{
+    static const std::string *r = [] {
+        const std::string *made = new std::string(makeroot());
+        std::atexit([] {
+            std::error_code ec;
+            fs::remove_all(root(), ec);
+        });
+        return made;
+    }();
+    return *r;
 }
 
 } // namespace
 
 std::string scratch(const std::string &sub)
 {
-    static const std::string root = makeroot();
     if (sub.empty())
-        return root;
-    const std::string dir = root + "/" + sub;
+        return root();
+    const std::string dir = root() + "/" + sub;
     std::error_code ec;
     fs::create_directories(dir, ec);
     return dir;
