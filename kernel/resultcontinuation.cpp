@@ -123,10 +123,16 @@ ResultContinuation::Shape ResultContinuation::openset(const std::string &name, S
     return sh;
 }
 
+// A damaged file can describe a float of any layout, which the library's
+// conversion does not survive: only the IEEE single and double types pass.
 void ResultContinuation::checkrealtype(const std::string &name, StepSet slot)
 {
     Handle type(H5Dget_type(rf_.stepsets[static_cast<std::size_t>(slot)]), H5Tclose);
-    if (!type.ok() || H5Tget_class(type.get()) != H5T_FLOAT)
+    bool ieee = false;
+    if (type.ok() && H5Tget_class(type.get()) == H5T_FLOAT)
+        for (hid_t t : {H5T_IEEE_F32LE, H5T_IEEE_F32BE, H5T_IEEE_F64LE, H5T_IEEE_F64BE})
+            ieee = ieee || H5Tequal(type.get(), t) > 0;
+    if (!ieee)
         refuse("Dataset results/" + name + " does not hold real numbers");
 }
 
