@@ -16,6 +16,8 @@
 #include <hdf5.h>
 
 #include <cmath>
+#include <fcntl.h>
+#include <unistd.h>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -55,6 +57,29 @@ int exitcode(const std::function<void()> &f)
     }
 }
 
+// While it lives, the process works in the folder dir: the kernel writes its
+// monitor files into the current folder.  The folder before comes back at
+// the end, so that the fuzzer's relative paths keep their meaning.
+class InFolder {
+public:
+    explicit InFolder(const std::string &dir) : back_(::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC))
+    {
+        if (back_ < 0 || ::chdir(dir.c_str()) != 0)
+            fault("cannot work in " + dir);
+    }
+    ~InFolder()
+    {
+        if (::fchdir(back_) != 0)
+            std::abort();
+        ::close(back_);
+    }
+    InFolder(const InFolder &) = delete;
+    InFolder &operator=(const InFolder &) = delete;
+
+private:
+    int back_;
+};
+
 // A copy of the model in a folder of its own, made once.
 std::string model(const char *sub)
 {
@@ -71,6 +96,7 @@ int runmodel(const char *sub, std::initializer_list<const char *> files, const s
     for (const char *f : files)
         writefile(dir + "/" + f, data, size);
     quietconsole();
+    InFolder here(dir);
     return v2d::MAIN__({dir + "/input.dat"});
 }
 
@@ -251,6 +277,7 @@ int continuation(const std::uint8_t *data, std::size_t size)
     // The result file of a whole run of the model, made once.
     static const std::pair<std::string, std::string> pristine = [] {
         const std::string dir = model("continuation-run");
+        InFolder here(dir);
         if (v2d::MAIN__({dir + "/input.dat"}) != v2d::kExitOk)
             fault("the model does not run: " + dir);
         return std::pair(readfile(dir + "/" + kResult + ".kvd"), readfile(dir + "/" + kResult + ".xmf"));
@@ -265,7 +292,11 @@ int continuation(const std::uint8_t *data, std::size_t size)
     const std::string before = readfile(kvd);
 
     const int record = data[0] % 9;
-    const int code = v2d::MAIN__({"/r", std::to_string(record), dir + "/input.dat"});
+    int code = 0;
+    {
+        InFolder here(dir);
+        code = v2d::MAIN__({"/r", std::to_string(record), dir + "/input.dat"});
+    }
     // A refused continuation leaves both files as they were.
     if (code == v2d::kExitResultFile && (readfile(kvd) != before || readfile(xmf) != pristine.second))
         fault("a refused continuation changed the result file or its description");
