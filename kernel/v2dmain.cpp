@@ -31,7 +31,6 @@
 #include <cstdlib>
 #include <exception>
 #include <new>
-#include <optional>
 #include <thread>
 
 #if defined(__SSE2__)
@@ -456,7 +455,6 @@ int Run::main(const std::vector<std::string> &args)
 
     // The result file; on an abort path its destructor closes it.
     results_ = makeHdf5ResultFile(s_);
-    std::optional<RunEnd> end;
     if (!c.lrestart) {
         if (r.lmaster) {
             results_->openresults(c.workdir + c.outname, "replace");
@@ -483,20 +481,18 @@ int Run::main(const std::vector<std::string> &args)
         }
     }
 
-    if (!end) {
-        initialstate();
-        if (r.lexchange) {
-            parsync1();
-            parsync2();
-        }
-        // The iteration region uses one thread fewer than the OpenMP maximum,
-        // at least one.
-        nthreads_ = std::max(1, omp_get_max_threads() - 1);
-        omp_set_num_threads(nthreads_);
-        iteralloc(s_, nthreads_);
-        con().out(FreeLine() << "Using " << i4(nthreads_) << " OpenMP Threads");
-        end = timeloop();
+    initialstate();
+    if (r.lexchange) {
+        parsync1();
+        parsync2();
     }
+    // The iteration region uses one thread fewer than the OpenMP maximum, at
+    // least one.
+    nthreads_ = std::max(1, omp_get_max_threads() - 1);
+    omp_set_num_threads(nthreads_);
+    iteralloc(s_, nthreads_);
+    con().out(FreeLine() << "Using " << i4(nthreads_) << " OpenMP Threads");
+    const RunEnd end = timeloop();
 
     if (end == RunEnd::Normal)
         normalend();
