@@ -280,9 +280,9 @@ void Run::catchup(float hours)
     control2d &c = s_.ctl;
     run2d &r = s_.run;
     const auto refuse = [&](const std::string &why) {
-        throw FatalError(kExitResultFile, "cannot continue from the result file: its record at " +
-                                              realtext(hours) + " h " + why +
-                                              "; the result file was left as it was");
+        throw FatalError(kExitResultFile, "cannot continue from the result file " + c.workdir + c.outname +
+                                              ".kvd: its record at " + realtext(hours) + " h " + why +
+                                              "; the file was left as it was");
     };
     r.kstep = 0;
     while (resulthours(c.time) < hours) {
