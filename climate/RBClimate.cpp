@@ -12,6 +12,9 @@ namespace ravoclimate {
 
 namespace {
 
+// Periods of the data that an averaging window walks record by record.
+constexpr double kMaxAverageLaps = 1000.0;
+
 constexpr double kTiny = 1e-10;
 // Below this sine of the sun height there is no direct radiation.
 constexpr double kLowSunSine = 0.1;
@@ -399,32 +402,49 @@ bool RBClimate::averageStep(double dtHours)
     double x = 0.0, y = 0.0, directionSum = 0.0;
     bool windy = false;
 
-    double pos = local, left = dtHours;
+    double pos = local;
     int index = first;
-    const double maxVisits = (dtHours / period + 2.0) * n + 2.0;
-    for (double visits = 0; left > kTiny && visits < maxVisits; ++visits) {
-        const double end = recordEnds_[std::size_t(index)];
-        const double w = std::min(end - pos, left);
-        if (w > 0.0) {
-            for (std::size_t c = 0; c < cols; ++c)
-                if (summed[c])
-                    sums[c] += double(recordValue(index, int(c))) * w;
-            if (wdCol >= 0) {
-                const double d = recordValue(index, wdCol);
-                const double v = wsCol >= 0 ? recordValue(index, wsCol) : (wvCol >= 0 ? recordValue(index, wvCol) : 0.0);
-                x += v * std::cos(d * kDegToRad) * w;
-                y += v * std::sin(d * kDegToRad) * w;
-                directionSum += d * w;
-                if (v != 0.0)
-                    windy = true;
+    // Walks span hours from pos through the records, each hour of a record
+    // weighted by scale.
+    const auto walk = [&](double span, double scale) {
+        double left = span;
+        const double maxVisits = (span / period + 2.0) * n + 2.0;
+        for (double visits = 0; left > kTiny && visits < maxVisits; ++visits) {
+            const double end = recordEnds_[std::size_t(index)];
+            const double w = std::min(end - pos, left);
+            if (w > 0.0) {
+                const double ws = w * scale;
+                for (std::size_t c = 0; c < cols; ++c)
+                    if (summed[c])
+                        sums[c] += double(recordValue(index, int(c))) * ws;
+                if (wdCol >= 0) {
+                    const double d = recordValue(index, wdCol);
+                    const double v =
+                        wsCol >= 0 ? recordValue(index, wsCol) : (wvCol >= 0 ? recordValue(index, wvCol) : 0.0);
+                    x += v * std::cos(d * kDegToRad) * ws;
+                    y += v * std::sin(d * kDegToRad) * ws;
+                    directionSum += d * ws;
+                    if (v != 0.0)
+                        windy = true;
+                }
+                left -= w;
             }
-            left -= w;
+            pos = end;
+            if (++index == n) {
+                index = 0;
+                pos = 0.0;
+            }
         }
-        pos = end;
-        if (++index == n) {
-            index = 0;
-            pos = 0.0;
-        }
+    };
+    // A window of very many periods of the data (a step far longer than the
+    // data, or a TIME column of tiny intervals) is folded: one lap stands for
+    // all whole laps but the last, so the walk stays short.
+    const double laps = std::floor(dtHours / period);
+    if (laps > kMaxAverageLaps) {
+        walk(period, laps - 1.0);
+        walk(dtHours - (laps - 1.0) * period, 1.0);
+    } else {
+        walk(dtHours, 1.0);
     }
     for (std::size_t c = 0; c < cols; ++c)
         sumRow_[c] = summed[c] ? float(sums[c] / dtHours) : recordValue(first, int(c));
@@ -570,9 +590,24 @@ double RBClimate::heatTransferCoefficient(double, double windFactor, double sinI
     return (k * windVelocity_ + alphaRadiative_) + alphaBase_;
 }
 
+int RBClimate::checkTimes() const
+{
+    if (!(std::fabs(dataStepHours_) <= kMaxTimeHours))
+        return kTimeOutOfRange;
+    const int col = columnOf_[TIME];
+    if (col >= 0)
+        for (int i = 0; i < recordCount_; ++i)
+            if (!(std::fabs(recordValue(i, col)) <= kMaxTimeHours))
+                return kTimeOutOfRange;
+    return kOk;
+}
+
 int RBClimate::checkDataOuter()
 {
     Outer::checkDataOuter();
+    const int times = checkTimes();
+    if (times != kOk)
+        return times;
     if (!hasChannel(ILAH) && !hasChannel(CI) && cloudIndex_ < 0.0)
         return kUndefinedCloudIndex;
     if (!hasChannel(TA))

@@ -9,6 +9,11 @@
 
 namespace ravoclimate {
 
+// The largest data step or TIME value that a file may hold [h], about 1100
+// years: far beyond any climate, far within what the seconds of the record
+// walk can count.
+inline constexpr double kMaxTimeHours = 1e7;
+
 class RBClimate : public Outer {
 public:
     explicit RBClimate(std::string fileName);
@@ -56,6 +61,10 @@ protected:
     // The value of column col of record index, with the XOR word applied.
     float recordValue(int index, int col) const;
     int currentRecordIndex() const;
+    // The data step and the TIME column are turned into seconds in 64-bit
+    // integers while the records are stepped: kTimeOutOfRange when one of
+    // them is not finite or its magnitude exceeds kMaxTimeHours.
+    int checkTimes() const;
 
     double recordStepHours_ = 1.0;           // [h] data step of the file
     std::vector<double> recordEnds_;         // [h] end of each record's interval from the data start

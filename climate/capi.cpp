@@ -560,8 +560,11 @@ int nextTimeStep(double hours, int averageOverStep)
 {
     debugLog().write(2, "nextTimeStep ", hours, " ", averageOverStep, "\n");
     int sum = 0;
-    for (const auto &[id, climate] : registry().climates())
+    // A structured binding cannot be captured by clang before version 16.
+    for (const auto &entry : registry().climates()) {
+        const auto &climate = entry.second;
         sum += guarded([&] { return climate->nextTimeStep(hours, averageOverStep != 0); });
+    }
     return sum;
 }
 
@@ -873,6 +876,7 @@ const char *decodeError(int code)
     case -97: return "Invalid parent climate";
     case -96: return "Invalid parameter";
     case -95: return "Number of parameters less than one";
+    case -36: return "Data step or time values out of range";
     case -31: return "Number of columns do not match";
     case -30: return "Invalid identifier";
     case -14: return "Invalid moisture load";

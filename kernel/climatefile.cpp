@@ -4,6 +4,7 @@
 
 #include <bit>
 #include <cerrno>
+#include <cmath>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -14,6 +15,10 @@ namespace v2d {
 namespace {
 // Records taken from the file with one read.
 constexpr std::size_t kBufferRecords = 1024;
+// What the values of a record stand for, in their order.
+constexpr const char *kValueNames[ClimateFile::kValues] = {
+    "relative humidity", "air temperature", "radiation",    "rain",
+    "heat transfer coefficient", "air pressure", "long-wave radiation"};
 } // namespace
 
 ClimateFile::ClimateFile(std::string path, std::string kind) : path_(std::move(path)), kind_(std::move(kind))
@@ -70,6 +75,7 @@ void ClimateFile::restart()
     if (::lseek(fd_, 0, SEEK_SET) != 0)
         fail("the " + kind_ + " cannot be read from its start again: " + std::strerror(errno));
     begin_ = end_ = 0;
+    record_ = 0;
 }
 
 ClimateFile::Record ClimateFile::next()
@@ -88,6 +94,14 @@ ClimateFile::Record ClimateFile::next()
         r[static_cast<std::size_t>(v)] = std::bit_cast<float>(u);
     }
     begin_ += kRecordBytes;
+    ++record_;
+    // A value that is not a number or infinite would spread through the whole
+    // model; the damaged record is named instead.
+    for (int v = 0; v < kValues; ++v)
+        if (!std::isfinite(r[static_cast<std::size_t>(v)]))
+            fail("record " + std::to_string(record_) + " (bytes " + std::to_string((record_ - 1) * kRecordBytes) +
+                 " to " + std::to_string(record_ * kRecordBytes - 1) + "): the " + kValueNames[v] + " (value " +
+                 std::to_string(v + 1) + ") is not a finite number");
     return r;
 }
 

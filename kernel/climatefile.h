@@ -6,7 +6,8 @@
 // last whole record the next read starts again at the first, so a climate of
 // one year repeats in a run of several years.  A trailing part shorter than a
 // record is never read.  A file without one whole record is a fatal input
-// error, found when the file is opened and again should it shrink later.
+// error, found when the file is opened and again should it shrink later; so
+// is a record with a value that is not a finite number.
 #pragma once
 
 #include <array>
@@ -46,6 +47,7 @@ private:
     int fd_ = -1;
     std::vector<unsigned char> buf_;
     std::size_t begin_ = 0, end_ = 0; // unread bytes of buf_
+    std::size_t record_ = 0;          // number (from 1) of the record last taken
 };
 
 } // namespace v2d

@@ -12,6 +12,7 @@
 #include <fcntl.h>
 #include <functional>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace v2d {
@@ -130,6 +131,8 @@ const FieldText kFields[] = {
 
 } // namespace
 
+Hdf5ResultFile::Hdf5ResultFile(KernelState &s) : s_(s) {}
+
 Hdf5ResultFile::~Hdf5ResultFile() { closeall(); }
 
 XdmfWriter::Selection Hdf5ResultFile::selection() const
@@ -193,27 +196,59 @@ void Hdf5ResultFile::openresults(const std::string &name, const std::string &sta
                              "cannot open the result file " + rf_.h5name + ": " + rf_.h5status.firstcause);
     } else {
         checkNotInUse(rf_.h5name);
+        struct stat before {};
+        const bool existed = ::stat(rf_.h5name.c_str(), &before) == 0;
         rf_.h5file = H5Fcreate(rf_.h5name.c_str(), H5F_ACC_TRUNC, H5P_DEFAULT, H5P_DEFAULT);
-        if (!rf_.h5status.setid(rf_.h5file))
+        if (!rf_.h5status.setid(rf_.h5file)) {
+            // A creation that failed half way (a full disk) leaves an empty
+            // file; one that was refused leaves the file it found.
+            struct stat after {};
+            if (::stat(rf_.h5name.c_str(), &after) == 0 && S_ISREG(after.st_mode) && after.st_size == 0 &&
+                (!existed || before.st_size != 0))
+                ::unlink(rf_.h5name.c_str());
             throw FatalError(kExitResultFile,
                              "cannot create the result file " + rf_.h5name + ": " + rf_.h5status.firstcause);
+        }
     }
     rf_.nextstep = 1;
     // A new run replaces the description now.  A continuation rebuilds it
     // once reopenresults has accepted the result file, so a refused
     // continuation leaves the old description as it was.
     rf_.xmfname = xmfname;
-    if (!old)
-        rf_.xmf.open(xmfname);
+    if (!old) {
+        try {
+            rf_.xmf.open(xmfname);
+        } catch (const FatalError &) {
+            closeall();
+            ::unlink(rf_.h5name.c_str());
+            throw;
+        }
+    }
 }
 
-void Hdf5ResultFile::reopenresults(int &kstart)
+void Hdf5ResultFile::checkcontinuation(int &kstart)
 {
     rf_.h5status.reset();
     // The checks say what is wrong in messages of their own.
     h5::QuietErrors quiet;
-    ResultContinuation c(s_, rf_);
-    c.check(kstart);
+    auto c = std::make_unique<ResultContinuation>(s_, rf_);
+    c->check(kstart);
+    c->restore();
+
+    kstart = c->kept();
+    s_.run.kstart = c->kept();
+    rf_.nextstep = static_cast<long long>(c->kept()) + 2;
+    kept_ = KeptRecord{c->kept(), c->times().back()};
+    continuation_ = std::move(c);
+}
+
+void Hdf5ResultFile::cutresults()
+{
+    if (!continuation_)
+        return;
+    rf_.h5status.reset();
+    h5::QuietErrors quiet;
+    const ResultContinuation &c = *continuation_;
 
     // The new description goes into a file beside the old one, complete
     // before the result file is touched; it replaces the old one once the
@@ -227,18 +262,13 @@ void Hdf5ResultFile::reopenresults(int &kstart)
     rf_.xmf.xdmffooter();
 
     try {
-        c.apply();
+        continuation_->apply();
     } catch (const FatalError &) {
         broken_ = true;
         throw;
     }
     rf_.xmf.commit();
-    c.restore();
-
-    kstart = c.kept();
-    s_.run.kstart = c.kept();
-    rf_.nextstep = static_cast<long long>(c.kept()) + 2;
-    kept_ = KeptRecord{c.kept(), times.back()};
+    continuation_.reset();
 }
 
 // ---------------------------------------------------------------------------
@@ -247,13 +277,21 @@ void Hdf5ResultFile::reopenresults(int &kstart)
 void Hdf5ResultFile::createresults()
 {
     rf_.h5status.reset();
-    writeroot();
-    writematerials();
-    writecontrol();
-    writeassembly();
-    writeresultsgroup();
-    checkwrites();
-    rf_.xmf.writexdmfheader(rf_.resultname, s_.grid.ni - 1, s_.grid.nj - 1, selection());
+    try {
+        writeroot();
+        writematerials();
+        writecontrol();
+        writeassembly();
+        writeresultsgroup();
+        checkwrites();
+        rf_.xmf.writexdmfheader(rf_.resultname, s_.grid.ni - 1, s_.grid.nj - 1, selection());
+    } catch (const FatalError &) {
+        // Nothing of a layout that could not be written stays behind.
+        closeall();
+        ::unlink(rf_.h5name.c_str());
+        ::unlink(rf_.xmfname.c_str());
+        throw;
+    }
 }
 
 void Hdf5ResultFile::writeroot()
@@ -658,7 +696,15 @@ void Hdf5ResultFile::writeresultstep()
 
 void Hdf5ResultFile::closeresults()
 {
+    rf_.h5status.reset();
     closeall();
+    // A file that did not close is still held by the library, which must not
+    // be shut down over it.
+    if (rf_.h5status.failures > 0) {
+        broken_ = true;
+        throw FatalError(kExitResultFile, "cannot close the result file " + rf_.h5name + ": " +
+                                              rf_.h5status.firstcause);
+    }
     H5close();
 }
 

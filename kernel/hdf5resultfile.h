@@ -9,10 +9,13 @@
 #include "xdmfwriter.h"
 
 #include <array>
+#include <memory>
 #include <string>
 #include <vector>
 
 namespace v2d {
+
+class ResultContinuation;
 
 // Identification of a result file: the root attributes "source" and "version".
 inline constexpr char kResultSource[] = "Ravo2D RESULTSET";
@@ -58,7 +61,7 @@ struct resultfile2d {
 
 class Hdf5ResultFile : public ResultFile {
 public:
-    explicit Hdf5ResultFile(KernelState &s) : s_(s) {}
+    explicit Hdf5ResultFile(KernelState &s);
     ~Hdf5ResultFile() override;
     Hdf5ResultFile(const Hdf5ResultFile &) = delete;
     Hdf5ResultFile &operator=(const Hdf5ResultFile &) = delete;
@@ -74,8 +77,11 @@ public:
     // temperature into the interior cells and the running ranges.  A refused
     // continuation writes its message line and throws FatalError
     // (kExitResultFile) with the result file and its description as they
-    // were.
-    void reopenresults(int &kstart) override;
+    // were; so does a kept record whose time or state is not finite.
+    void checkcontinuation(int &kstart) override;
+    // Writes the new description beside the old one, cuts the result file
+    // and puts the new description in place of the old one.
+    void cutresults() override;
     // The kept record and its stored time; the run resumes at the time step
     // whose resulthours() reaches that time.
     KeptRecord keptrecord() const override { return kept_; }
@@ -99,6 +105,7 @@ private:
     resultfile2d rf_;
     bool broken_ = false; // a write failed: the file is left as the last flush wrote it
     KeptRecord kept_;     // what a continuation kept
+    std::unique_ptr<ResultContinuation> continuation_; // checked, not yet cut
 
     // Work arrays of the step writer, reused from step to step.
     std::vector<float> plane_, yplane_; // ni*nj, x fastest

@@ -16,6 +16,7 @@
 #include <limits>
 #include <memory>
 #include <type_traits>
+#include <vector>
 
 namespace v2d {
 
@@ -32,6 +33,9 @@ constexpr double kUrfdwMin = 0.05;
 constexpr double kUrfdwMax = 0.95;
 constexpr double kUrfdwDefault = 0.5;
 constexpr double kUrfdwZero = 1e-5;
+// The finest stage of the adaptive time-step control: a step divided into
+// 2^100 sub-steps is already far beyond any use.
+constexpr int kMaxAtscStages = 100;
 // The grid needs one interior cell at least.
 constexpr int kMinGridPositions = 3;
 
@@ -149,16 +153,28 @@ void checkboundaryfield(ListReader &in, const grid2d &g, const Array1<int> &fiel
         }
 }
 
-// Coordinates of the grid lines 1..m-1 must be finite and increase.
-void checkcoordinates(ListReader::Record &rec, const Array1<double> &c, const char *name)
+// The m coordinates of one axis, read before the grid is allocated, so that
+// a size that the file cannot back costs no memory.  The grid lines 1..m-1
+// must be finite and increase; each is checked as it comes.  A null value
+// stands for 0.
+std::vector<double> readcoordinates(ListReader &in, const char *what, const char *name, int m)
 {
-    for (int k = 1; k <= c.size() - 1; ++k) {
-        if (!std::isfinite(c(k)))
-            rec.fail(name, std::string(name) + "(" + str(k) + ") is not a finite number");
-        if (k > 1 && !(c(k) > c(k - 1)))
-            rec.fail(name, std::string(name) + "(" + str(k) + ") = " + realtext(c(k)) +
-                               " does not increase from " + name + "(" + str(k - 1) + ")");
+    std::vector<double> c;
+    auto rec = in.record(what);
+    for (int k = 1; k <= m; ++k) {
+        const std::string item = std::string(name) + "(" + str(k) + ")";
+        double v = 0.0;
+        rec.real(v, item);
+        if (k <= m - 1) {
+            if (!std::isfinite(v))
+                rec.fail(name, item + " is not a finite number");
+            if (k > 1 && !(v > c.back()))
+                rec.fail(name, item + " = " + realtext(v) + " does not increase from " + name + "(" +
+                                   str(k - 1) + ")");
+        }
+        c.push_back(v);
     }
+    return c;
 }
 
 void readboundary(ListReader &in, KernelState &s, int b)
@@ -201,9 +217,8 @@ void readboundary(ListReader &in, KernelState &s, int b)
     setsurfcoef(bd, b, bd.alfa(b), s.ctl.press);
 }
 
-void readsource(ListReader &in, KernelState &s, int k)
+void readsource(ListReader &in, const KernelState &s, source2d &q, int k)
 {
-    source2d &q = s.source(k);
     const std::string label = "source " + str(k);
     {
         auto rec = in.record(label + ", kind");
@@ -274,6 +289,10 @@ void readinput(KernelState &s, const std::string &path, bool calc)
         rec.integer(c.iref1, "iref1").integer(c.jref1, "jref1").integer(c.iref2, "iref2").integer(c.jref2, "jref2");
         rec.integer(c.nout, "nout").integer(c.itermod, "itermod");
         rec.integer(atscSteps, "time-step control steps").integer(atscMaxstage, "time-step control stages");
+        // The stage count sizes the control's sub-step counters.
+        if (atscMaxstage > kMaxAtscStages)
+            rec.fail("time-step control stages", str(atscMaxstage) + ": the time-step control has at most " +
+                                                     str(kMaxAtscStages) + " stages");
         rec.logical(c.lharm, "lharm");
     }
     {
@@ -339,6 +358,8 @@ void readinput(KernelState &s, const std::string &path, bool calc)
         if (static_cast<long long>(g.ni) * g.nj > std::numeric_limits<std::int32_t>::max())
             rec.fail("nj", str(g.ni) + " x " + str(g.nj) + " cells are more than this kernel can hold");
     }
+    const std::vector<double> xs = readcoordinates(in, "x coordinates", "x", g.ni);
+    const std::vector<double> ys = readcoordinates(in, "y coordinates", "y", g.nj);
     g.nim = g.ni - 1;
     g.n = g.ni * g.nj;
     g.njm = g.nj - 1;
@@ -349,19 +370,8 @@ void readinput(KernelState &s, const std::string &path, bool calc)
         atscinit(s, 0, 0, false);
     for (int i = 1; i <= g.ni; ++i)
         g.ioff(i) = (i - 1) * g.nj;
-
-    {
-        auto rec = in.record("x coordinates");
-        for (int i = 1; i <= g.ni; ++i)
-            rec.real(g.x(i), "x(" + str(i) + ")");
-        checkcoordinates(rec, g.x, "x");
-    }
-    {
-        auto rec = in.record("y coordinates");
-        for (int j = 1; j <= g.nj; ++j)
-            rec.real(g.y(j), "y(" + str(j) + ")");
-        checkcoordinates(rec, g.y, "y");
-    }
+    std::copy(xs.begin(), xs.end(), g.x.begin());
+    std::copy(ys.begin(), ys.end(), g.y.begin());
     const int ni = g.ni, nj = g.nj;
     const int bfxLine = readcellfield(in, g, g.bfx, "bfx", 1, ni - 1, 2, nj - 1);
     const int bfyLine = readcellfield(in, g, g.bfy, "bfy", 2, ni - 1, 1, nj - 1);
@@ -463,9 +473,13 @@ void readinput(KernelState &s, const std::string &path, bool calc)
             rec.integer(s.nsources, "nsources");
             checkcount(rec, "nsources", s.nsources);
         }
-        s.source.allocate(s.nsources, source2d{});
+        // Each source is read before the next one is made, so a count that
+        // the file cannot back takes no memory.
+        std::vector<source2d> sources;
         for (int k = 1; k <= s.nsources; ++k)
-            readsource(in, s, k);
+            readsource(in, s, sources.emplace_back(), k);
+        s.source.allocate(s.nsources, source2d{});
+        std::move(sources.begin(), sources.end(), s.source.begin());
 
         if (c.lteini)
             c.teininame = readfilename(in, "initial temperature file name");

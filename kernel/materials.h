@@ -47,7 +47,9 @@ inline double intertab(double x, const Array1<tab> &t, Between between)
     const int n = t.size();
     if (n < 1)
         return 0.0;
-    if (x <= t(1).x)
+    // A table of one point is that point's value everywhere, also for an x
+    // that is not a number, for which both end tests below fail.
+    if (n == 1 || x <= t(1).x)
         return t(1).y;
     if (x >= t(n).x)
         return t(n).y;

@@ -5,6 +5,8 @@
 
 #include <string_view>
 #include <type_traits>
+#include <utility>
+#include <vector>
 
 namespace v2d {
 
@@ -132,9 +134,13 @@ void readmaterial(ListReader &in, material2d &m, bool calc, bool ratc2, const st
 
 void initmaterials(KernelState &s, ListReader &in, int nmat, bool calc, bool ratc2)
 {
-    s.mat.allocate(nmat > 0 ? nmat : 0);
+    // Each material is read before the next one is made, so a count that the
+    // file cannot back takes no memory.
+    std::vector<material2d> read;
     for (int k = 1; k <= nmat; ++k)
-        readmaterial(in, s.mat(k), calc, ratc2, "material " + std::to_string(k));
+        readmaterial(in, read.emplace_back(), calc, ratc2, "material " + std::to_string(k));
+    s.mat.allocate(static_cast<int>(read.size()));
+    std::move(read.begin(), read.end(), s.mat.begin());
 }
 
 } // namespace v2d

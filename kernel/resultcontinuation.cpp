@@ -7,6 +7,7 @@
 #include "resultfields.h"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 
 namespace v2d {
@@ -122,10 +123,16 @@ ResultContinuation::Shape ResultContinuation::openset(const std::string &name, S
     return sh;
 }
 
+// A damaged file can describe a float of any layout, which the library's
+// conversion does not survive: only the IEEE single and double types pass.
 void ResultContinuation::checkrealtype(const std::string &name, StepSet slot)
 {
     Handle type(H5Dget_type(rf_.stepsets[static_cast<std::size_t>(slot)]), H5Tclose);
-    if (!type.ok() || H5Tget_class(type.get()) != H5T_FLOAT)
+    bool ieee = false;
+    if (type.ok() && H5Tget_class(type.get()) == H5T_FLOAT)
+        for (hid_t t : {H5T_IEEE_F32LE, H5T_IEEE_F32BE, H5T_IEEE_F64LE, H5T_IEEE_F64BE})
+            ieee = ieee || H5Tequal(type.get(), t) > 0;
+    if (!ieee)
         refuse("Dataset results/" + name + " does not hold real numbers");
 }
 
@@ -245,6 +252,9 @@ void ResultContinuation::check(int n)
             H5Dread(d, H5T_NATIVE_FLOAT, mspace.get(), fspace.get(), H5P_DEFAULT, times_.data()) < 0)
             refuse("Error reading results/time");
     }
+    // The run resumes at the step that reaches this time.
+    if (!std::isfinite(times_.back()))
+        refuse("The time of record " + std::to_string(kept_) + " in results/time is not a finite number");
 
     const Shape rs = openset("resi", kSetResi);
     if (rs.rank != 2)
@@ -366,8 +376,14 @@ void ResultContinuation::readfield(FieldCut &c)
         warn("Error reading results/" + name);
         return;
     }
-    if (c.readback)
+    if (c.readback) {
+        // The state the run resumes from: a value that is not a number would
+        // spread through the whole model.
+        if (!std::all_of(rec.begin(), rec.end(), [](float v) { return std::isfinite(v); }))
+            refuse("Dataset results/" + name + " holds a value that is not a finite number in record " +
+                   std::to_string(K - 1) + ": its state cannot be continued");
         c.last = rec;
+    }
     if (c.T > K)
         widenby(c, K - 1, rec);
 }

@@ -14,10 +14,11 @@ class NullResultFile : public ResultFile {
 public:
     void openresults(const std::string &name, const std::string &) override { announceResultFile(name); }
     void createresults() override {}
-    void reopenresults(int &) override
+    void checkcontinuation(int &) override
     {
         throw FatalError(kExitResultFile, "this kernel was built without result files: a run cannot be continued");
     }
+    void cutresults() override {}
     void writeresultstep() override {}
     void closeresults() override {}
 };

@@ -16,12 +16,22 @@ public:
     virtual void openresults(const std::string &name, const std::string &status) = 0;
     // Writes the layout of a new result file.
     virtual void createresults() = 0;
-    // Checks the reopened file, cuts it back to the continuation step and
-    // restores the state of that step; sets kstart.  In: the record n to
-    // continue from (the /r switch); out: the record n' kept, n or the last
-    // stored one when n lies beyond it.  A refused continuation throws
-    // FatalError (kExitResultFile) and leaves the file as it was.
-    virtual void reopenresults(int &kstart) = 0;
+    // Checks the reopened file and restores the state of the continuation
+    // step into the model; sets kstart.  In: the record n to continue from
+    // (the /r switch); out: the record n' kept, n or the last stored one when
+    // n lies beyond it.  Changes no file: a refused continuation throws
+    // FatalError (kExitResultFile) with the files as they were, and so may
+    // the caller until it calls cutresults.
+    virtual void checkcontinuation(int &kstart) = 0;
+    // After checkcontinuation: cuts the file back to the kept record and
+    // rewrites its description.
+    virtual void cutresults() = 0;
+    // Both in one: check, restore and cut.
+    void reopenresults(int &kstart)
+    {
+        checkcontinuation(kstart);
+        cutresults();
+    }
     // The record a continuation kept (after reopenresults): its number n'
     // (counted from 0, record 0 holds the initial state) and its output
     // time as the file stores it [h].
@@ -32,6 +42,7 @@ public:
     virtual KeptRecord keptrecord() const { return {}; }
     // Appends one output row.
     virtual void writeresultstep() = 0;
+    // Closes the files; a close that fails throws FatalError (kExitResultFile).
     virtual void closeresults() = 0;
 };
 

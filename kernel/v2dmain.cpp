@@ -25,12 +25,12 @@
 #include <omp.h>
 
 #include <algorithm>
+#include <charconv>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <exception>
 #include <new>
-#include <optional>
 #include <thread>
 
 #if defined(__SSE2__)
@@ -63,6 +63,14 @@ void flushDenormals()
 }
 
 std::int32_t i4(int v) { return static_cast<std::int32_t>(v); }
+
+// Shortest text that reads back as the 4-byte real v.
+std::string realtext(float v)
+{
+    char buf[32];
+    const auto r = std::to_chars(buf, buf + sizeof buf, v);
+    return std::string(buf, r.ptr);
+}
 
 // How the time loop ended.
 enum class RunEnd {
@@ -169,7 +177,7 @@ public:
 private:
     void startup(const std::vector<std::string> &args);
     void initialfields();
-    std::optional<RunEnd> catchup(float hours);
+    void catchup(float hours);
     void initialstate();
     RunEnd timeloop();
     void normalend();
@@ -262,32 +270,33 @@ void Run::initialfields()
 // with that record, so an output interval above 1 and a step-length series
 // are followed as the earlier run followed them.  The records are taken
 // exactly as the time loop takes them, so the loop continues in the record
-// where the catch-up stopped.  Ends the run, like the time loop, at the end
-// of the count series or at a step length of zero or less.  Sets kstep to the
-// steps replayed.
-std::optional<RunEnd> Run::catchup(float hours)
+// where the catch-up stopped.  Sets kstep to the steps replayed.  A record
+// that the steps of this parameter file never reach (they end before it, at
+// the end of the count series, the last step or a step length of zero or
+// less, or pass it) cannot be continued: FatalError (kExitResultFile), before
+// the result file is changed.
+void Run::catchup(float hours)
 {
     control2d &c = s_.ctl;
     run2d &r = s_.run;
+    const auto refuse = [&](const std::string &why) {
+        throw FatalError(kExitResultFile, "cannot continue from the result file " + c.workdir + c.outname +
+                                              ".kvd: its record at " + realtext(hours) + " h " + why +
+                                              "; the file was left as it was");
+    };
     r.kstep = 0;
     while (resulthours(c.time) < hours) {
-        if (!records_.next(r.kstep))
-            return RunEnd::Normal;
-        if (c.dt <= 0.0) {
-            r.abortrun = true;
-            return RunEnd::StepLength;
-        }
+        if (!records_.next(r.kstep) || c.dt <= 0.0)
+            refuse("is not reached by the time steps of this parameter file (they end at " +
+                   realtext(resulthours(c.time)) + " h)");
         updateclimate(s_);
         c.time += c.dt;
         r.kstep += 1;
         records_.taken();
     }
     if (resulthours(c.time) != hours)
-        throw FatalError(kExitResultFile,
-                         "cannot continue from the result file: its record at " + std::to_string(hours) +
-                             " h is not the end of a time step of this parameter file (the steps reach " +
-                             std::to_string(resulthours(c.time)) + " h)");
-    return std::nullopt;
+        refuse("is not the end of a time step of this parameter file (the steps reach " +
+               realtext(resulthours(c.time)) + " h)");
 }
 
 void Run::initialstate()
@@ -410,6 +419,9 @@ void Run::normalend()
 {
     if (s_.run.abortrun || !s_.run.lmaster)
         return;
+    // The result file is closed first: a close that fails ends the run as a
+    // result-file error, not with the lines of a finished calculation.
+    results_->closeresults();
     con().err(FreeLine() << "global count of iterations:" << i4(s_.run.itglobal));
     con().err("");
     con().err("");
@@ -417,7 +429,6 @@ void Run::normalend()
     con().err(" calculation finished");
     con().err(" " + std::string(20, '*'));
     con().flushErr();
-    results_->closeresults();
     monitors_.fi.close();
     monitors_.te.close();
     closeclimate(s_);
@@ -444,7 +455,6 @@ int Run::main(const std::vector<std::string> &args)
 
     // The result file; on an abort path its destructor closes it.
     results_ = makeHdf5ResultFile(s_);
-    std::optional<RunEnd> end;
     if (!c.lrestart) {
         if (r.lmaster) {
             results_->openresults(c.workdir + c.outname, "replace");
@@ -452,14 +462,18 @@ int Run::main(const std::vector<std::string> &args)
         }
         r.kstep = r.kstart;
     } else {
+        // Everything that can refuse the continuation comes before the
+        // result file is cut.
         int record = c.irestart;
         if (r.lmaster) {
             results_->openresults(c.workdir + c.outname, "old");
-            results_->reopenresults(record);
+            results_->checkcontinuation(record);
         }
         initboundary(s_);
-        end = catchup(results_->keptrecord().hours);
-        if (!end && r.lcompute) {
+        catchup(results_->keptrecord().hours);
+        if (r.lmaster)
+            results_->cutresults();
+        if (r.lcompute) {
             calps(s_);
             calwc(s_);
             evalstate(s_);
@@ -467,20 +481,18 @@ int Run::main(const std::vector<std::string> &args)
         }
     }
 
-    if (!end) {
-        initialstate();
-        if (r.lexchange) {
-            parsync1();
-            parsync2();
-        }
-        // The iteration region uses one thread fewer than the OpenMP maximum,
-        // at least one.
-        nthreads_ = std::max(1, omp_get_max_threads() - 1);
-        omp_set_num_threads(nthreads_);
-        iteralloc(s_, nthreads_);
-        con().out(FreeLine() << "Using " << i4(nthreads_) << " OpenMP Threads");
-        end = timeloop();
+    initialstate();
+    if (r.lexchange) {
+        parsync1();
+        parsync2();
     }
+    // The iteration region uses one thread fewer than the OpenMP maximum, at
+    // least one.
+    nthreads_ = std::max(1, omp_get_max_threads() - 1);
+    omp_set_num_threads(nthreads_);
+    iteralloc(s_, nthreads_);
+    con().out(FreeLine() << "Using " << i4(nthreads_) << " OpenMP Threads");
+    const RunEnd end = timeloop();
 
     if (end == RunEnd::Normal)
         normalend();

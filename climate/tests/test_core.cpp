@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <filesystem>
+#include <limits>
 #include <string>
 #include <unistd.h>
 
@@ -491,3 +492,38 @@ TEST_F(ClimateCore, DebugLogWithLevelsAndNoSymbolicLinks)
 }
 
 } // namespace
+
+// The record walk counts seconds in 64-bit integers: a data step or a TIME
+// value that is not finite or absurdly large is refused when the file is
+// loaded (by setClimateFile or, for a binary file, by the start), never
+// converted.
+TEST_F(ClimateCore, TimesBeyondTheRecordWalkAreRefusedAtLoading)
+{
+    // The status of opening the file, else of starting it.
+    const auto loadStatus = [](const std::string &path) {
+        int status = 0;
+        const int id = openClimate(path, {}, &status);
+        return id < 0 ? status : startCalcS(id, 2001, 1, 1, 0);
+    };
+    const std::vector<std::string> names = {"TA", "HREL", "TIME"};
+    for (float bad : {std::numeric_limits<float>::infinity(), std::numeric_limits<float>::quiet_NaN(), 1e30f}) {
+        SCOPED_TRACE(bad);
+        const std::vector<std::vector<float>> records = {{1.0f, 0.5f, 1.0f}, {2.0f, 0.5f, bad}, {3.0f, 0.5f, 3.0f}};
+        EXPECT_EQ(loadStatus(write("time.rbc", binaryVersion2(names, records, 0))), -36);
+    }
+    EXPECT_STREQ(decodeError(-36), "Data step or time values out of range");
+    // The data step of a column file.
+    const std::string header = "RAVO climate columns_2\n10\nStation\nx\n8.5\n45.25\n250\n1\n";
+    for (const char *step : {"1e300", "inf", "nan"}) {
+        SCOPED_TRACE(step);
+        EXPECT_EQ(loadStatus(write("step.rac", header + step + "\n2\n2\nTA HREL\n1 0.5\n2 0.6\n")), -36);
+    }
+    // Averaging over a step of very many data periods ends (the periods are
+    // folded) and gives the mean of the data.
+    const std::vector<std::vector<float>> hourly = {{1.0f, 0.5f, 1.0f}, {3.0f, 0.5f, 2.0f}};
+    const int id = openClimate(write("short.rbc", binaryVersion2(names, hourly, 0)));
+    ASSERT_GE(id, 0);
+    ASSERT_EQ(startCalcS(id, 2001, 1, 1, 0), 0);
+    ASSERT_EQ(nextTimeStepS(id, 1e6, 1), 0);
+    EXPECT_NEAR(temperature(id), 2.0, 1e-6);
+}

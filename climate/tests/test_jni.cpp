@@ -7,6 +7,11 @@
 
 TEST(ClimateJni, JavaCallerPassesWithoutJniWarnings)
 {
+#if defined(__SANITIZE_ADDRESS__)
+    // The sanitizer runtime must be the first library of a process: a
+    // program started by the Java VM cannot load the library of this build.
+    GTEST_SKIP() << "the AddressSanitizer build of the library cannot be loaded by the Java VM";
+#endif
     const std::string scratch = ravotest::makeTempDir("climate-jni");
     const ravotest::ProcessResult r = ravotest::runProcess(
         JAVA_PATH, {"-Xcheck:jni", "-cp", JAVA_CLASSES, "ClimateJniTest", RAVOCLIMATE_PATH, RAVO_TESTDATA_DIR, scratch},

@@ -130,6 +130,11 @@ TEST(ClimateLibrary, ToolReportsTheFaultyLine)
 // outside the file's bytes.
 TEST(ClimateLibrary, TruncatedBinaryHeadersUnderValgrind)
 {
+#if defined(__SANITIZE_ADDRESS__)
+    // The sanitizer runtime must be the first library of a process: a
+    // program started by valgrind cannot load the library of this build.
+    GTEST_SKIP() << "the AddressSanitizer build of the library cannot be loaded by valgrind";
+#endif
     const std::string dir = ravotest::makeTempDir("climate-valgrind");
     const std::string whole = binaryVersion2({"TA", "HREL"}, {{1.0f, 0.5f}, {2.0f, 0.6f}}, 0x1234u);
     for (std::size_t length : {126, 150}) {

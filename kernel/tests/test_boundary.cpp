@@ -112,14 +112,26 @@ TEST(Boundary, SeriesWithoutRecordsAndBadRecordsAreFatal)
         {"missing series file", "", "", {"gone.txt", ""}, true, "gone.txt", "cannot be opened"},
         {"empty pressure series", "", "\r\n", {}, false, "p.txt", "holds no record"},
         {"pressure not a number", "", "9.8e4x\r\n", {}, false, "p.txt", "line 1"},
+        {"climate temperature not a number", "nan-te", "", {}, false, "west.bcli",
+         "record 2 (bytes 28 to 55): the air temperature (value 2) is not a finite number"},
+        {"climate pressure infinite", "inf-pa", "", {}, false, "west.bcli",
+         "record 2 (bytes 28 to 55): the air pressure (value 6) is not a finite number"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         const std::string dir = ravotest::makeTempDir("climfatal");
         ParamModel m = twoCells();
-        if (c.westBytes.empty())
+        if (c.westBytes.empty()) {
             ravotest::writeClimateFile(dir + "/west.bcli", numbered(1));
-        else
+        } else if (c.westBytes == "nan-te" || c.westBytes == "inf-pa") {
+            // A good record, then one with a value that is not finite.
+            std::vector<ClimateRecord> r = numbered(2);
+            if (c.westBytes == "nan-te")
+                r[1].te = std::numeric_limits<float>::quiet_NaN();
+            else
+                r[1].pa = std::numeric_limits<float>::infinity();
+            ravotest::writeClimateFile(dir + "/west.bcli", r);
+        } else
             ravotest::writeFile(dir + "/west.bcli", c.westBytes == "-" ? std::string() : c.westBytes);
         ravotest::writeClimateFile(dir + "/east.bcli", numbered(1));
         if (!c.pressure.empty()) {
@@ -149,7 +161,6 @@ TEST(Boundary, SeriesWithoutRecordsAndBadRecordsAreFatal)
 
 TEST(Boundary, ClimateRecordConversions)
 {
-    const double nan = std::numeric_limits<double>::quiet_NaN();
     struct Case {
         const char *what;
         ClimateRecord r;
@@ -167,7 +178,6 @@ TEST(Boundary, ClimateRecordConversions)
         {"explicit long wave", {.rads = 200.0f, .lwrad = 300.0f}, true, 0.0, 0.5, 0.5, 0.6 * 200.0 + 0.9 * 300.0,
          0.9, 101300},
         {"pressure 0 is missing", {.pa = 0.0f}, false, 0.0, 0.5, 0.5, 0.0, 0.0, 101300},
-        {"pressure not a number is missing", {.pa = static_cast<float>(nan)}, false, 0.0, 0.5, 0.5, 0.0, 0.0, 101300},
         {"pressure 95000 holds", {.pa = 95000.0f}, false, 0.0, 0.5, 0.5, 0.0, 0.0, 95000},
     };
     for (const Case &c : cases) {

@@ -181,3 +181,57 @@ TEST(ContinuedRun, StepsBeyondTheFileAndForeignModels)
     EXPECT_EQ(ravotest::readFile(kvd), before);
     EXPECT_EQ(ravotest::readFile(dir + "/" + heatName + ".xmf"), xmfBefore);
 }
+
+// A continuation that cannot go on is refused before anything is changed:
+// exit 4 with a message, the result file and its description byte for byte
+// as they were.
+TEST(ContinuedRun, RecordThatCannotBeContinuedLeavesBothFilesAsTheyWere)
+{
+    const std::string name = kfix::heatOnlyModel().outname;
+    struct Refusal {
+        const char *name;
+        std::string python;                                  // damage to the result file; empty: none
+        std::function<void(ParamModel &)> change;            // of the continued run's parameter file
+        std::string fragment;                                // of the message
+    };
+    const Refusal cases[] = {
+        {"time of the record 1e30", "f['results/time'][3] = 1e30", nullptr, "is not reached by the time steps"},
+        {"time of the record not a number", "f['results/time'][3] = float('nan')", nullptr,
+         "results/time is not a finite number"},
+        {"temperature of the record not a number", "f['results/teta'][3, 0, 1] = float('nan')", nullptr,
+         "results/teta holds a value that is not a finite number"},
+        {"parameter file with fewer steps", "", [](ParamModel &m) { m.nsteps = 2; },
+         "is not reached by the time steps"},
+    };
+    for (const Refusal &c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string dir = ravotest::makeTempDir("refused");
+        writeHeat(dir, [](ParamModel &m) { m.nsteps = 6; });
+        ASSERT_EQ(kernel(dir, {"input.dat"}).exitCode, 0);
+        const std::string kvd = dir + "/" + name + ".kvd", xmf = dir + "/" + name + ".xmf";
+        if (!c.python.empty()) {
+            const auto py = runProcess("/usr/bin/python3",
+                                       {"-c", "import h5py,sys; f = h5py.File(sys.argv[1], 'r+'); " + c.python +
+                                                  "; f.close()",
+                                        kvd});
+            ASSERT_EQ(py.exitCode, 0) << py.err;
+        }
+        if (c.change)
+            writeHeat(dir, [&](ParamModel &m) {
+                m.nsteps = 6;
+                c.change(m);
+            });
+        const std::string kvdBefore = ravotest::readFile(kvd), xmfBefore = ravotest::readFile(xmf);
+        const auto r = kernel(dir, {"/r", "3", "input.dat"});
+        EXPECT_EQ(r.exitCode, 4) << r.err;
+        EXPECT_NE(r.err.find(c.fragment), std::string::npos) << r.err;
+        EXPECT_EQ(r.err.find("calculation finished"), std::string::npos) << r.err;
+        EXPECT_TRUE(ravotest::readFile(kvd) == kvdBefore);
+        EXPECT_TRUE(ravotest::readFile(xmf) == xmfBefore);
+        // Nothing beside them either (no description in the making).
+        int files = 0;
+        for (const auto &e : std::filesystem::directory_iterator(dir))
+            files += e.path().filename().string().rfind(name, 0) == 0 ? 1 : 0;
+        EXPECT_EQ(files, 2);
+    }
+}

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <filesystem>
 #include <string>
 
 using ravotest::ParamModel;
@@ -108,4 +109,26 @@ TEST(KernelResultFile, KilledKernelLeavesReadableFiles)
     auto c = runProcess("/usr/bin/python3", {kCheckScript, name + ".kvd", name + ".xmf"}, {},
                         {"HDF5_USE_FILE_LOCKING=FALSE"});
     EXPECT_EQ(c.out, "ok\n") << c.err;
+}
+
+// A result file whose creation fails half way (a full disk, here a limit on
+// the size of the files the kernel may write) is removed with its
+// description: nothing half made stays behind.
+TEST(KernelResultFile, FailedCreationLeavesNoFiles)
+{
+    const std::string name = kfix::heatOnlyModel().outname;
+    for (const char *blocks : {"0", "8", "40"}) {
+        SCOPED_TRACE(std::string("file size limit of ") + blocks + " blocks of 512 bytes");
+        const std::string dir = heatDir(2);
+        // A write beyond the limit fails with EFBIG once the signal is ignored.
+        auto r = runProcess("/bin/sh",
+                            {"-c", std::string("trap '' XFSZ; ulimit -f ") + blocks + "; exec \"$0\" \"$@\"",
+                             kV2dcore, "input.dat"},
+                            dir, {"V2D_NO_FINAL_WAIT=1", "OMP_NUM_THREADS=2"});
+        EXPECT_EQ(r.exitCode, 4) << r.err;
+        EXPECT_NE(r.err.find(name + ".kvd"), std::string::npos) << r.err;
+        EXPECT_TRUE(readFile(dir + "/" + name + ".kvd").empty());
+        EXPECT_FALSE(std::filesystem::exists(dir + "/" + name + ".kvd"));
+        EXPECT_FALSE(std::filesystem::exists(dir + "/" + name + ".xmf"));
+    }
 }

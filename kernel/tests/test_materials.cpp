@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 
 using namespace v2d;
 using namespace v2dtest;
@@ -298,6 +299,30 @@ TEST(MaterialLookups, Enthalpy)
     EXPECT_EQ(calent2(0.0, one), 700.0);
     EXPECT_EQ(calent(1.0, Array1<tabd>(0)), 0.0);
     EXPECT_EQ(calent2(1.0, Array1<tabd>(0)), 0.0);
+}
+
+// An argument that is not a number fails both end tests of a lookup: it
+// must not lead the bisection past the table (one point is the common case).
+TEST(MaterialLookups, ArgumentNotANumberStaysInTheTable)
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const Array1<tab> one = makeTab({{0.0, 0.8}});
+    EXPECT_EQ(kapi(nan, one), 0.8);
+    EXPECT_EQ(intlin(nan, one), 0.8);
+    double my = 0.0;
+    calmy(nan, one, my);
+    EXPECT_EQ(my, 0.8);
+    EXPECT_EQ(callam(nan, nan, one, one), 0.8);
+    // With two points or more the value is not a number either, from
+    // inside the table.
+    const Array1<tab> two = makeTab({{0.0, 1e-10}, {100.0, 1e-8}});
+    EXPECT_TRUE(std::isnan(kapi(nan, two)));
+    EXPECT_TRUE(std::isnan(intlin(nan, two)));
+    Array1<tabd> ent(2);
+    ent(1) = tabd{0.0, 0.0, 1000.0};
+    ent(2) = tabd{20.0, 20000.0, 1000.0};
+    EXPECT_TRUE(std::isnan(calent(nan, ent)));
+    EXPECT_EQ(calent2(nan, ent), 1000.0);
 }
 
 TEST(MaterialSetup, FreeMaterials)

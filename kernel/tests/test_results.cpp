@@ -13,9 +13,13 @@
 #include <hdf5.h>
 
 #include <cmath>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <limits>
 #include <string>
+#include <sys/resource.h>
 #include <vector>
 
 using namespace v2d;
@@ -655,4 +659,49 @@ TEST(XdmfDescription, TimesAndEntityValues)
     EXPECT_EQ(XdmfWriter::entityValue("a&b<c\"d%e'f>g"), "a&#38;#38;b&#38;#60;c&#34;d&#37;e'f>g");
     EXPECT_EQ(XdmfWriter::entityValue("w\xc3\xa4nde"), "w\xc3\xa4nde");
     EXPECT_EQ(XdmfWriter::entityValue("bad\xff\x01name\xc3"), "bad??name?");
+}
+
+// A close that fails (here the flush of an attribute that the file-size
+// limit does not let the file hold) ends the run as a result-file error,
+// before the library is shut down over the file it still holds.  Run in a
+// child process: the library keeps the file open afterwards.
+TEST(ResultFile, FailedCloseEndsTheRunAsAResultFileError)
+{
+    const std::string dir = ravotest::makeTempDir("close");
+    EXPECT_EXIT(
+        {
+            KernelState s;
+            test::makeResultFixture(s);
+            Hdf5ResultFile rf(s);
+            rf.openresults(dir + "/ravo", "replace");
+            rf.createresults();
+            rf.writeresultstep();
+            // Metadata that only the close writes, more than the limit lets
+            // the file hold: groups with attributes, in the library's cache.
+            const std::vector<char> big(32000, 'x');
+            const hsize_t n = big.size();
+            const hid_t space = H5Screate_simple(1, &n, nullptr);
+            for (int g = 0; g < 8; ++g) {
+                const hid_t grp = H5Gcreate2(rf.state().resultsgroup, ("late" + std::to_string(g)).c_str(),
+                                             H5P_DEFAULT, H5P_DEFAULT, H5P_DEFAULT);
+                const hid_t a = H5Acreate2(grp, "a", H5T_NATIVE_CHAR, space, H5P_DEFAULT, H5P_DEFAULT);
+                H5Awrite(a, H5T_NATIVE_CHAR, big.data());
+                H5Aclose(a);
+                H5Gclose(grp);
+            }
+            H5Sclose(space);
+            std::signal(SIGXFSZ, SIG_IGN);
+            struct rlimit limit {};
+            limit.rlim_cur = limit.rlim_max = static_cast<rlim_t>(fs::file_size(dir + "/ravo.kvd"));
+            setrlimit(RLIMIT_FSIZE, &limit);
+            try {
+                rf.closeresults();
+            } catch (const FatalError &e) {
+                std::fprintf(stderr, "%s\n", e.what());
+                std::_Exit(e.code());
+            }
+            std::_Exit(0);
+        },
+        testing::ExitedWithCode(kExitResultFile), "cannot close the result file .*/ravo.kvd");
+    fs::remove_all(dir);
 }

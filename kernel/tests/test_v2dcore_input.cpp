@@ -6,8 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 #include <functional>
+#include <limits>
 #include <string>
 
 using ravotest::ParamModel;
@@ -61,6 +63,7 @@ TEST(V2dcoreInput, FaultsStopWithTheFileNamed)
         std::string missing;                             // a file removed after writing
         std::string fileNamed;                           // the file the message names
         std::string fragment;                            // and what it says
+        std::vector<ravotest::ClimateRecord> climate = {ravotest::ClimateRecord{}}; // west.bcli
     };
     auto model = [](auto f) { return std::function<void(ParamModel &)>(f); };
     auto text = [](auto f) { return std::function<std::string(std::string)>(f); };
@@ -119,6 +122,20 @@ TEST(V2dcoreInput, FaultsStopWithTheFileNamed)
          "input.dat", "\"../s.txt\" is not a plain file name"},
         {"unknown boundary kind", model([](ParamModel &m) { m.boundaries[1].bctype = 7; }), nullptr, "",
          "input.dat", "bctype: 7 is no boundary kind"},
+        // Sizes that the file cannot back are refused before any memory is
+        // taken for them.
+        {"grid of 4000 x 4000 in the three-cell file", nullptr,
+         text([](std::string t) { return replaceLine(t, "5 3 0", "4000 4000 0"); }), "", "input.dat",
+         "x coordinates, line"},
+        {"adaptive control of 2147483647 stages", nullptr,
+         text([](std::string t) { return replaceLine(t, "24 100 ", "24 100 2 2 2 2 1 10 2 2147483647 F"); }), "",
+         "input.dat", "time-step control stages: 2147483647: the time-step control has at most 100 stages"},
+        {"2147483647 sources", nullptr,
+         text([](std::string t) { return replaceLine(t, "0 # number of sources", "2147483647 # number of sources"); }),
+         "", "input.dat", "source 1, kind"},
+        {"climate record with a temperature that is not a number", nullptr, nullptr, "", "west.bcli",
+         "record 2 (bytes 28 to 55): the air temperature (value 2) is not a finite number",
+         {ravotest::ClimateRecord{}, ravotest::ClimateRecord{.te = std::numeric_limits<float>::quiet_NaN()}}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -130,12 +147,54 @@ TEST(V2dcoreInput, FaultsStopWithTheFileNamed)
         if (c.edit)
             t = c.edit(t);
         ravotest::writeFile(dir + "/input.dat", t);
-        ravotest::writeClimateFile(dir + "/west.bcli", {ravotest::ClimateRecord{}});
+        ravotest::writeClimateFile(dir + "/west.bcli", c.climate);
         if (!c.missing.empty())
             std::filesystem::remove(dir + "/" + c.missing);
         auto r = runProcess(kV2dcore, {dir + "/input.dat"});
         EXPECT_EQ(r.exitCode, 2) << r.err;
         EXPECT_NE(r.err.find(" fatal input error: " + dir + "/" + c.fileNamed + ": "), std::string::npos) << r.err;
         EXPECT_NE(r.err.find(c.fragment), std::string::npos) << r.err;
+    }
+}
+
+// Values that are finite but far outside any climate, state or material make
+// the physics give values that are not numbers.  The material lookups stay
+// inside their tables (most of them have one point) and the run ends as a
+// failed iteration, never by a crash or a read past a table.
+TEST(V2dcoreInput, AbsurdValuesEndTheRunAsAFailedIteration)
+{
+    struct Case {
+        const char *name;
+        std::function<void(const std::string &dir)> damage;
+    };
+    const auto edit = [](const std::string &path, const std::string &from, const std::string &to) {
+        std::string t = ravotest::readFile(path);
+        const std::size_t at = t.find(from);
+        ASSERT_NE(at, std::string::npos) << from;
+        ravotest::writeFile(path, t.replace(at, from.size(), to));
+    };
+    const Case cases[] = {
+        {"initial temperature 1e300",
+         [&](const std::string &dir) { edit(dir + "/teini.dat", "10 11 12", "10 11 1e300"); }},
+        {"climate temperature 3e38",
+         [](const std::string &dir) {
+             std::string b = ravotest::readFile(dir + "/west.bcli");
+             const float big = 3e38f;
+             std::memcpy(&b[4], &big, 4);
+             ravotest::writeFile(dir + "/west.bcli", b);
+         }},
+        {"vapour diffusion resistance 0",
+         [&](const std::string &dir) {
+             edit(dir + "/input.dat", "1\r\n0.000E+000 1.00000E+001\r\n1\r\n0.000E+000 1.00000E+001",
+                  "1\r\n0.000E+000 0.00000E+000\r\n1\r\n0.000E+000 0.00000E+000");
+         }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string dir = copyFixture("allbranches");
+        c.damage(dir);
+        auto r = runProcess(kV2dcore, {dir + "/input.dat"}, dir, {"V2D_NO_FINAL_WAIT=1", "OMP_NUM_THREADS=2"});
+        EXPECT_EQ(r.exitCode, 3) << r.err;
+        EXPECT_NE(r.err.find(" *** terminated -- "), std::string::npos) << r.err;
     }
 }
