@@ -5,47 +5,31 @@
 #include <QApplication>
 #include <QMessageBox>
 
-#include <utility>
+#include <cstdint>
 
 namespace ravo::climgen {
 
 namespace {
 
-// The message box buttons of a button set and the modal result of each.
-constexpr std::pair<std::uint16_t, QMessageBox::StandardButton> kButtons[] = {
-    {mb::Yes, QMessageBox::Yes},           {mb::No, QMessageBox::No},
-    {mb::OK, QMessageBox::Ok},             {mb::Cancel, QMessageBox::Cancel},
-    {mb::Abort, QMessageBox::Abort},       {mb::Retry, QMessageBox::Retry},
-    {mb::Ignore, QMessageBox::Ignore},
-    {mb::NoToAll, QMessageBox::NoToAll},   {mb::YesToAll, QMessageBox::YesToAll},
-    {mb::Help, QMessageBox::Help},
+// A button of a button set, its message box button and its modal result.
+struct TButton {
+    std::uint16_t Flag;
+    QMessageBox::StandardButton Button;
+    int Result;
 };
 
-int resultOf(QMessageBox::StandardButton button)
-{
-    switch (button) {
-    case QMessageBox::Ok:
-        return mr::OK;
-    case QMessageBox::Cancel:
-        return mr::Cancel;
-    case QMessageBox::Abort:
-        return mr::Abort;
-    case QMessageBox::Retry:
-        return mr::Retry;
-    case QMessageBox::Ignore:
-        return mr::Ignore;
-    case QMessageBox::Yes:
-        return mr::Yes;
-    case QMessageBox::No:
-        return mr::No;
-    case QMessageBox::NoToAll:
-        return mr::NoToAll;
-    case QMessageBox::YesToAll:
-        return mr::YesToAll;
-    default:
-        return mr::None;
-    }
-}
+constexpr TButton kButtons[] = {
+    {mb::Yes, QMessageBox::Yes, mr::Yes},
+    {mb::No, QMessageBox::No, mr::No},
+    {mb::OK, QMessageBox::Ok, mr::OK},
+    {mb::Cancel, QMessageBox::Cancel, mr::Cancel},
+    {mb::Abort, QMessageBox::Abort, mr::Abort},
+    {mb::Retry, QMessageBox::Retry, mr::Retry},
+    {mb::Ignore, QMessageBox::Ignore, mr::Ignore},
+    {mb::NoToAll, QMessageBox::NoToAll, mr::NoToAll},
+    {mb::YesToAll, QMessageBox::YesToAll, mr::YesToAll},
+    {mb::Help, QMessageBox::Help, mr::None},
+};
 
 QMessageBox::Icon iconOf(int type)
 {
@@ -66,14 +50,18 @@ QMessageBox::Icon iconOf(int type)
 int showMessage(const QString &text, int type, std::uint16_t buttons, int)
 {
     QMessageBox::StandardButtons shown;
-    for (const auto &[flag, button] : kButtons)
-        if (buttons & flag)
-            shown |= button;
+    for (const TButton &b : kButtons)
+        if (buttons & b.Flag)
+            shown |= b.Button;
     if (!shown)
         shown = QMessageBox::Ok;
     QWidget *owner = QApplication::activeWindow();
     QMessageBox box(iconOf(type), owner ? owner->windowTitle() : QApplication::applicationName(), text, shown, owner);
-    return resultOf(static_cast<QMessageBox::StandardButton>(box.exec()));
+    const int clicked = box.exec();
+    for (const TButton &b : kButtons)
+        if (b.Button == clicked)
+            return b.Result;
+    return mr::None;
 }
 
 } // namespace

@@ -32,7 +32,7 @@ QPoint cellCentre(TFormMain &form, int col, int row)
     return {(g.Cols[col].Start + g.Cols[col].End) / 2, (g.Rows[slot].Start + g.Rows[slot].End) / 2};
 }
 
-bool typeIntoCell(TFormMain &form, int col, int row, const QString &text)
+bool typeIntoCell(TFormMain &form, int col, int row, const QString &text, bool enter)
 {
     QTest::mouseClick(form.etb, Qt::LeftButton, Qt::NoModifier, cellCentre(form, col, row));
     if (form.etb->EditorControl() != form.rvd || form.etb->EditorCol() != col || form.etb->EditorDataRow() != row)
@@ -41,7 +41,8 @@ bool typeIntoCell(TFormMain &form, int col, int row, const QString &text)
     if (form.rvd->selectedText() != form.rvd->text())
         return false;
     QTest::keyClicks(form.rvd, text);
-    QTest::keyClick(form.rvd, Qt::Key_Return);
+    if (enter)
+        QTest::keyClick(form.rvd, Qt::Key_Return);
     return true;
 }
 
@@ -140,6 +141,8 @@ void exportTo(TFormMain &form, const QString &fileName)
 {
     FileDialogAnswer answer(fileName);
     QTest::mouseClick(form.btnExport, Qt::LeftButton);
+    // The offscreen platform leaves no window active when the dialog goes.
+    widgettest::showActive(form);
 }
 
 } // namespace climgentest

@@ -24,8 +24,9 @@ bool showForm(ravo::climgen::TFormMain &form);
 QPoint cellCentre(ravo::climgen::TFormMain &form, int col, int row);
 
 // Clicks a cell, types the keys of text into its editor over the selected
-// old text, then presses Enter.  False when no editor came up.
-bool typeIntoCell(ravo::climgen::TFormMain &form, int col, int row, const QString &text);
+// old text, then presses Enter (unless enter is false).  False when no
+// editor came up.
+bool typeIntoCell(ravo::climgen::TFormMain &form, int col, int row, const QString &text, bool enter = true);
 
 // Clicks the outdoor (0) or indoor (1) tab.
 void clickTab(ravo::climgen::TFormMain &form, int index);

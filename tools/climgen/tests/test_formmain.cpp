@@ -219,7 +219,11 @@ TEST_F(ClimgenForm, TemperatureOutOfRangeEmptiesTheChartButIsExported)
 
     ASSERT_TRUE(typeIntoCell(form, Temperature, 6, QStringLiteral("50")));
     EXPECT_EQ(seriesPoints(), 2 * (35 + 12));
-    ASSERT_TRUE(typeIntoCell(form, Humidity, 2, QStringLiteral("100,5")));
+    // Without Enter the chart changes when the editor is left.
+    ASSERT_TRUE(typeIntoCell(form, Humidity, 2, QStringLiteral("100,5"), false));
+    EXPECT_EQ(seriesPoints(), 2 * (35 + 12));
+    QTest::mouseClick(form.rvdPress, Qt::LeftButton);
+    ASSERT_TRUE(form.rvdPress->hasFocus());
     EXPECT_EQ(seriesPoints(), 0);
 }
 
