@@ -24,13 +24,13 @@
 #include <QPointer>
 #include <QString>
 #include <QTimer>
+#include <QWidget>
 
 #include <functional>
 #include <vector>
 
 class QLocalServer;
 class QLocalSocket;
-class QWidget;
 
 namespace ravo {
 
