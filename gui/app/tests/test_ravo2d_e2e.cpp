@@ -207,16 +207,17 @@ TEST(Ravo2D4Batch, FoldersThatCannotBeUsedAndAMissingKernelAreNamed)
     struct Case {
         QStringList args;
         QString says;
+        int exitCode;
     } cases[] = {
-        {{"-e", "-s"}, "The switch -s needs the folder of a project."},
-        {{"-c", "-s", "gone"}, "The project folder \"" + install.Root + "/gone/\" does not exist."},
-        {{"-c", "-t", "afile/target"}, "Cannot create the folder \"" + install.Root + "/afile/target/\"."},
-        {{"-c", "-t", "target"}, " (/nowhere/v2dcore)"},
+        {{"-e", "-s"}, "The switch -s needs the folder of a project.", 64},
+        {{"-c", "-s", "gone"}, "The project folder \"" + install.Root + "/gone/\" does not exist.", 64},
+        {{"-c", "-t", "afile/target"}, "Cannot create the folder \"" + install.Root + "/afile/target/\".", 64},
+        {{"-c", "-t", "target"}, " (/nowhere/v2dcore)", 12},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.args.join(u' ').toStdString());
         const RunResult r = install.RunBatch(c.args);
-        EXPECT_NE(r.exitCode, 0);
+        EXPECT_EQ(r.exitCode, c.exitCode);
         EXPECT_TRUE(r.out.contains(c.says)) << r.out.toStdString();
     }
 }

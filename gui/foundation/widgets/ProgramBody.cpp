@@ -31,8 +31,10 @@ namespace ravo {
 
 namespace {
 
+// Apart from the kernel's own codes, which a batch calculation ends with.
 constexpr int kExitOtherInstance = 1;
-constexpr int kExitBadFolders = 2;
+constexpr int kExitBadFolders = 64;
+constexpr int kExitBadConfiguration = 78;
 const QString kCleanUpProgram = QStringLiteral("deleteTempFiles");
 
 TMainFormFactory &mainFormFactory()
@@ -153,7 +155,7 @@ int TProgramRun::Run()
         Config_ = IPtr<IConfig>(MakeObj<TV2DConfig>(ProgramPath_));
     } catch (const std::exception &e) {
         MsgDlg(QString::fromUtf8(e.what()), mtError, mb::OK);
-        return kExitBadFolders;
+        return kExitBadConfiguration;
     }
     SetConfig(Config_.get());
     SetLanguageFile(LanguageFileName(ProgramPath_, Config_->GetLanguage()));

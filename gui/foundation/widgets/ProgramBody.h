@@ -22,7 +22,8 @@
 //
 // Exit codes: 0 for a normal end; a batch calculation ends with the kernel's
 // own code (kSpawnNotStarted when it could not start); 1 when another
-// instance runs; 2 when the batch folders are not usable.
+// instance runs; 64 when the batch folders are not usable; 78 when the
+// configuration cannot be read.
 #pragma once
 
 #include <QString>
