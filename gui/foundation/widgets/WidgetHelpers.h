@@ -1,6 +1,9 @@
 // Small helpers the controls share.
 #pragma once
 
+#include "TPT.h"
+
+#include <QColor>
 #include <QWheelEvent>
 
 #include <cmath>
@@ -23,6 +26,16 @@ inline int WheelDelta(const QWheelEvent *event)
 inline int WheelDirection(const QWheelEvent *event)
 {
     return WheelDelta(event) >= 0 ? 1 : -1;
+}
+
+// A stored colour (red in the low byte, then green, then blue) and back.
+inline QColor ColorOfTColor(TColor c)
+{
+    return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF);
+}
+inline TColor TColorOfColor(const QColor &c)
+{
+    return static_cast<TColor>(c.red() | (c.green() << 8) | (c.blue() << 16));
 }
 
 // Sets a flag for its lifetime.

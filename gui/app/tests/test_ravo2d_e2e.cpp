@@ -1,0 +1,309 @@
+// Ravo2D-4 run as users and scripts run it: batch runs without a display,
+// a batch calculation with the real kernel, and the single-instance rule
+// between the program and other processes of the same user.
+#include "TSingleInstanceTask.h"
+#include "Zlib.h"
+#include "runprocess.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLocalServer>
+#include <QLocalSocket>
+#include <QProcess>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <unistd.h>
+
+using ravo::InstanceSocketPath;
+using ravo::SendInstanceRequest;
+
+namespace {
+
+const QString kRavo2D = QStringLiteral(RAVO2D_PATH);
+const QString kV2dcore = QStringLiteral(V2DCORE_PATH);
+const QString kH5ls = QStringLiteral(H5LS_PATH);
+const QString kTestdata = QStringLiteral(RAVO_TESTDATA_DIR);
+
+void writeFile(const QString &path, const QByteArray &content)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate)) << path.toStdString();
+    f.write(content);
+}
+
+QByteArray readFile(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// Processes events until the condition holds; false after the timeout.
+bool waitFor(const std::function<bool()> &condition, int timeoutMs = 60000)
+{
+    QDeadlineTimer deadline(timeoutMs);
+    while (!condition()) {
+        if (deadline.hasExpired())
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QThread::msleep(10);
+    }
+    return true;
+}
+
+struct RunResult {
+    int exitCode = -1;
+    QString out;
+    QString err;
+};
+
+// The program copied into a folder of its own (its language files and its
+// ini lie beside it), with the user's folders and the runtime folder in the
+// same place and no display.
+class Installation {
+public:
+    explicit Installation(const QByteArray &programIni = {})
+    {
+        Root = QString::fromStdString(ravotest::makeTempDir("install"));
+        Program = Root + QStringLiteral("/bin/Ravo2D-4");
+        QDir().mkpath(Root + QStringLiteral("/bin"));
+        QFile::copy(kRavo2D, Program);
+        QFile::setPermissions(Program, QFile::permissions(kRavo2D));
+        if (!programIni.isEmpty())
+            writeFile(Root + QStringLiteral("/bin/Ravo2D-4.ini"), programIni);
+        const QString runtime = Root + QStringLiteral("/run");
+        QDir().mkpath(runtime);
+        QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        Env = QProcessEnvironment::systemEnvironment();
+        for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+            Env.remove(QLatin1String(name));
+        Env.insert(QStringLiteral("XDG_CONFIG_HOME"), Root + QStringLiteral("/config"));
+        Env.insert(QStringLiteral("XDG_CONFIG_DIRS"), Root + QStringLiteral("/etc"));
+        Env.insert(QStringLiteral("XDG_DATA_HOME"), Root + QStringLiteral("/data"));
+        Env.insert(QStringLiteral("XDG_CACHE_HOME"), Root + QStringLiteral("/cache"));
+        Env.insert(QStringLiteral("XDG_DOCUMENTS_DIR"), Root + QStringLiteral("/documents"));
+        Env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
+        Env.insert(QStringLiteral("TMPDIR"), Root);
+        Env.insert(QStringLiteral("V2D_NO_FINAL_WAIT"), QStringLiteral("1"));
+        Env.insert(QStringLiteral("OMP_NUM_THREADS"), QStringLiteral("2"));
+        Instances = runtime + QStringLiteral("/Ravo2D/");
+    }
+
+    QString UserIni() const { return Root + QStringLiteral("/config/Ravo/Ravo2D/Ravo2D-4.ini"); }
+
+    // A child with the main window on the offscreen platform.
+    std::unique_ptr<QProcess> StartWindow(const QStringList &args = {}) const
+    {
+        auto p = std::make_unique<QProcess>();
+        QProcessEnvironment env = Env;
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        p->setProcessEnvironment(env);
+        p->setProgram(Program);
+        p->setArguments(args);
+        p->start();
+        return p;
+    }
+
+    RunResult RunBatch(const QStringList &args, const QString &cwd = {}) const
+    {
+        QProcess p;
+        p.setProcessEnvironment(Env);
+        p.setWorkingDirectory(cwd.isEmpty() ? Root : cwd);
+        p.start(Program, args);
+        p.waitForFinished(-1);
+        return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
+                QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
+    }
+
+    // The answer of a running instance to INFO, once it shows its window.
+    QByteArray WaitForWindow(qint64 pid) const
+    {
+        QByteArray answer;
+        waitFor([&] {
+            const QStringList names = QDir(Instances).entryList({QStringLiteral("instance-%1-*").arg(pid)},
+                                                                  QDir::System | QDir::Files);
+            return names.size() == 1 && SendInstanceRequest(Instances + names[0], "INFO\n", &answer, 5000) &&
+                   answer.split('\t').value(4) == "1";
+        });
+        return answer;
+    }
+    QString SocketOf(qint64 pid) const
+    {
+        const QStringList names =
+            QDir(Instances).entryList({QStringLiteral("instance-%1-*").arg(pid)}, QDir::System | QDir::Files);
+        return names.isEmpty() ? QString() : Instances + names[0];
+    }
+
+    QString Root;
+    QString Program;
+    QString Instances;
+    QProcessEnvironment Env;
+};
+
+const char *const kUsage = "Ravo2D-4 [-h -s -c -e -t]\n"
+                           "Ravo2D-4         -h:           Print this help\n"
+                           "Ravo2D-4         -s SOURCEDIR: The directory holding the project files\n"
+                           "Ravo2D-4         -c:           Start the calculation\n"
+                           "Ravo2D-4         -e:           Create the kernel input file\n"
+                           "Ravo2D-4         -t TARGETDIR: The directory to store the kernel input\n"
+                           "Ravo2D-4                       file and the result file\n";
+
+// A stand-in for another instance of the program: it answers INFO with its
+// caption and start time and keeps every other request it gets.
+class FakeInstance {
+public:
+    FakeInstance(const QString &folder, qint64 start, const QString &caption) : Start(start), Caption(caption)
+    {
+        Socket = InstanceSocketPath(folder, ::getpid(), start);
+        Server.listen(Socket);
+        QObject::connect(&Server, &QLocalServer::newConnection, [this] {
+            while (QLocalSocket *s = Server.nextPendingConnection()) {
+                QObject::connect(s, &QLocalSocket::disconnected, s, &QObject::deleteLater);
+                QObject::connect(s, &QLocalSocket::readyRead, [this, s] {
+                    while (s->canReadLine()) {
+                        const QByteArray line = s->readLine().trimmed();
+                        if (line == "INFO")
+                            s->write("INFO\tTfrmMain\t" + QByteArray::number(::getpid()) + '\t' +
+                                     QByteArray::number(Start) + "\t1\t" + Caption.toUtf8() + '\n');
+                        else
+                            Received.append(line);
+                    }
+                });
+            }
+        });
+    }
+    bool Got(const QByteArray &line) const { return Received.contains(line); }
+
+    qint64 Start;
+    QString Caption;
+    QString Socket;
+    QLocalServer Server;
+    QList<QByteArray> Received;
+};
+
+} // namespace
+
+TEST(Ravo2D4Batch, HelpPrintsTheUsageWithoutADisplayAndLeavesClearingTheProjectOff)
+{
+    Installation install("[File]\nClearProjectDir=1\n");
+    const RunResult r = install.RunBatch({QStringLiteral("-h")});
+    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_EQ(r.out.toStdString(), kUsage);
+    EXPECT_TRUE(readFile(install.UserIni()).contains("[File]\nClearProjectDir=0\n")) << readFile(install.UserIni()).constData();
+}
+
+TEST(Ravo2D4Batch, FoldersThatCannotBeUsedAndAMissingKernelAreNamed)
+{
+    Installation install("[Application]\nKernel=/nowhere/v2dcore\n");
+    writeFile(install.Root + QStringLiteral("/afile"), "x");
+    writeFile(install.Root + QStringLiteral("/target/input.dat"), "x");
+    struct Case {
+        QStringList args;
+        QString says;
+        int exitCode;
+    } cases[] = {
+        {{"-e", "-s"}, "The switch -s needs the folder of a project.", 64},
+        {{"-c", "-s", "gone"}, "The project folder \"" + install.Root + "/gone/\" does not exist.", 64},
+        {{"-c", "-t", "afile/target"}, "Cannot create the folder \"" + install.Root + "/afile/target/\".", 64},
+        {{"-c", "-t", "target"}, " (/nowhere/v2dcore)", 12},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.args.join(u' ').toStdString());
+        const RunResult r = install.RunBatch(c.args);
+        EXPECT_EQ(r.exitCode, c.exitCode);
+        EXPECT_TRUE(r.out.contains(c.says)) << r.out.toStdString();
+    }
+}
+
+TEST(Ravo2D4Batch, CalculatesTheInputOfTheTargetFolderWithTheConfiguredKernel)
+{
+    Installation install("[Application]\nKernel=" + kV2dcore.toUtf8() + "\n");
+    const QString target = install.Root + QStringLiteral("/batch target");
+    for (const char *name : {"input.dat", "west.bcli"}) {
+        QDir().mkpath(target);
+        ASSERT_TRUE(QFile::copy(kTestdata + QStringLiteral("/kernel/heatonly/") + QLatin1String(name),
+                                target + u'/' + QLatin1String(name)));
+    }
+    const RunResult r = install.RunBatch({QStringLiteral("-c"), QStringLiteral("-t"), target});
+    EXPECT_EQ(r.exitCode, 0) << r.out.toStdString() << r.err.toStdString();
+    EXPECT_TRUE(r.out.startsWith(QStringLiteral("starting calculation \n") + kV2dcore + QStringLiteral(" \"") +
+                                 target + QStringLiteral("/input.dat\"\n")))
+        << r.out.toStdString();
+    const QString result = target + QStringLiteral("/ravo2dresult.kvd");
+    ASSERT_TRUE(QFileInfo::exists(result));
+    QProcess h5ls;
+    h5ls.start(kH5ls, {result});
+    h5ls.waitForFinished(-1);
+    EXPECT_EQ(h5ls.exitCode(), 0);
+    EXPECT_TRUE(h5ls.readAllStandardOutput().contains("results"));
+}
+
+TEST(Ravo2D4Instance, TheTranslatedMainWindowRefusesASecondStartAndEndsOnAClosingRequest)
+{
+    Installation install("[Application]\nLanguage=0\n");
+    writeFile(install.Root + QStringLiteral("/bin/Ravo2D-4.de"),
+              ravo::GzipCompress("Ravo2D\tRavo2D Deutsch\nOnly one instance of Ravo2D is allowed.\tNur eine!\n"));
+    auto first = install.StartWindow();
+    ASSERT_TRUE(first->waitForStarted(60000));
+    const QByteArray info = install.WaitForWindow(first->processId());
+    ASSERT_FALSE(info.isEmpty()) << first->readAllStandardError().constData();
+    EXPECT_EQ(info.split('\t').value(5), "Ravo2D Deutsch 4.0");
+    EXPECT_EQ(info.split('\t').value(1), "TfrmMain");
+
+    const RunResult second = install.RunBatch({QStringLiteral("-h")});
+    EXPECT_NE(second.exitCode, 0);
+    EXPECT_EQ(second.out, QStringLiteral("Nur eine!\n"));
+
+    QByteArray answer;
+    ASSERT_TRUE(SendInstanceRequest(install.SocketOf(first->processId()),
+                                    "CLOSE\t" + QByteArray::number(::getpid()) + '\n', &answer));
+    EXPECT_EQ(answer, "CLOSED");
+    ASSERT_TRUE(first->waitForFinished(60000));
+    EXPECT_EQ(first->exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(first->exitCode(), 0);
+    const QByteArray ini = readFile(install.UserIni());
+    EXPECT_TRUE(ini.contains("Language=0")) << ini.constData();
+    EXPECT_TRUE(QDir(install.Instances).entryList(QDir::System | QDir::Files).isEmpty());
+}
+
+TEST(Ravo2D4Instance, TheYoungerGivesWayToTheOlderAndIgnoresAMessageClaimingAnotherPid)
+{
+    Installation install;
+    auto program = install.StartWindow();
+    ASSERT_TRUE(program->waitForStarted(60000));
+    const QByteArray info = install.WaitForWindow(program->processId());
+    ASSERT_FALSE(info.isEmpty()) << program->readAllStandardError().constData();
+    const QString socket = install.SocketOf(program->processId());
+    const QByteArray pid = info.split('\t').value(2), start = info.split('\t').value(3);
+
+    // An instance with the same caption that started earlier, as if both
+    // had passed the start-up check at once.
+    FakeInstance older(install.Instances, 1, QString::fromUtf8(info.split('\t').value(5)));
+    // The program's timer finds it and tells it its own start.
+    ASSERT_TRUE(waitFor([&] { return older.Got("OTHER\t" + pid + '\t' + start); }));
+
+    // A message that names another process than its sender is ignored.
+    const QByteArray self = QByteArray::number(::getpid());
+    ASSERT_TRUE(SendInstanceRequest(socket, "OTHER\t" + QByteArray::number(::getpid() + 1) + "\t1\n"));
+    QByteArray answer;
+    ASSERT_TRUE(SendInstanceRequest(socket, "INFO\n", &answer));
+    waitFor([] { return false; }, 200);
+    EXPECT_FALSE(older.Got("RAISE\t" + pid));
+    EXPECT_EQ(program->state(), QProcess::Running);
+
+    // From the older instance itself it gives way: the older one comes to
+    // the front, the program says why (a message box the closing request
+    // below answers) and ends.
+    ASSERT_TRUE(SendInstanceRequest(socket, "OTHER\t" + self + "\t1\n"));
+    ASSERT_TRUE(waitFor([&] { return older.Got("RAISE\t" + pid); }));
+    SendInstanceRequest(socket, "CLOSE\t" + self + '\n', &answer);
+    ASSERT_TRUE(program->waitForFinished(60000));
+    EXPECT_EQ(program->exitCode(), 0);
+}

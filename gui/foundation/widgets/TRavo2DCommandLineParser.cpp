@@ -1,0 +1,186 @@
+#include "TRavo2DCommandLineParser.h"
+
+#include "IConfig.h"
+#include "MessageDialogs.h"
+#include "NumberFormat.h"
+#include "ShellFolders.h"
+#include "SpawnAndWait.h"
+#include "SpecialFolders.h"
+#include "Tools.h"
+#include "Translator.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QRegularExpression>
+
+#include <cstdio>
+
+namespace ravo {
+
+namespace {
+
+const QString kSwitchChars = QStringLiteral("-/");
+const QString kInputFileName = QStringLiteral("input.dat");
+
+TRavo2DCommandLineParser *&parserRef()
+{
+    static TRavo2DCommandLineParser *parser = nullptr;
+    return parser;
+}
+
+// The first argument of a switch; "." is the current folder.
+QString folderArgument(const TSwitch *s)
+{
+    if (!s || s->Arguments.isEmpty())
+        return {};
+    const QString a = s->Arguments.first();
+    return QDir::current().absoluteFilePath(a == QStringLiteral(".") ? QString() : a);
+}
+
+void printLines(const QString &text)
+{
+    if (TRavo2DCommandLineParser *p = parserRef()) {
+        const QStringList lines = text.split(QRegularExpression(QStringLiteral("\r\n|\r|\n")));
+        for (const QString &line : lines)
+            p->Print(line);
+    }
+}
+
+} // namespace
+
+TRavo2DCommandLineParser::TRavo2DCommandLineParser(const QStringList &arguments, const QString &programName)
+    : TCommandLineParser(arguments, kSwitchChars, true), ProgramName_(programName)
+{
+    Source_ = FindSwitch(QStringLiteral("s"));
+    Calc_ = FindSwitch(QStringLiteral("c"));
+    Exec_ = FindSwitch(QStringLiteral("e"));
+    Target_ = FindSwitch(QStringLiteral("t"));
+    Help_ = FindSwitch(QStringLiteral("h"));
+    if (IsBatchMode()) {
+        ConsoleOpened_ = true;
+        if (IConfig *c = Config())
+            c->SetClearProjectDir(false);
+    }
+    if (Help_)
+        PrintUsage();
+}
+
+TRavo2DCommandLineParser::~TRavo2DCommandLineParser()
+{
+    if (ConsoleOpened_)
+        std::fflush(stdout);
+}
+
+bool TRavo2DCommandLineParser::IsBatchCommandLine(const QStringList &arguments)
+{
+    TCommandLineParser p(arguments, kSwitchChars, true);
+    return p.FindSwitch(QStringLiteral("c")) || p.FindSwitch(QStringLiteral("e")) ||
+           p.FindSwitch(QStringLiteral("h"));
+}
+
+QString TRavo2DCommandLineParser::GetTargetDir() const
+{
+    QString dir = folderArgument(Target_);
+    if (dir.isEmpty() || IsSystemDirectory(dir))
+        return BatchDirectory();
+    dir = WithTrailingSlash(QDir::cleanPath(dir));
+    if (!QFileInfo(dir).isDir())
+        platform::makeDirectories(dir.toStdString());
+    return dir;
+}
+
+QString TRavo2DCommandLineParser::GetSourceDir() const
+{
+    const QString dir = folderArgument(Source_);
+    return dir.isEmpty() ? QStringLiteral("/") : WithTrailingSlash(QDir::cleanPath(dir));
+}
+
+bool TRavo2DCommandLineParser::CheckBatchFolders(QString &message) const
+{
+    if (Source_) {
+        if (Source_->Arguments.isEmpty()) {
+            message = TranslateText(QStringLiteral("The switch -s needs the folder of a project."));
+            return false;
+        }
+        const QString source = GetSourceDir();
+        if (!QFileInfo(source).isDir()) {
+            message = TranslateFmt(QStringLiteral("The project folder \"%s\" does not exist."), {source});
+            return false;
+        }
+    }
+    if (Target_) {
+        const QString target = GetTargetDir();
+        if (!QFileInfo(target).isDir()) {
+            message = TranslateFmt(QStringLiteral("Cannot create the folder \"%s\"."), {target});
+            return false;
+        }
+    }
+    return true;
+}
+
+void TRavo2DCommandLineParser::Print(const QString &text) const
+{
+    if (!ConsoleOpened_)
+        return;
+    const QByteArray line = text.toUtf8() + '\n';
+    std::fwrite(line.constData(), 1, static_cast<std::size_t>(line.size()), stdout);
+    std::fflush(stdout);
+}
+
+QString TRavo2DCommandLineParser::UsageText() const
+{
+    const QString blanks(ProgramName_.size(), u' ');
+    const char *const lines[] = {
+        " -h:           Print this help",
+        " -s SOURCEDIR: The directory holding the project files",
+        " -c:           Start the calculation",
+        " -e:           Create the kernel input file",
+        " -t TARGETDIR: The directory to store the kernel input",
+        "               file and the result file",
+    };
+    QStringList text{ProgramName_ + QStringLiteral(" [-h -s -c -e -t]")};
+    for (const char *line : lines)
+        text.append(ProgramName_ + blanks + QLatin1String(line));
+    return text.join(u'\n');
+}
+
+void TRavo2DCommandLineParser::PrintUsage() const
+{
+    Print(UsageText());
+}
+
+int TRavo2DCommandLineParser::RunBatchCalculation() const
+{
+    IConfig *config = Config();
+    QString input = (HasTargetDir() ? GetTargetDir() : config->GetCacheDirectory()) + kInputFileName;
+    input.replace(u'\\', config->GetDirSep());
+    const QString kernel = config->GetKernel();
+    Print(QStringLiteral("starting calculation \n") + kernel + QStringLiteral(" \"") + input + u'"');
+    int exitCode = kSpawnNotStarted;
+    SpawnAndWait(kernel, {input}, kShowNormal, [&exitCode](void *, int code) { exitCode = code; });
+    return exitCode;
+}
+
+bool BatchConfirm(const QString &text, int, int, std::uint16_t, int)
+{
+    printLines(text);
+    return true;
+}
+
+int BatchMessage(const QString &text, int, std::uint16_t, int)
+{
+    printLines(text);
+    return mr::None;
+}
+
+TRavo2DCommandLineParser *CommandLineParser()
+{
+    return parserRef();
+}
+
+void SetCommandLineParser(TRavo2DCommandLineParser *parser)
+{
+    parserRef() = parser;
+}
+
+} // namespace ravo

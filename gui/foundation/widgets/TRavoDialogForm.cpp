@@ -1,0 +1,82 @@
+#include "TRavoDialogForm.h"
+
+#include "THookHelpSystem.h"
+#include "TRavoDialog.h"
+#include "TranslateForm.h"
+
+#include <QCloseEvent>
+#include <QShowEvent>
+
+#include <algorithm>
+
+namespace ravo {
+
+namespace {
+
+constexpr int kPanelMargin = 10;
+
+} // namespace
+
+TRavoDialogForm::TRavoDialogForm(TRavoDialog *module) : TCloseQueryDialog(nullptr), Module_(module)
+{
+}
+
+TRavoDialogForm::~TRavoDialogForm()
+{
+    if (Module_)
+        Module_->FormDestroyed(this);
+    Data_.reset();
+}
+
+void TRavoDialogForm::AfterConstruction()
+{
+    TranslateForm(this);
+    InitForm();
+}
+
+void TRavoDialogForm::SetData(IInterface *data)
+{
+    Data_ = data;
+    if (Module_) {
+        Module_->TRavoModule::SetData(data);
+        SetHelpContext(this, Module_->GetHelpContext());
+    }
+    DataToControls();
+}
+
+void TRavoDialogForm::FitToParent()
+{
+    QWidget *panel = parentWidget();
+    if (!panel || isWindow())
+        return;
+    int right = 0, bottom = 0;
+    for (QWidget *child : findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+        if (child->isHidden())
+            continue;
+        right = std::max(right, child->geometry().right() + 1);
+        bottom = std::max(bottom, child->geometry().bottom() + 1);
+    }
+    resize(right, bottom);
+    panel->resize(width() + kPanelMargin, height() + kPanelMargin);
+}
+
+void TRavoDialogForm::ShowHelp()
+{
+    ShowContextHelp(HelpContext(this));
+}
+
+void TRavoDialogForm::showEvent(QShowEvent *event)
+{
+    if (!event->spontaneous())
+        FitToParent();
+    QDialog::showEvent(event);
+}
+
+void TRavoDialogForm::closeEvent(QCloseEvent *event)
+{
+    QDialog::closeEvent(event);
+    if (event->isAccepted())
+        Data_.reset();
+}
+
+} // namespace ravo

@@ -1,0 +1,31 @@
+#include "TRavoTranslator.h"
+
+#include "TranslateForm.h"
+#include "Translator.h"
+
+#include <QWidget>
+
+namespace ravo {
+
+TRavoTranslator::TRavoTranslator(QWidget *owner) : QObject(owner)
+{
+    setObjectName(QStringLiteral("RavoTranslator1"));
+}
+
+QString TRavoTranslator::Translate(const QString &text) const
+{
+    return TranslateText(text);
+}
+
+void TRavoTranslator::TranslateOwner()
+{
+    if (OnBeforeTranslate)
+        OnBeforeTranslate(this);
+    TranslateForm(qobject_cast<QWidget *>(parent()));
+    if (OnTranslate)
+        OnTranslate(this);
+    if (OnAfterTranslate)
+        OnAfterTranslate(this);
+}
+
+} // namespace ravo
