@@ -225,6 +225,17 @@ void iteration(KernelState &s, StepState &v, Array1<ThreadMaxima> &maxima)
 
 } // namespace
 
+double remainingchange(double d, double dprev, double u)
+{
+    const double relax = u > 0.0 && u < kHuge ? u : 1.0;
+    double rest = d / relax;
+    if (dprev > 0.0 && d < dprev) {
+        const double q = d / dprev;
+        rest = rest + d * q / (1.0 - q);
+    }
+    return rest;
+}
+
 int convergencestatus(double resmax, double reschg, int iter, int maxit, double conver, double resdiv)
 {
     if (std::isnan(resmax))
@@ -294,9 +305,14 @@ void convergencestep(KernelState &s, StepState &v)
     control2d &c = s.ctl;
     run2d &r = s.run;
 
-    // 1.-3. Scaled changes.
-    r.resvar(kSlotTemperature) = v.chte;
-    r.resvar(kSlotHumidity) = v.chfi;
+    // 1.-3. Scaled changes: how far the iterate still is from the implicit
+    // solution of the step, not just how far the relaxed update moved it.
+    if (r.iter == 1)
+        v.chteprev = v.chfiprev = 0.0; // a new pass over the step: no ratio yet
+    r.resvar(kSlotTemperature) = remainingchange(v.chte, v.chteprev, 1.0);
+    r.resvar(kSlotHumidity) = remainingchange(v.chfi, v.chfiprev, c.urf(kSlotHumidity));
+    v.chteprev = v.chte;
+    v.chfiprev = v.chfi;
     if (r.lexchange)
         parsync1();
     if (r.lnocells) {

@@ -39,12 +39,25 @@ struct StepState {
     double chte = 0.0;       // largest change of te in the latest iteration [°C]
     double chfi = 0.0;       // largest change of fi in the latest iteration [-]
     double chrain = 0.0;     // largest change of a rain uptake coefficient in the latest iteration
+    double chteprev = 0.0;   // chte of the iteration before in the same pass (0 in its first iteration)
+    double chfiprev = 0.0;   // chfi of the iteration before in the same pass
     std::string internalerror; // a per-cell routine failed inside the region: what it said
 };
 
 // The larger of a and b; a value that is not a number wins, so a field full
 // of NaN never looks converged.
 inline double nanmax(double a, double b) { return (a > b || std::isnan(a)) ? a : b; }
+
+// How far the iterate of the latest iteration still is from the step's
+// implicit solution, for a variable whose largest change in that iteration
+// was d and in the iteration before dprev (0: none, the pass has just
+// begun), when each solve's result is relaxed by the factor u:
+//  - d / u, the change the solve itself asked for (u outside (0, inf) or not
+//    a number counts as 1, no relaxation);
+//  - when the changes shrink by the ratio q = d / dprev, what is still to
+//    come of that geometric series, d q / (1 - q);
+// the larger of the two.  A d that is not a number gives not a number.
+double remainingchange(double d, double dprev, double u);
 
 // Status of the convergence test from the largest scaled change resmax, the
 // summed change of the scaled changes reschg and the iteration number; first
@@ -71,7 +84,9 @@ void writerecord(const std::vector<std::string> &lines);
 
 // The convergence step of one iteration, run by one thread: scaled changes,
 // status, rain refinement, console records, adaptive stepping and the
-// counters.  Reads v.chte, v.chfi, v.chrain and resets them to 0.
+// counters.  Reads v.chte, v.chfi, v.chrain and resets them to 0.  The scaled
+// changes resvar(8) and resvar(9) are the remaining changes of te and fi
+// (remainingchange, fi relaxed by urf(9)) times snor.
 void convergencestep(KernelState &s, StepState &v);
 
 // Sizes the per-thread work of the iteration region for nthreads threads;

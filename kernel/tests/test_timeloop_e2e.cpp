@@ -415,7 +415,7 @@ TEST(TimeLoop, AdaptiveStepsRetryAFailedStep)
 {
     // 3 x 3 cells of a vapour-open wall whose moisture is relaxed strongly
     // (urf 0.1), so the iterations a step needs grow with the change it
-    // makes: with at most 83 iterations the one-hour step and its first half
+    // makes: with at most 114 iterations the one-hour step and its first half
     // fail, the quarters and the second half (the change has slowed down)
     // converge.  Outdoor air 5 °C, 95 % against a wall at 20 °C, 80 %.
     const std::string dir = ravotest::makeTempDir("timeloop-atsc");
@@ -428,7 +428,7 @@ TEST(TimeLoop, AdaptiveStepsRetryAFailedStep)
     m.levap = true;
     m.urf[8] = 0.1;
     m.conver = 1e-6;
-    m.maxit = 83;
+    m.maxit = 114;
     m.itermod = 1000;
     m.nsteps = 1;
     m.atscSteps = 2;
