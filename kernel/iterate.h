@@ -51,12 +51,13 @@ inline double nanmax(double a, double b) { return (a > b || std::isnan(a)) ? a :
 // How far the iterate of the latest iteration still is from the step's
 // implicit solution, for a variable whose largest change in that iteration
 // was d and in the iteration before dprev (0: none, the pass has just
-// begun), when each solve's result is relaxed by the factor u:
-//  - d / u, the change the solve itself asked for (u outside (0, inf) or not
-//    a number counts as 1, no relaxation);
-//  - when the changes shrink by the ratio q = d / dprev, what is still to
-//    come of that geometric series, d q / (1 - q);
-// the larger of the two.  A d that is not a number gives not a number.
+// begun), when each solve's result is relaxed by the factor u: the change
+// the solve itself asked for, d / u (u outside (0, inf) or not a number
+// counts as 1, no relaxation), plus, when the changes shrink by the ratio
+// q = d / dprev, what is still to come of that geometric series,
+// d q / (1 - q).  The sum stays a safe estimate whether the relaxation or a
+// slowly contracting coupling holds the iteration back.  A d that is not a
+// number gives not a number.
 double remainingchange(double d, double dprev, double u);
 
 // Status of the convergence test from the largest scaled change resmax, the
