@@ -16,6 +16,9 @@
 #include <omp.h>
 
 #include <algorithm>
+#include <charconv>
+#include <cstdlib>
+#include <cstring>
 #include <exception>
 #include <string>
 
@@ -453,6 +456,24 @@ void convergencestep(KernelState &s, StepState &v)
     v.chte = v.chfi = v.chrain = 0.0;
     if (r.lgrid && r.lexchange)
         parsync2();
+}
+
+int mincellsperthread()
+{
+    const char *text = std::getenv(kMinCellsVariable);
+    if (!text)
+        return kMinCellsPerThread;
+    int value = 0;
+    const char *end = text + std::strlen(text);
+    const auto [ptr, ec] = std::from_chars(text, end, value);
+    return ec == std::errc() && ptr == end && value >= 1 ? value : kMinCellsPerThread;
+}
+
+int iterteam(const grid2d &g, int maxthreads, int mincells)
+{
+    const long inner = static_cast<long>(std::max(g.ni - 2, 0)) * std::max(g.nj - 2, 0);
+    const long fed = inner / std::max(mincells, 1);
+    return static_cast<int>(std::max(1L, std::min<long>(maxthreads, fed)));
 }
 
 void iteralloc(KernelState &s, int nthreads)

@@ -90,6 +90,23 @@ void writerecord(const std::vector<std::string> &lines);
 // (remainingchange, fi relaxed by urf(9)) times snor.
 void convergencestep(KernelState &s, StepState &v);
 
+// Fewest inner cells that one thread of the iteration region is given: with
+// fewer, the barriers of an iteration (a dozen cell loops, the solvers'
+// diagonals or sweep pairs) cost more than the thread's share of the cells
+// saves, and on a busy machine every waiting thread makes it worse.
+inline constexpr int kMinCellsPerThread = 4000;
+// Environment variable that sets another least number of inner cells per
+// thread (a whole number >= 1), so that small models can be run by larger
+// teams, as the tests of the thread independence do.
+inline constexpr const char *kMinCellsVariable = "V2D_MIN_CELLS_PER_THREAD";
+
+// kMinCellsPerThread, or the value of V2D_MIN_CELLS_PER_THREAD when that is a
+// whole number from 1 to 2^31 - 1 (anything else is ignored).
+int mincellsperthread();
+// Threads of the iteration region for the grid g: no more than maxthreads and
+// no more than the grid's inner cells give mincells each; at least one.
+int iterteam(const grid2d &g, int maxthreads, int mincells);
+
 // Sizes the per-thread work of the iteration region for nthreads threads;
 // before the time loop.
 void iteralloc(KernelState &s, int nthreads);
