@@ -270,6 +270,11 @@ struct material2d {
     Array1<tabd> enttab;                 // specific enthalpy [J/kg] against temperature [°C]
     bool nofix = false, nofiy = false;   // no moisture transport in x / y
     bool lwini = false;                  // fiini was given as a water content
+    // The y table holds the same points as the x table, so that a lookup in
+    // one gives the value of the other (set once by setupmaterial).
+    bool samemy = false;                 // bmytaby and bmytabx
+    bool samefks = false;                // fktabsy and fktabsx
+    bool samefkr = false;                // fktabry and fktabrx
 };
 
 // ---------------------------------------------------------------------------
