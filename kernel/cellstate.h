@@ -62,7 +62,8 @@ void boundcells(KernelState &s, int i, int j, int c, int code);
 // (codes -5 .. -2): the rain uptake coefficients while it rains, otherwise
 // no liquid crosses a boundary face and rainchg(c) is 0.
 void boundfaces(KernelState &s, int i, int j, int c, int code);
-// ps(c) from te(c), with or without material.
+// ps(c) from te(c), with or without material (not evaluated again while
+// te(c) stays what it was at the last evaluation).
 void boundpsat(KernelState &s, int i, int j, int c);
 // w(c) and dwdfi(c) from fi(c) through the storage function of a material cell.
 void boundsoriso(KernelState &s, int i, int j, int c);

@@ -150,6 +150,15 @@ void iteration(KernelState &s, StepState &v, Array1<ThreadMaxima> &maxima)
     }
 
     // 2. Heat: prologue of every cell, heat coefficients, assembly, solve.
+    // The coefficient routines are not called where they have nothing to do:
+    // a cell without material has no heat or moisture coefficients of its
+    // own, and writes no face coefficient except on a face that carries a
+    // boundary (its other faces keep the 0 they have from the start); the
+    // heat source of a cell that is not assembled is never read.
+    const grid2d &g = s.grid;
+    auto material = [&](int k) { return g.ks(k) >= 1; };
+    auto quietfaces = [&](int k) { return g.ks(k) < 1 && g.bfx(k) < 1 && g.bfy(k) < 1; };
+    auto inner = [&](int i, int j) { return i > 1 && i < g.ni && j > 1 && j < g.nj; };
     if (cs == kAtscNext)
         onethread(v, [&] { boundclosed(s); });
     blockloop(s, v, [&](int i, int j, int k) {
@@ -157,18 +166,20 @@ void iteration(KernelState &s, StepState &v, Array1<ThreadMaxima> &maxima)
         if (heat) {
             if (!c.cal(kSlotHumidity))
                 boundpsat(s, i, j, k);
-            coeftecell(s, i, j, k);
+            if (material(k))
+                coeftecell(s, i, j, k);
             calsp(s, i, j, k);
         }
     });
     blockloop(s, v, [&](int i, int j, int k) {
         boundfaces(s, i, j, k, cs);
-        if (heat)
+        if (heat && !quietfaces(k))
             coefteface(s, i, j, k);
     });
     if (heat) {
         blockloop(s, v, [&](int i, int j, int k) {
-            coeftesrc(s, i, j, k);
+            if (inner(i, j))
+                coeftesrc(s, i, j, k);
             assemte(s, i, j, k);
         });
         solve(s, f.te, kSlotTemperature, kTeMin, kTeMax);
@@ -178,9 +189,13 @@ void iteration(KernelState &s, StepState &v, Array1<ThreadMaxima> &maxima)
     if (moisture) {
         blockloop(s, v, [&](int i, int j, int k) {
             boundpsat(s, i, j, k);
-            coeficell(s, i, j, k);
+            if (material(k))
+                coeficell(s, i, j, k);
         });
-        blockloop(s, v, [&](int i, int j, int k) { coefiface(s, i, j, k); });
+        blockloop(s, v, [&](int i, int j, int k) {
+            if (!quietfaces(k))
+                coefiface(s, i, j, k);
+        });
         blockloop(s, v, [&](int i, int j, int k) { assemfi(s, i, j, k); });
         solve(s, f.fi, kSlotHumidity, kFiSolveMin, kFiSolveMax);
     }
