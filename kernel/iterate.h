@@ -90,10 +90,16 @@ void writerecord(const std::vector<std::string> &lines);
 // (remainingchange, fi relaxed by urf(9)) times snor.
 void convergencestep(KernelState &s, StepState &v);
 
-// Fewest inner cells that one thread of the iteration region is given: with
-// fewer, the barriers of an iteration (a dozen cell loops, the solvers'
-// diagonals or sweep pairs) cost more than the thread's share of the cells
-// saves, and on a busy machine every waiting thread makes it worse.
+// Fewest inner cells that one thread of the iteration region is given.  An
+// iteration costs about 1 microsecond per inner cell on one thread, and a
+// team pays for some 250 barriers per iteration (a dozen cell loops, and for
+// each equation the strongly implicit solver's diagonals in three passes of
+// two or three sweeps, or the line solver's sweep pairs), a few microseconds
+// each; with 4000 cells a thread's share of the work stays several times what
+// its barriers cost.  A row of 264 cells runs fastest on one thread, and on a
+// busy machine every waiting thread makes a larger team slower still
+// (bench/run_kernel_bench.sh --against ... --sweep measures the speed-up by
+// cells per thread).
 inline constexpr int kMinCellsPerThread = 4000;
 // Environment variable that sets another least number of inner cells per
 // thread (a whole number >= 1), so that small models can be run by larger
