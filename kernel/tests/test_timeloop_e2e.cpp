@@ -570,8 +570,12 @@ TEST(TimeLoopThreads, TheTeamFitsTheGrid)
     // OpenMP offers.  With 1000 cells per thread the 2400 cells feed two of
     // the five threads offered; OpenMP's own maximum stays the upper bound.
     EXPECT_EQ(runModel(writeRain, {"OMP_NUM_THREADS=6"}).r.out, usingLine(1));
-    EXPECT_EQ(runModel(writeRain, {"OMP_NUM_THREADS=6", "V2D_MIN_CELLS_PER_THREAD=1000"}).r.out, usingLine(2));
-    EXPECT_EQ(runModel(writeRain, {"OMP_NUM_THREADS=3", "V2D_MIN_CELLS_PER_THREAD=1"}).r.out, usingLine(2));
+    // (Threads that wait sleep, so that a busy machine does not slow the test.)
+    EXPECT_EQ(runModel(writeRain, {"OMP_NUM_THREADS=6", "V2D_MIN_CELLS_PER_THREAD=1000", "OMP_WAIT_POLICY=passive"})
+                  .r.out,
+              usingLine(2));
+    EXPECT_EQ(runModel(writeRain, {"OMP_NUM_THREADS=3", "V2D_MIN_CELLS_PER_THREAD=1", "OMP_WAIT_POLICY=passive"}).r.out,
+              usingLine(2));
     // A least number that is not a whole number of at least 1 is ignored.
     EXPECT_EQ(runModel(writeRain, {"OMP_NUM_THREADS=6", "V2D_MIN_CELLS_PER_THREAD=0"}).r.out, usingLine(1));
     EXPECT_EQ(runModel(writeRain, {"OMP_NUM_THREADS=6", "V2D_MIN_CELLS_PER_THREAD=many"}).r.out, usingLine(1));
