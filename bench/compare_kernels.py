@@ -75,7 +75,7 @@ def run_once(v2dcore, fixture, rundir, team, timeout):
     with open(os.path.join(rundir, "err.txt")) as f:
         console = f.read()
     iterations = int(re.search(r"global count of iterations:\s*(\d+)", console).group(1))
-    steps = console.count(" cpu-time:")
+    steps = sum(1 for line in console.splitlines() if line.startswith(" cpu-time:"))
     return {"team": used, "wall": wall, "cpu": usage.ru_utime + usage.ru_stime, "iterations": iterations,
             "steps": steps}
 
