@@ -57,8 +57,11 @@ def timed_run(cmd, cwd, env):
 
 def kernel_env(threads):
     env = dict(os.environ)
-    # The kernel computes with one thread fewer than OpenMP offers.
+    # The kernel computes with one thread fewer than OpenMP offers, and with
+    # no more threads than the grid feeds unless the least number of cells
+    # per thread is lowered.
     env["OMP_NUM_THREADS"] = str(threads + 1)
+    env["V2D_MIN_CELLS_PER_THREAD"] = "1"
     return env
 
 

@@ -5,14 +5,21 @@
 //
 //   kernel_bench_fixture DIR [--solver adi|sip] [--steps N] [--cells NX NY]
 //                            [--maxit N] [--conver C] [--monitor-all]
+//   kernel_bench_fixture DIR --en15026 [--urf9 U] [--conver C] [--steps N]
 //
 // --monitor-all makes every inner cell a monitor cell (temperature and
 // humidity with eight decimals in fort.9 and fort.8), for comparing runs.
+//
+// --en15026 writes instead the moisture-uptake benchmark of EN 15026 as the
+// validation test runs it (kernel/tests/validation/en15026.h): one row of
+// 264 cells, hourly steps for a year (or N), the humidity relaxed by U
+// (default 1) and the criterion C (default 1e-6).
 //
 // The construction, from outside to inside (x) over a height of 1.5 m (y):
 // 0.24 m of brick, 0.12 m of mineral wool and 0.18 m of concrete; a concrete
 // slab 0.2 m thick runs from the inner leaf through the insulation to the
 // brick at mid-height.
+#include "en15026.h"
 #include "paramwriter.h"
 
 #include <cmath>
@@ -146,8 +153,24 @@ std::vector<double> graded(double x0, double l, int n)
 int usage()
 {
     std::fprintf(stderr, "usage: kernel_bench_fixture DIR [--solver adi|sip] [--steps N] [--cells NX NY]"
-                         " [--maxit N] [--conver C] [--monitor-all]\n");
+                         " [--maxit N] [--conver C] [--monitor-all]\n"
+                         "       kernel_bench_fixture DIR --en15026 [--urf9 U] [--conver C] [--steps N]\n");
     return 2;
+}
+
+// The EN 15026 row: no monitor cells, the result file every day.
+int writeEn15026(const std::string &dir, double urf9, double conver, int steps)
+{
+    ParamModel m = valid::en15026::model(264, urf9);
+    m.conver = conver;
+    if (steps > 0)
+        m.nsteps = steps;
+    std::filesystem::create_directories(dir);
+    writeParamFile(dir + "/input.dat", m);
+    valid::en15026::writeClimate(dir);
+    std::printf("%s: %d x %d cells (%d per-cell elements), %d steps, EN 15026 row, urf9 %g, criterion %g\n",
+                dir.c_str(), m.nx(), m.ny(), m.ni() * m.nj(), m.nsteps, urf9, conver);
+    return 0;
 }
 
 } // namespace
@@ -161,7 +184,19 @@ int main(int argc, char **argv)
     int steps = 48, nx = 200, ny = 150, maxit = 60;
     double conver = 1e-5;
     bool monitorAll = false;
+    bool en15026 = false, stepsGiven = false, converGiven = false;
+    double urf9 = 1.0;
     for (int a = 2; a < argc; ++a) {
+        if (!std::strcmp(argv[a], "--en15026")) {
+            en15026 = true;
+            continue;
+        }
+        if (!std::strcmp(argv[a], "--urf9") && a + 1 < argc) {
+            urf9 = std::atof(argv[++a]);
+            continue;
+        }
+        stepsGiven = stepsGiven || !std::strcmp(argv[a], "--steps");
+        converGiven = converGiven || !std::strcmp(argv[a], "--conver");
         if (!std::strcmp(argv[a], "--solver") && a + 1 < argc) {
             const std::string s = argv[++a];
             if (s != "adi" && s != "sip")
@@ -182,6 +217,10 @@ int main(int argc, char **argv)
             return usage();
         }
     }
+    if (en15026)
+        return urf9 > 0.0 && urf9 <= 1.0 && conver > 0.0 && (!stepsGiven || steps >= 1)
+                   ? writeEn15026(dir, urf9, converGiven ? conver : 1e-6, stepsGiven ? steps : 0)
+                   : usage();
     // The layers take their share of the nx cells; at least 5 per layer.
     const int nb = std::max(5, nx * 4 / 9), nw = std::max(5, nx * 2 / 9), nc = std::max(5, nx - nb - nw);
     if (steps < 1 || ny < 10 || maxit < 1)

@@ -149,7 +149,18 @@ void boundfaces(KernelState &s, int i, int j, int c, int code)
         rainterms(s, i, j, c);
 }
 
-void boundpsat(KernelState &s, int, int, int c) { s.f.ps(c) = calcpsat(s.f.te(c)); }
+void boundpsat(KernelState &s, int, int, int c)
+{
+    // ps depends on te alone: a cell whose te has not changed since keeps its
+    // ps, and the exponential is skipped (most boundary cells in most
+    // iterations).  A te that is not a number never matches.
+    fields2d &f = s.f;
+    const double te = f.te(c);
+    if (te == f.psfor(c))
+        return;
+    f.ps(c) = calcpsat(te);
+    f.psfor(c) = te;
+}
 
 void boundsoriso(KernelState &s, int, int, int c)
 {

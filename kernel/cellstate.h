@@ -14,13 +14,17 @@
 //                (boundaryflux2 reads cells that it writes elsewhere);
 //  2. code -2 only: boundclosed, one thread;
 //  3. heat cell phase: boundcells(code); when the temperature is solved also
-//     boundpsat (only when moisture is not solved), coeftecell and calsp;
+//     boundpsat (only when moisture is not solved), coeftecell (cells with
+//     material) and calsp;
 //  4. heat face phase: boundfaces(code); when the temperature is solved,
-//     coefteface;
-//  5. heat solve (temperature solved): a loop of coeftesrc then assemte; then
-//     ADISOL or SIPSOL;
-//  6. moisture stage (moisture solved): a loop of boundpsat then coeficell; a
-//     loop of coefiface; a loop of assemfi; then the solve;
+//     coefteface (not for a cell without material whose east and north faces
+//     carry no boundary: it writes nothing there);
+//  5. heat solve (temperature solved): a loop of coeftesrc (inner cells, the
+//     only ones whose sources are read) then assemte; then ADISOL or SIPSOL;
+//  6. moisture stage (moisture solved): a loop of boundpsat then coeficell
+//     (cells with material); a loop of coefiface (not for a cell without
+//     material whose faces carry no boundary: their coefficients stay 0); a
+//     loop of assemfi; then the solve;
 //  7. rain: rainsourcecell is always called with west = south = false; each
 //     face is written only by its west or south cell.
 //
@@ -62,7 +66,8 @@ void boundcells(KernelState &s, int i, int j, int c, int code);
 // (codes -5 .. -2): the rain uptake coefficients while it rains, otherwise
 // no liquid crosses a boundary face and rainchg(c) is 0.
 void boundfaces(KernelState &s, int i, int j, int c, int code);
-// ps(c) from te(c), with or without material.
+// ps(c) from te(c), with or without material (not evaluated again while
+// te(c) stays what it was at the last evaluation).
 void boundpsat(KernelState &s, int i, int j, int c);
 // w(c) and dwdfi(c) from fi(c) through the storage function of a material cell.
 void boundsoriso(KernelState &s, int i, int j, int c);

@@ -16,6 +16,9 @@
 #include <omp.h>
 
 #include <algorithm>
+#include <charconv>
+#include <cstdlib>
+#include <cstring>
 #include <exception>
 #include <string>
 
@@ -147,6 +150,15 @@ void iteration(KernelState &s, StepState &v, Array1<ThreadMaxima> &maxima)
     }
 
     // 2. Heat: prologue of every cell, heat coefficients, assembly, solve.
+    // The coefficient routines are not called where they have nothing to do:
+    // a cell without material has no heat or moisture coefficients of its
+    // own, and writes no face coefficient except on a face that carries a
+    // boundary (its other faces keep the 0 they have from the start); the
+    // heat source of a cell that is not assembled is never read.
+    const grid2d &g = s.grid;
+    auto material = [&](int k) { return g.ks(k) >= 1; };
+    auto quietfaces = [&](int k) { return g.ks(k) < 1 && g.bfx(k) < 1 && g.bfy(k) < 1; };
+    auto inner = [&](int i, int j) { return i > 1 && i < g.ni && j > 1 && j < g.nj; };
     if (cs == kAtscNext)
         onethread(v, [&] { boundclosed(s); });
     blockloop(s, v, [&](int i, int j, int k) {
@@ -154,18 +166,20 @@ void iteration(KernelState &s, StepState &v, Array1<ThreadMaxima> &maxima)
         if (heat) {
             if (!c.cal(kSlotHumidity))
                 boundpsat(s, i, j, k);
-            coeftecell(s, i, j, k);
+            if (material(k))
+                coeftecell(s, i, j, k);
             calsp(s, i, j, k);
         }
     });
     blockloop(s, v, [&](int i, int j, int k) {
         boundfaces(s, i, j, k, cs);
-        if (heat)
+        if (heat && !quietfaces(k))
             coefteface(s, i, j, k);
     });
     if (heat) {
         blockloop(s, v, [&](int i, int j, int k) {
-            coeftesrc(s, i, j, k);
+            if (inner(i, j))
+                coeftesrc(s, i, j, k);
             assemte(s, i, j, k);
         });
         solve(s, f.te, kSlotTemperature, kTeMin, kTeMax);
@@ -175,9 +189,13 @@ void iteration(KernelState &s, StepState &v, Array1<ThreadMaxima> &maxima)
     if (moisture) {
         blockloop(s, v, [&](int i, int j, int k) {
             boundpsat(s, i, j, k);
-            coeficell(s, i, j, k);
+            if (material(k))
+                coeficell(s, i, j, k);
         });
-        blockloop(s, v, [&](int i, int j, int k) { coefiface(s, i, j, k); });
+        blockloop(s, v, [&](int i, int j, int k) {
+            if (!quietfaces(k))
+                coefiface(s, i, j, k);
+        });
         blockloop(s, v, [&](int i, int j, int k) { assemfi(s, i, j, k); });
         solve(s, f.fi, kSlotHumidity, kFiSolveMin, kFiSolveMax);
     }
@@ -224,6 +242,17 @@ void iteration(KernelState &s, StepState &v, Array1<ThreadMaxima> &maxima)
 }
 
 } // namespace
+
+double remainingchange(double d, double dprev, double u)
+{
+    const double relax = u > 0.0 && u < kHuge ? u : 1.0;
+    double rest = d / relax;
+    if (dprev > 0.0 && d < dprev) {
+        const double q = d / dprev;
+        rest = rest + d * q / (1.0 - q);
+    }
+    return rest;
+}
 
 int convergencestatus(double resmax, double reschg, int iter, int maxit, double conver, double resdiv)
 {
@@ -294,9 +323,14 @@ void convergencestep(KernelState &s, StepState &v)
     control2d &c = s.ctl;
     run2d &r = s.run;
 
-    // 1.-3. Scaled changes.
-    r.resvar(kSlotTemperature) = v.chte;
-    r.resvar(kSlotHumidity) = v.chfi;
+    // 1.-3. Scaled changes: how far the iterate still is from the implicit
+    // solution of the step, not just how far the relaxed update moved it.
+    if (r.iter == 1)
+        v.chteprev = v.chfiprev = 0.0; // a new pass over the step: no ratio yet
+    r.resvar(kSlotTemperature) = remainingchange(v.chte, v.chteprev, 1.0);
+    r.resvar(kSlotHumidity) = remainingchange(v.chfi, v.chfiprev, c.urf(kSlotHumidity));
+    v.chteprev = v.chte;
+    v.chfiprev = v.chfi;
     if (r.lexchange)
         parsync1();
     if (r.lnocells) {
@@ -437,6 +471,24 @@ void convergencestep(KernelState &s, StepState &v)
     v.chte = v.chfi = v.chrain = 0.0;
     if (r.lgrid && r.lexchange)
         parsync2();
+}
+
+int mincellsperthread()
+{
+    const char *text = std::getenv(kMinCellsVariable);
+    if (!text)
+        return kMinCellsPerThread;
+    int value = 0;
+    const char *end = text + std::strlen(text);
+    const auto [ptr, ec] = std::from_chars(text, end, value);
+    return ec == std::errc() && ptr == end && value >= 1 ? value : kMinCellsPerThread;
+}
+
+int iterteam(const grid2d &g, int maxthreads, int mincells)
+{
+    const long inner = static_cast<long>(std::max(g.ni - 2, 0)) * std::max(g.nj - 2, 0);
+    const long fed = inner / std::max(mincells, 1);
+    return static_cast<int>(std::max(1L, std::min<long>(maxthreads, fed)));
 }
 
 void iteralloc(KernelState &s, int nthreads)

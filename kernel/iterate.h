@@ -39,12 +39,26 @@ struct StepState {
     double chte = 0.0;       // largest change of te in the latest iteration [°C]
     double chfi = 0.0;       // largest change of fi in the latest iteration [-]
     double chrain = 0.0;     // largest change of a rain uptake coefficient in the latest iteration
+    double chteprev = 0.0;   // chte of the iteration before in the same pass (0 in its first iteration)
+    double chfiprev = 0.0;   // chfi of the iteration before in the same pass
     std::string internalerror; // a per-cell routine failed inside the region: what it said
 };
 
 // The larger of a and b; a value that is not a number wins, so a field full
 // of NaN never looks converged.
 inline double nanmax(double a, double b) { return (a > b || std::isnan(a)) ? a : b; }
+
+// How far the iterate of the latest iteration still is from the step's
+// implicit solution, for a variable whose largest change in that iteration
+// was d and in the iteration before dprev (0: none, the pass has just
+// begun), when each solve's result is relaxed by the factor u: the change
+// the solve itself asked for, d / u (u outside (0, inf) or not a number
+// counts as 1, no relaxation), plus, when the changes shrink by the ratio
+// q = d / dprev, what is still to come of that geometric series,
+// d q / (1 - q).  The sum stays a safe estimate whether the relaxation or a
+// slowly contracting coupling holds the iteration back.  A d that is not a
+// number gives not a number.
+double remainingchange(double d, double dprev, double u);
 
 // Status of the convergence test from the largest scaled change resmax, the
 // summed change of the scaled changes reschg and the iteration number; first
@@ -71,8 +85,33 @@ void writerecord(const std::vector<std::string> &lines);
 
 // The convergence step of one iteration, run by one thread: scaled changes,
 // status, rain refinement, console records, adaptive stepping and the
-// counters.  Reads v.chte, v.chfi, v.chrain and resets them to 0.
+// counters.  Reads v.chte, v.chfi, v.chrain and resets them to 0.  The scaled
+// changes resvar(8) and resvar(9) are the remaining changes of te and fi
+// (remainingchange, fi relaxed by urf(9)) times snor.
 void convergencestep(KernelState &s, StepState &v);
+
+// Fewest inner cells that one thread of the iteration region is given.  An
+// iteration costs about 1 microsecond per inner cell on one thread, and a
+// team pays for some 250 barriers per iteration (a dozen cell loops, and for
+// each equation the strongly implicit solver's diagonals in three passes of
+// two or three sweeps, or the line solver's sweep pairs), a few microseconds
+// each; with 4000 cells a thread's share of the work stays several times what
+// its barriers cost.  A row of 264 cells runs fastest on one thread, and on a
+// busy machine every waiting thread makes a larger team slower still
+// (bench/run_kernel_bench.sh --against ... --sweep measures the speed-up by
+// cells per thread).
+inline constexpr int kMinCellsPerThread = 4000;
+// Environment variable that sets another least number of inner cells per
+// thread (a whole number >= 1), so that small models can be run by larger
+// teams, as the tests of the thread independence do.
+inline constexpr const char *kMinCellsVariable = "V2D_MIN_CELLS_PER_THREAD";
+
+// kMinCellsPerThread, or the value of V2D_MIN_CELLS_PER_THREAD when that is a
+// whole number from 1 to 2^31 - 1 (anything else is ignored).
+int mincellsperthread();
+// Threads of the iteration region for the grid g: no more than maxthreads and
+// no more than the grid's inner cells give mincells each; at least one.
+int iterteam(const grid2d &g, int maxthreads, int mincells);
 
 // Sizes the per-thread work of the iteration region for nthreads threads;
 // before the time loop.

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <string>
 #include <vector>
@@ -230,6 +231,17 @@ void setupmaterial(material2d &m, bool ratc2)
     m.gammax = initgamma(m, m.nfksx, m.fktabsx);
     m.gammay = initgamma(m, m.nfksy, m.fktabsy);
     initenthalpy(m);
+
+    // Most materials have the same tables in x and y: one lookup then serves both.
+    m.samemy = sametable(m.bmytabx, m.bmytaby);
+    m.samefks = sametable(m.fktabsx, m.fktabsy);
+    m.samefkr = sametable(m.fktabrx, m.fktabry);
+}
+
+bool sametable(const Array1<tab> &a, const Array1<tab> &b)
+{
+    return a.size() == b.size() &&
+           (a.size() == 0 || std::memcmp(a.data(), b.data(), sizeof(tab) * static_cast<std::size_t>(a.size())) == 0);
 }
 
 void freematerials(KernelState &s)

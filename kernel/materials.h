@@ -35,6 +35,10 @@ void initsortab(material2d &m);
 // into intervals whose slope drops sharply against their neighbours.
 void inspts(material2d &m);
 
+// Two tables with the same points bit for bit, for which every lookup gives
+// the same value.
+bool sametable(const Array1<tab> &a, const Array1<tab> &b);
+
 // Releases every material record.
 void freematerials(KernelState &s);
 

@@ -137,12 +137,53 @@ inline void sipbackwardrow(KernelState &s, Array1<double> &phi, int i, int jhi, 
     }
 }
 
+// The same two recurrences for a tile of one column j (a grid of one row of
+// inner cells along x): the cells of the column one after the other, each
+// with exactly the arithmetic of its row of one cell, without the set-up of a
+// row for every cell.
+inline void sipforwardcolumn(KernelState &s, const Array1<double> &phi, int ilo, int ihi, int j)
+{
+    const grid2d &g = s.grid;
+    const fields2d &f = s.f;
+    const int nj = g.nj;
+    const double *__restrict an = f.an.data() - 1, *__restrict as = f.as.data() - 1;
+    const double *__restrict ae = f.ae.data() - 1, *__restrict aw = f.aw.data() - 1;
+    const double *__restrict su = f.su.data() - 1, *__restrict ap = f.ap.data() - 1;
+    const double *__restrict ph = phi.data() - 1;
+    sipfactor *__restrict sf = s.solver.sipf.data() - 1; // element c of the 1-based arrays is [c]
+    double *__restrict rowsum = s.solver.siprow.data() - 1;
+    for (int i = ilo, c = g.ioff(ilo) + j; i <= ihi; ++i, c += nj) {
+        double sum = j == 2 ? 0.0 : rowsum[i];
+        const double r = an[c] * ph[c + 1] + as[c] * ph[c - 1] + ae[c] * ph[c + nj] + aw[c] * ph[c - nj] + su[c] -
+                         ap[c] * ph[c];
+        sum += std::fabs(r);
+        sipfactor &p = sf[c];
+        p.corr = (r - p.lsouth * sf[c - 1].corr - p.lwest * sf[c - nj].corr) * p.rdiag;
+        rowsum[i] = sum;
+    }
+}
+
+inline void sipbackwardcolumn(KernelState &s, Array1<double> &phi, int ihi, int ilo, int j)
+{
+    const grid2d &g = s.grid;
+    const int nj = g.nj;
+    sipfactor *__restrict sf = s.solver.sipf.data() - 1;
+    double *__restrict ph = phi.data() - 1;
+    for (int i = ihi, c = g.ioff(ihi) + j; i >= ilo; --i, c -= nj) {
+        sipfactor &p = sf[c];
+        p.corr = p.corr - p.unorth * sf[c + 1].corr - p.ueast * sf[c + nj].corr;
+        ph[c] = ph[c] + p.corr;
+    }
+}
+
 // Diagonal d holds the tiles (d - tj, tj); they are shared among the threads
 // by a static schedule over tj, and the loop's barrier ends the diagonal.
 // row(i, jlo, jhi) runs the part of row i in a tile: increasing columns in
-// the ascending and decreasing columns in the descending order.
-template <class Row>
-inline void ascending(const grid2d &g, Row row)
+// the ascending and decreasing columns in the descending order; a tile of one
+// column goes to column(ilo, ihi, j) instead, which takes its rows in the
+// same order.
+template <class Row, class Column>
+inline void ascending(const grid2d &g, Row row, Column column)
 {
     const int ndiag = g.nti + g.ntj - 1;
     for (int d = 0; d < ndiag; ++d) {
@@ -151,14 +192,18 @@ inline void ascending(const grid2d &g, Row row)
 #pragma omp for schedule(static)
         for (int tj = tjlo; tj <= tjhi; ++tj) {
             const tilecells t = tile(g, d - tj, tj);
+            if (t.jlo == t.jhi) {
+                column(t.ilo, t.ihi, t.jlo);
+                continue;
+            }
             for (int i = t.ilo; i <= t.ihi; ++i)
                 row(i, t.jlo, t.jhi);
         }
     }
 }
 
-template <class Row>
-inline void descending(const grid2d &g, Row row)
+template <class Row, class Column>
+inline void descending(const grid2d &g, Row row, Column column)
 {
     const int ndiag = g.nti + g.ntj - 1;
     for (int d = ndiag - 1; d >= 0; --d) {
@@ -167,6 +212,10 @@ inline void descending(const grid2d &g, Row row)
 #pragma omp for schedule(static)
         for (int tj = tjlo; tj <= tjhi; ++tj) {
             const tilecells t = tile(g, d - tj, tj);
+            if (t.jlo == t.jhi) {
+                column(t.ihi, t.ilo, t.jlo);
+                continue;
+            }
             for (int i = t.ihi; i >= t.ilo; --i)
                 row(i, t.jlo, t.jhi);
         }
@@ -236,15 +285,20 @@ void SIPSOL(KernelState &s, Array1<double> &phi, int ieq)
     if (g.ni < 3 || g.nj < 3)
         return; // no inner cell
 
-    ascending(g, [&](int i, int jlo, int jhi) {
+    auto factorrow = [&](int i, int jlo, int jhi) {
         for (int j = jlo; j <= jhi; ++j)
+            sipfactorcell(s, phi, i, j, fold);
+    };
+    ascending(g, factorrow, [&](int ilo, int ihi, int j) {
+        for (int i = ilo; i <= ihi; ++i)
             sipfactorcell(s, phi, i, j, fold);
     });
 
     const int nsweeps = s.ctl.nsw(ieq);
     const double target = s.ctl.sor(ieq);
     for (int k = 1; k <= nsweeps; ++k) {
-        ascending(g, [&](int i, int jlo, int jhi) { sipforwardrow(s, phi, i, jlo, jhi); });
+        ascending(g, [&](int i, int jlo, int jhi) { sipforwardrow(s, phi, i, jlo, jhi); },
+                  [&](int ilo, int ihi, int j) { sipforwardcolumn(s, phi, ilo, ihi, j); });
 
         // The row sums are complete after the last diagonal's barrier.  No
         // barrier after this section: resnorm is read only after the
@@ -263,7 +317,8 @@ void SIPSOL(KernelState &s, Array1<double> &phi, int ieq)
             sv.sipsweeps = k;
         }
 
-        descending(g, [&](int i, int jlo, int jhi) { sipbackwardrow(s, phi, i, jhi, jlo); });
+        descending(g, [&](int i, int jlo, int jhi) { sipbackwardrow(s, phi, i, jhi, jlo); },
+                   [&](int ihi, int ilo, int j) { sipbackwardcolumn(s, phi, ihi, ilo, j); });
 
         if (target >= sv.resnorm)
             break;

@@ -4,6 +4,7 @@
 #include "console.h"
 
 #include <cstdio>
+#include <limits>
 
 namespace v2d {
 
@@ -45,6 +46,7 @@ void allocfields(KernelState &s, bool calc)
     for (Array1<double> *a : {&f.te, &f.fi, &f.w, &f.dwdfi, &f.ps, &f.hfx, &f.hfy, &f.dfx, &f.dfy,
                               &f.cfx, &f.cfy, &f.ftx, &f.fty, &f.fdx, &f.fdy, &f.hlat})
         a->allocate(n, 0.0);
+    f.psfor.allocate(n, std::numeric_limits<double>::quiet_NaN());
 }
 
 void allocbound(KernelState &s, std::int16_t nb)
@@ -79,7 +81,7 @@ void freefields(KernelState &s)
           &f.ap, &f.su, &o.teo, &o.fio, &o.wo, &o.dwdfio, &o.pso, &g.x, &g.dx, &g.y, &g.dy,
           &g.vol, &g.dxer, &g.dyer, &g.fx, &g.fy, &g.rplus, &g.rminus, &f.te, &f.fi, &f.w,
           &f.dwdfi, &f.ps, &f.hfx, &f.hfy, &f.dfx, &f.dfy, &f.cfx, &f.cfy, &f.ftx, &f.fty,
-          &f.fdx, &f.fdy, &f.hlat, &f.dwdfiu})
+          &f.fdx, &f.fdy, &f.hlat, &f.dwdfiu, &f.psfor})
         a->release();
     for (Array1<int> *a : {&f.wetf, &g.ioff, &g.ks, &g.bvx, &g.bvy, &g.bfx, &g.bfy})
         a->release();

@@ -86,6 +86,7 @@ struct fields2d {
     Array1<double> w;            // water content [kg/m³]
     Array1<double> dwdfi;        // dw/dfi of the storage function [kg/m³]
     Array1<double> ps;           // saturation vapour pressure of te [Pa]
+    Array1<double> psfor;        // the te [°C] that ps holds the pressure of; NaN: none yet
     Array1<double> hfx, hfy;     // heat flux across the east / north face [W/m²]
     Array1<double> dfx, dfy;     // vapour diffusion flux across the east / north face [kg/(m²s)]
     Array1<double> cfx, cfy;     // liquid flux across the east / north face [kg/(m²s)]
@@ -270,6 +271,11 @@ struct material2d {
     Array1<tabd> enttab;                 // specific enthalpy [J/kg] against temperature [°C]
     bool nofix = false, nofiy = false;   // no moisture transport in x / y
     bool lwini = false;                  // fiini was given as a water content
+    // The y table holds the same points as the x table, so that a lookup in
+    // one gives the value of the other (set once by setupmaterial).
+    bool samemy = false;                 // bmytaby and bmytabx
+    bool samefks = false;                // fktabsy and fktabsx
+    bool samefkr = false;                // fktabry and fktabrx
 };
 
 // ---------------------------------------------------------------------------

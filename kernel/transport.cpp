@@ -7,7 +7,6 @@
 #include "storage.h"
 
 #include <cstdio>
-#include <cstring>
 #include <cstdlib>
 
 namespace v2d {
@@ -141,24 +140,13 @@ double calsorp(double te, double teo, double fi, double fio, double w, double wo
     return cap;
 }
 
-namespace {
-// Two tables with the same points bit for bit, for which every lookup gives
-// the same value.  Most materials have the same tables in x and y, and a
-// comparison of a few points costs less than the power function of a lookup.
-bool sametable(const Array1<tab> &a, const Array1<tab> &b)
-{
-    return a.size() == b.size() &&
-           (a.size() == 0 || std::memcmp(a.data(), b.data(), sizeof(tab) * static_cast<std::size_t>(a.size())) == 0);
-}
-} // namespace
-
 void calfdp(KernelState &s, int k, const material2d &m)
 {
     fields2d &f = s.f;
     const double da = del(f.te(k), s.ctl.press);
     double mux = 0.0, muy = 0.0;
     calmy(f.fi(k), m.bmytabx, mux);
-    if (sametable(m.bmytabx, m.bmytaby))
+    if (m.samemy)
         muy = mux; // the same table gives the same value
     else
         calmy(f.fi(k), m.bmytaby, muy);
@@ -194,7 +182,7 @@ void calfkp(KernelState &s, int k, bool rain, const material2d &m)
     }
     const double vf = visfac(t);
     // The same table in both directions gives the same value: one lookup.
-    const bool same = sametable(tx, ty);
+    const bool same = rain ? m.samefks : m.samefkr;
     const double kx = m.nofix ? 0.0 : kapi(wl, tx);
     const double ky = m.nofiy ? 0.0 : (same && !m.nofix) ? kx : kapi(wl, ty);
     f.dwx(k) = m.nofix ? 0.0 : kx * vf;

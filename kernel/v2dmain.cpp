@@ -486,9 +486,9 @@ int Run::main(const std::vector<std::string> &args)
         parsync1();
         parsync2();
     }
-    // The iteration region uses one thread fewer than the OpenMP maximum, at
-    // least one.
-    nthreads_ = std::max(1, omp_get_max_threads() - 1);
+    // The iteration region uses at most one thread fewer than the OpenMP
+    // maximum, and no more than the grid's cells can keep busy; at least one.
+    nthreads_ = iterteam(s_.grid, std::max(1, omp_get_max_threads() - 1), mincellsperthread());
     omp_set_num_threads(nthreads_);
     iteralloc(s_, nthreads_);
     con().out(FreeLine() << "Using " << i4(nthreads_) << " OpenMP Threads");

@@ -199,6 +199,19 @@ TEST(CellState, WholeGridRoutines)
         }
     }
 
+    // ps follows every change of te, however small, also from and to values
+    // that are not numbers; an unchanged te leaves ps as it is.
+    const int c = k54(2, 2);
+    for (double te : {20.0, std::nextafter(20.0, 21.0), std::nan(""), std::nan(""), -3.0, -3.0, 0.0, -0.0}) {
+        f.te(c) = te;
+        boundpsat(*s, 2, 2, c);
+        if (std::isnan(te)) {
+            EXPECT_TRUE(std::isnan(f.ps(c)));
+        } else {
+            EXPECT_EQ(f.ps(c), calcpsat(te)) << te;
+        }
+    }
+
     // wc2fi: the humidity of the water content in inner material cells only.
     for (int k = 1; k <= g.n; ++k) {
         f.fi(k) = -1.0;

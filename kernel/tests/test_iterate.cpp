@@ -162,12 +162,75 @@ TEST(ConvergenceStep, PeriodicIterationRecordsAndScaling)
     std::string err;
     for (int k = 1; k <= 10; ++k) {
         v.chte = 1e-3;
-        v.chfi = 1e-3 / k;
+        v.chfi = 1e-3 / std::pow(2.0, k);
         err += captureConsole([&] { convergencestep(s, v); }).err;
     }
     EXPECT_EQ(s.run.convstat, kGoOn);
     EXPECT_EQ(s.run.iter, 11);
-    EXPECT_EQ(err, joined(iterationrecord(5, 2e-5, 2e-4)) + joined(iterationrecord(10, 2e-5, 1e-4)));
+    // The humidity's changes halve: as much again is still to come.
+    EXPECT_EQ(err, joined(iterationrecord(5, 2e-5, 2.0 * 1e-3 / 32.0)) +
+                       joined(iterationrecord(10, 2e-5, 2.0 * 1e-3 / 1024.0)));
+}
+
+TEST(ConvergenceStep, RemainingChangeOfARelaxedAndASlowIteration)
+{
+    constexpr double kInf = std::numeric_limits<double>::infinity();
+    struct Case {
+        double d, dprev, u, rest;
+    };
+    const Case cases[] = {
+        {1e-6, 0.0, 1.0, 1e-6},            // first iteration, no relaxation: the change itself
+        {3e-7, 0.0, 0.3, 1e-6},            // relaxed by 0.3: the change the solve asked for
+        {1e-6, 2e-6, 1.0, 2e-6},           // halving: as much again to come
+        {3e-7, 3e-7 / 0.7, 0.3, 1e-6 + 7e-7}, // relaxed and shrinking by 0.7
+        {1e-6, 1e-6, 1.0, 1e-6},           // not shrinking: no ratio to go by
+        {2e-6, 1e-6, 1.0, 2e-6},           // growing: the same
+        {1e-6, 0.0, 0.0, 1e-6},            // no usable factor counts as no relaxation
+        {1e-6, 0.0, -0.5, 1e-6},
+        {1e-6, 0.0, kInf, 1e-6},
+        {1e-6, 0.0, kNaN, 1e-6},
+        {0.0, 1e-6, 0.3, 0.0},             // no change left
+    };
+    for (const Case &c : cases)
+        EXPECT_NEAR(remainingchange(c.d, c.dprev, c.u), c.rest, 1e-20) << c.d << " " << c.dprev << " " << c.u;
+    EXPECT_TRUE(std::isnan(remainingchange(kNaN, 1e-6, 0.3)));
+    EXPECT_TRUE(std::isnan(remainingchange(kNaN, 0.0, 1.0)));
+}
+
+TEST(ConvergenceStep, ARelaxedStepConvergesOnlyWhenItsSolveDoes)
+{
+    // Humidity relaxed by 0.3: a relaxed change of 5e-7 means the solve still
+    // asked for 1.7e-6, more than the criterion 1e-6; the old test took it
+    // as converged.  The next change, 3.5e-7 (ratio 0.7), leaves 1.17e-6 plus
+    // 8.2e-7 still to come; only when the changes are small enough does it end.
+    KernelState s;
+    makeState(s, 100, 1e-6, 1e5, 1000);
+    s.ctl.urf(kSlotHumidity) = 0.3;
+    StepState v;
+    double ch = 5e-7;
+    int iterations = 0;
+    while (s.run.convstat < kConverged && iterations < 50) {
+        v.chfi = ch;
+        captureConsole([&] { convergencestep(s, v); });
+        ch *= 0.7;
+        if (++iterations == 1) {
+            EXPECT_EQ(s.run.convstat, kGoOn);
+        }
+    }
+    EXPECT_EQ(s.run.convstat, kConverged);
+    // The last change d satisfies d/0.3 + d 0.7/0.3 <= 1e-6: d <= 1.76e-7.
+    const double last = 5e-7 * std::pow(0.7, iterations - 1);
+    EXPECT_LE(last, 1e-6 / (1.0 / 0.3 + 0.7 / 0.3));
+    EXPECT_GT(last / 0.7, 1e-6 / (1.0 / 0.3 + 0.7 / 0.3));
+    EXPECT_NEAR(s.run.resvar(kSlotHumidity), last / 0.3 + last * 0.7 / 0.3, 1e-18);
+
+    // A new step starts without a ratio: its first change counts alone.
+    s.run.convstat = kStepStart;
+    s.run.iter = 1;
+    v.chfi = 2.5e-7;
+    captureConsole([&] { convergencestep(s, v); });
+    EXPECT_NEAR(s.run.resvar(kSlotHumidity), 2.5e-7 / 0.3, 1e-18);
+    EXPECT_EQ(s.run.convstat, kConverged);
 }
 
 TEST(ConvergenceStep, NotANumberEndsTheStepWithTheNegativeSourceRecord)

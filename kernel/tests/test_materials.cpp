@@ -128,6 +128,22 @@ TEST(MaterialSetup, RainUptake)
     EXPECT_EQ(none.gammax, 0.0);
 }
 
+TEST(MaterialSetup, SameTablesInBothDirections)
+{
+    // Set-up finds once which y tables hold the x table's points bit for bit.
+    material2d m = rawMaterial(isotherm(), 0.3);
+    m.bmytabx = m.bmytaby = makeTab({{0.0, 10.0}, {1.0, 5.0}});
+    m.fktabsx = makeTab({{0.0, 1e-10}, {150.0, 1e-7}});
+    m.fktabsy = makeTab({{0.0, 1e-10}, {150.0, 1.0000000000000002e-7}});
+    m.fktabrx = makeTab({{0.0, 1e-11}});
+    m.fktabry = makeTab({{0.0, 1e-11}, {150.0, 1e-8}});
+    setupmaterial(m, false);
+    EXPECT_TRUE(m.samemy);
+    EXPECT_FALSE(m.samefks); // one point differs in its last bit
+    EXPECT_FALSE(m.samefkr); // different lengths
+    EXPECT_TRUE(sametable(Array1<tab>(0), Array1<tab>(0)));
+}
+
 TEST(MaterialSetup, InitialWaterContent)
 {
     for (bool ratc2 : {false, true}) {

@@ -201,7 +201,7 @@ TEST(TimeLoop, ProgressAndSummaryOfAConstantStep)
     const std::string dir = writeHeat([](ParamModel &m) { m.nsteps = 3; });
     const KernelRun k = runIn(dir, 4);
     EXPECT_EQ(k.r.exitCode, 0) << k.r.err;
-    EXPECT_EQ(k.r.out, usingLine(3));
+    EXPECT_EQ(k.r.out, usingLine(1)); // three cells keep no second thread busy
     const auto progress = linesStartingWith(k.r.err, " time step no.");
     EXPECT_EQ(progress, (std::vector<std::string>{" time step no.      1 /       3  time = 1.00000E+00 [h]",
                                                   " time step no.      2 /       3  time = 2.00000E+00 [h]",
@@ -321,7 +321,7 @@ TEST(TimeLoop, HeatOnlyRunCoolsTowardsTheClimate)
     kfix::writeHeatOnly(dir);
     const KernelRun k = runIn(dir, 3);
     ASSERT_EQ(k.r.exitCode, 0) << k.r.err;
-    EXPECT_EQ(k.r.out, usingLine(2));
+    EXPECT_EQ(k.r.out, usingLine(1));
     const auto progress = linesStartingWith(k.r.err, " time step no.");
     ASSERT_EQ(progress.size(), 24u);
     EXPECT_EQ(progress[23], " time step no.     24 /      24  time = 2.40000E+01 [h]");
@@ -415,7 +415,7 @@ TEST(TimeLoop, AdaptiveStepsRetryAFailedStep)
 {
     // 3 x 3 cells of a vapour-open wall whose moisture is relaxed strongly
     // (urf 0.1), so the iterations a step needs grow with the change it
-    // makes: with at most 83 iterations the one-hour step and its first half
+    // makes: with at most 114 iterations the one-hour step and its first half
     // fail, the quarters and the second half (the change has slowed down)
     // converge.  Outdoor air 5 °C, 95 % against a wall at 20 °C, 80 %.
     const std::string dir = ravotest::makeTempDir("timeloop-atsc");
@@ -428,7 +428,7 @@ TEST(TimeLoop, AdaptiveStepsRetryAFailedStep)
     m.levap = true;
     m.urf[8] = 0.1;
     m.conver = 1e-6;
-    m.maxit = 83;
+    m.maxit = 114;
     m.itermod = 1000;
     m.nsteps = 1;
     m.atscSteps = 2;
@@ -478,27 +478,107 @@ TEST(TimeLoop, AdaptiveStepsRetryAFailedStep)
     EXPECT_EQ(lines(k.file("fort.9")).size(), 2u);
 }
 
-TEST(TimeLoopThreads, RainFixtureGivesTheSameResultsForEveryThreadCount)
+namespace {
+
+// The first day of the wall-corner example, in a fresh folder.
+std::string writeExampleDay()
 {
-    std::string console, fort8, fort9;
-    for (int threads : {2, 3, 4, 6}) {
-        SCOPED_TRACE(threads);
-        const std::string dir = writeRain();
-        const KernelRun k = runIn(dir, threads);
+    const std::string dir = ravotest::makeTempDir("timeloop-example");
+    for (const char *name : {"input.dat", "outside.bcli", "inside.bcli"})
+        ravotest::writeFile(dir + "/" + name, ravotest::readFile(std::string(EXAMPLES_DIR) + "/wallcorner/" + name));
+    // Line 4 of the parameter file begins with the number of steps.
+    std::string text = ravotest::readFile(dir + "/input.dat");
+    std::size_t line4 = 0;
+    for (int k = 0; k < 3; ++k)
+        line4 = text.find('\n', line4) + 1;
+    const std::size_t end = text.find(' ', line4);
+    EXPECT_EQ(text.substr(line4, end - line4), "240");
+    text.replace(line4, end - line4, "24");
+    ravotest::writeFile(dir + "/input.dat", text);
+    return dir;
+}
+
+// Runs the kernel on the model that write() puts into a fresh folder, with
+// the extra environment entries env.
+KernelRun runModel(const std::function<std::string()> &write, const std::vector<std::string> &env)
+{
+    KernelRun k;
+    k.dir = write();
+    std::vector<std::string> all = {"V2D_NO_FINAL_WAIT=1"};
+    all.insert(all.end(), env.begin(), env.end());
+    k.r = runProcess(kV2dcore, {"input.dat"}, k.dir, all);
+    return k;
+}
+
+// Runs of one model with every team: 1, 2, 3 and 5 threads (these grids are
+// too small for more than one thread, so the least number of cells per thread
+// is set to 1 to get them), and the team the kernel picks by itself.  Each
+// gives the same console, monitor files and result file as the first.
+void expectTheSameForEveryTeam(const std::function<std::string()> &write, const std::string &resultname)
+{
+    struct Team {
+        std::string name;
+        std::vector<std::string> env;
+        int threads;             // the team the kernel must report
+    };
+    const std::vector<Team> teams = {
+        {"1 thread", {"OMP_NUM_THREADS=2", "V2D_MIN_CELLS_PER_THREAD=1", "OMP_WAIT_POLICY=passive"}, 1},
+        {"2 threads", {"OMP_NUM_THREADS=3", "V2D_MIN_CELLS_PER_THREAD=1", "OMP_WAIT_POLICY=passive"}, 2},
+        {"3 threads", {"OMP_NUM_THREADS=4", "V2D_MIN_CELLS_PER_THREAD=1", "OMP_WAIT_POLICY=passive"}, 3},
+        {"5 threads", {"OMP_NUM_THREADS=6", "V2D_MIN_CELLS_PER_THREAD=1", "OMP_WAIT_POLICY=passive"}, 5},
+        {"the default team", {}, 1},
+    };
+    KernelRun first;
+    for (const Team &t : teams) {
+        SCOPED_TRACE(t.name);
+        const KernelRun k = runModel(write, t.env);
         ASSERT_EQ(k.r.exitCode, 0) << k.r.err;
-        EXPECT_EQ(k.r.out, usingLine(threads - 1));
-        EXPECT_NE(k.r.err.find("\n *** rain refinement ***\n iteration no.: "), std::string::npos);
-        if (console.empty()) {
-            console = withoutCpuTimes(k.r.err);
-            fort8 = k.file("fort.8");
-            fort9 = k.file("fort.9");
-            EXPECT_EQ(lines(fort9).size(), 5u);
+        EXPECT_EQ(k.r.out, usingLine(t.threads));
+        if (first.dir.empty()) {
+            first = k;
             continue;
         }
-        EXPECT_EQ(withoutCpuTimes(k.r.err), console);
-        EXPECT_EQ(k.file("fort.8"), fort8);
-        EXPECT_EQ(k.file("fort.9"), fort9);
+        EXPECT_EQ(withoutCpuTimes(k.r.err), withoutCpuTimes(first.r.err));
+        EXPECT_EQ(k.file("fort.8"), first.file("fort.8"));
+        EXPECT_EQ(k.file("fort.9"), first.file("fort.9"));
+        const auto c = runProcess("/usr/bin/python3", {COMPARE_SCRIPT, first.dir + "/" + resultname + ".kvd",
+                                                       k.dir + "/" + resultname + ".kvd"});
+        EXPECT_EQ(c.out, "ok\n") << c.err;
     }
+}
+
+} // namespace
+
+TEST(TimeLoopThreads, RainFixtureGivesTheSameResultsForEveryTeam)
+{
+    expectTheSameForEveryTeam(writeRain, "rainwall");
+    // The fixture refines for its rain, the part of the iteration that only
+    // rain uses.
+    const KernelRun k = runModel(writeRain, {});
+    EXPECT_NE(k.r.err.find("\n *** rain refinement ***\n iteration no.: "), std::string::npos);
+    EXPECT_EQ(lines(k.file("fort.9")).size(), 5u);
+}
+
+TEST(TimeLoopThreads, ExampleGivesTheSameResultsForEveryTeam)
+{
+    expectTheSameForEveryTeam(writeExampleDay, "wallcorner");
+}
+
+TEST(TimeLoopThreads, TheTeamFitsTheGrid)
+{
+    // 60 x 40 cells give no thread its 4000 cells: one thread however many
+    // OpenMP offers.  With 1000 cells per thread the 2400 cells feed two of
+    // the five threads offered; OpenMP's own maximum stays the upper bound.
+    EXPECT_EQ(runModel(writeRain, {"OMP_NUM_THREADS=6"}).r.out, usingLine(1));
+    // (Threads that wait sleep, so that a busy machine does not slow the test.)
+    EXPECT_EQ(runModel(writeRain, {"OMP_NUM_THREADS=6", "V2D_MIN_CELLS_PER_THREAD=1000", "OMP_WAIT_POLICY=passive"})
+                  .r.out,
+              usingLine(2));
+    EXPECT_EQ(runModel(writeRain, {"OMP_NUM_THREADS=3", "V2D_MIN_CELLS_PER_THREAD=1", "OMP_WAIT_POLICY=passive"}).r.out,
+              usingLine(2));
+    // A least number that is not a whole number of at least 1 is ignored.
+    EXPECT_EQ(runModel(writeRain, {"OMP_NUM_THREADS=6", "V2D_MIN_CELLS_PER_THREAD=0"}).r.out, usingLine(1));
+    EXPECT_EQ(runModel(writeRain, {"OMP_NUM_THREADS=6", "V2D_MIN_CELLS_PER_THREAD=many"}).r.out, usingLine(1));
 }
 
 TEST(TimeLoop, ContinuedRunGoesOnFromTheKeptRecord)

@@ -70,6 +70,8 @@ TEST(Transport, VapourPermeabilityWetReduction)
     material2d &m = s->mat(1);
     m.bmytabx = table({{0.0, 10.0}});
     m.bmytaby = table({{0.0, 20.0}});
+    m.samemy = sametable(m.bmytabx, m.bmytaby); // as set-up finds it for tables read
+    ASSERT_FALSE(m.samemy);
     ASSERT_EQ(m.wf, 150.0);
     ASSERT_EQ(m.wmax, 300.0);
     const int k = k54(2, 2);
@@ -120,6 +122,9 @@ TEST(Transport, LiquidCoefficientTablesAndFrozenReduction)
     m.fktabry = table({{0.0, 2e-11}, {150.0, 2e-8}});
     m.fktabsx = table({{0.0, 1e-10}, {150.0, 1e-7}});
     m.fktabsy = table({{0.0, 2e-10}, {150.0, 2e-7}});
+    m.samefkr = sametable(m.fktabrx, m.fktabry); // as set-up finds it for tables read
+    m.samefks = sametable(m.fktabsx, m.fktabsy);
+    ASSERT_FALSE(m.samefkr || m.samefks);
     const int k = k54(3, 3);
     const double gm = std::sqrt(1e-11 * 1e-8); // halfway: geometric mean
     // Storage table (0, 0) (0.8, 5) (1, 150) (1.01, 300): w(0.95) = 113.75.

@@ -1,0 +1,231 @@
+#!/usr/bin/python3
+"""Two builds of the 2D kernel side by side on the benchmark models.
+
+Runs an earlier v2dcore (--old) and the current one (--new) in one
+invocation, on
+  - the EN 15026 moisture-uptake row (264 cells, hourly steps for a year,
+    humidity not relaxed, criterion 1e-6) with teams of 1, 2 and 4 threads
+    and the team each kernel picks by itself (no OMP_NUM_THREADS), and the
+    default team again beside --busy processes that keep every core busy;
+  - the wall of 200 x 150 cells (kernel_bench_fixture, both solvers) with
+    1, 2 and 4 threads.
+A team of n threads is asked for with OMP_NUM_THREADS = n + 1 (the kernel
+computes with one thread fewer) and V2D_MIN_CELLS_PER_THREAD = 1, so that
+the current kernel does not shrink it to what the grid feeds; the old kernel
+knows neither rule.  Each run is repeated --repeat times and the fastest is
+kept (the figures of a shared machine are noisy; CPU time is less so than
+wall time).
+
+Printed per run: the team the kernel reported, wall and CPU seconds (user +
+system, all threads), iterations per step and cell-iterations per second
+(inner cells times iterations over the wall time), then the checks:
+  - new / old CPU time of the row on one thread;
+  - CPU time of the row with the default team / with one thread (new);
+  - wall time of the row with the default team beside the busy processes /
+    without them;
+  - speed-up of the 200 x 150 wall with 4 threads over 1.
+The machine's load (/proc/loadavg) is printed before and after.
+
+Called by run_kernel_bench.sh --against (see bench/README.md).
+"""
+
+import argparse
+import multiprocessing
+import os
+import re
+import shutil
+import subprocess
+import sys
+import time
+
+
+def loadavg():
+    with open("/proc/loadavg") as f:
+        return " ".join(f.read().split()[:3])
+
+
+def write_fixture(gen, directory, args):
+    out = subprocess.run([gen, directory, *args], check=True, capture_output=True, text=True).stdout
+    m = re.search(r"(\d+) x (\d+) cells", out)
+    return int(m.group(1)) * int(m.group(2))
+
+
+def run_once(v2dcore, fixture, rundir, team, timeout):
+    """One run; team None: the kernel's own choice.  Returns a dict, or None
+    when the run did not end within timeout seconds."""
+    shutil.rmtree(rundir, ignore_errors=True)
+    shutil.copytree(fixture, rundir)
+    env = {k: v for k, v in os.environ.items() if k not in ("OMP_NUM_THREADS", "V2D_MIN_CELLS_PER_THREAD")}
+    env["V2D_NO_FINAL_WAIT"] = "1"
+    if team is not None:
+        env["OMP_NUM_THREADS"] = str(team + 1)
+        env["V2D_MIN_CELLS_PER_THREAD"] = "1"
+    with open(os.path.join(rundir, "out.txt"), "w") as out, open(os.path.join(rundir, "err.txt"), "w") as err:
+        start = time.monotonic()
+        proc = subprocess.Popen([v2dcore, "input.dat"], cwd=rundir, env=env, stdout=out, stderr=err)
+        try:
+            _, status, usage = wait_with_timeout(proc, timeout)
+        except TimeoutError:
+            return None
+        wall = time.monotonic() - start
+    if os.waitstatus_to_exitcode(status) != 0:
+        sys.exit(f"{v2dcore} failed in {rundir}; see err.txt there")
+    with open(os.path.join(rundir, "out.txt")) as f:
+        used = int(re.search(r"Using\s+(\d+)\s+OpenMP Threads", f.read()).group(1))
+    with open(os.path.join(rundir, "err.txt")) as f:
+        console = f.read()
+    iterations = int(re.search(r"global count of iterations:\s*(\d+)", console).group(1))
+    steps = sum(1 for line in console.splitlines() if line.startswith(" cpu-time:"))
+    return {"team": used, "wall": wall, "cpu": usage.ru_utime + usage.ru_stime, "iterations": iterations,
+            "steps": steps}
+
+
+def wait_with_timeout(proc, timeout):
+    end = time.monotonic() + timeout
+    while True:
+        pid, status, usage = os.wait4(proc.pid, os.WNOHANG)
+        if pid:
+            return pid, status, usage
+        if time.monotonic() > end:
+            proc.kill()
+            os.wait4(proc.pid, 0)
+            raise TimeoutError
+        time.sleep(0.05)
+
+
+def best(v2dcore, fixture, rundir, team, repeat, timeout):
+    runs = [run_once(v2dcore, fixture, rundir, team, timeout) for _ in range(repeat)]
+    if any(r is None for r in runs):
+        return None
+    return min(runs, key=lambda r: r["cpu"] if r["team"] == 1 else r["wall"])
+
+
+def show(label, r, cells):
+    if r is None:
+        print(f"  {label:34s} did not end in time")
+        return
+    print(f"  {label:34s} {r['team']:4d} {r['wall']:9.2f} {r['cpu']:9.2f} {r['iterations'] / r['steps']:8.2f}"
+          f" {cells * r['iterations'] / r['wall']:11.3e}")
+
+
+HEADER = f"  {'run':34s} {'team':>4s} {'wall s':>9s} {'CPU s':>9s} {'it/step':>8s} {'cell-it/s':>11s}"
+
+
+def spin():
+    while True:
+        pass
+
+
+def sweep(v2dcore, args, work):
+    print(f"load before: {loadavg()} on {os.cpu_count()} processors; work folder {work}")
+    print(f"{'cells':>7s} {'solver':>6s} {'1 thread s':>11s} {'cells/thread':>13s} {'2 threads':>10s}"
+          f" {'cells/thread':>13s} {'4 threads':>10s}")
+    for nx, ny in ((20, 15), (28, 21), (40, 30), (56, 42), (80, 60), (112, 84), (160, 120), (200, 150)):
+        for solver in args.solvers.split(","):
+            fixture = os.path.join(work, f"sweep-{solver}-{nx}")
+            cells = write_fixture(args.fixture, fixture, ["--solver", solver, "--steps", str(args.wall_steps),
+                                                          "--cells", str(nx), str(ny)])
+            t = {n: best(v2dcore, fixture, fixture + f"-{n}", n, args.repeat, args.timeout) for n in (1, 2, 4)}
+            sp = {n: (f"{t[1]['wall'] / t[n]['wall']:10.2f}" if t[1] and t[n] else "       n/a") for n in (2, 4)}
+            print(f"{cells:7d} {solver:>6s} {t[1]['wall'] if t[1] else float('nan'):11.3f} {cells // 2:13d} {sp[2]}"
+                  f" {cells // 4:13d} {sp[4]}")
+            sys.stdout.flush()
+    print(f"load after: {loadavg()}")
+
+
+def main():
+    ap = argparse.ArgumentParser()
+    ap.add_argument("--old", help="the earlier v2dcore (not needed with --sweep)")
+    ap.add_argument("--new", required=True, help="the current v2dcore")
+    ap.add_argument("--fixture", required=True, help="the kernel_bench_fixture program")
+    ap.add_argument("--work", required=True)
+    ap.add_argument("--repeat", type=int, default=3)
+    ap.add_argument("--busy", type=int, default=8, help="busy processes beside the loaded run")
+    ap.add_argument("--row-steps", type=int, default=8760)
+    ap.add_argument("--wall-steps", type=int, default=24, help="steps of the 200 x 150 wall")
+    ap.add_argument("--solvers", default="adi,sip")
+    ap.add_argument("--timeout", type=float, default=900.0, help="seconds a run may take at most")
+    ap.add_argument("--sweep", action="store_true",
+                    help="only the current kernel on walls of growing size: the speed-up of 2 and 4 threads"
+                         " against the inner cells each thread gets (how the least number of cells per"
+                         " thread was chosen)")
+    args = ap.parse_args()
+    work = os.path.abspath(args.work)
+    os.makedirs(work, exist_ok=True)
+    if args.sweep:
+        sweep(os.path.abspath(args.new), args, work)
+        return
+    if not args.old:
+        ap.error("--old is needed")
+    kernels = {"old": os.path.abspath(args.old), "new": os.path.abspath(args.new)}
+    print(f"load before: {loadavg()} on {os.cpu_count()} processors; work folder {work}")
+    print(f"old: {kernels['old']}\nnew: {kernels['new']}\n")
+
+    row = os.path.join(work, "en15026")
+    rowcells = write_fixture(args.fixture, row, ["--en15026", "--steps", str(args.row_steps)])
+    print(f"EN 15026 row: {rowcells} cells, {args.row_steps} hourly steps, urf(9) 1, criterion 1e-6")
+    print(HEADER)
+    res = {}
+    for name, exe in kernels.items():
+        for team in (1, 2, 4, None):
+            label = f"{name}, " + (f"{team} thread" + ("s" if team > 1 else "") if team else "default team")
+            r = best(exe, row, os.path.join(work, f"row-{name}-{team}"), team, args.repeat, args.timeout)
+            res[(name, team)] = r
+            show(label, r, rowcells)
+            sys.stdout.flush()
+
+    print(f"\nthe same row with the default team beside {args.busy} busy processes:")
+    print(HEADER)
+    workers = [multiprocessing.Process(target=spin, daemon=True) for _ in range(args.busy)]
+    for w in workers:
+        w.start()
+    loaded = {}
+    try:
+        for name, exe in kernels.items():
+            quiet = res[(name, None)]
+            # A kernel that spins in its barriers can take very long here:
+            # it gets ten times its quiet time and at least two minutes.
+            limit = max(120.0, 10.0 * quiet["wall"]) if quiet else args.timeout
+            loaded[name] = run_once(exe, row, os.path.join(work, f"row-{name}-loaded"), None, limit)
+            show(f"{name}, default team, loaded", loaded[name], rowcells)
+            sys.stdout.flush()
+    finally:
+        for w in workers:
+            w.terminate()
+        for w in workers:
+            w.join()
+
+    wallres = {}
+    for solver in args.solvers.split(","):
+        fixture = os.path.join(work, "wall-" + solver)
+        cells = write_fixture(args.fixture, fixture, ["--solver", solver, "--steps", str(args.wall_steps)])
+        print(f"\nwall of 200 x 150 cells, solver {solver}, {args.wall_steps} hourly steps ({cells} cells):")
+        print(HEADER)
+        for name, exe in kernels.items():
+            for team in (1, 2, 4):
+                r = best(exe, fixture, os.path.join(work, f"wall-{solver}-{name}-{team}"), team, args.repeat,
+                         args.timeout)
+                wallres[(solver, name, team)] = r
+                show(f"{name}, {team} thread" + ("s" if team > 1 else ""), r, cells)
+                sys.stdout.flush()
+
+    print(f"\nload after: {loadavg()}\n")
+    print("checks:")
+    def ratio(a, b, key):
+        return f"{a[key] / b[key]:6.2f}" if a and b else "   n/a (a run did not end in time)"
+
+    o1, n1, nd = res[("old", 1)], res[("new", 1)], res[("new", None)]
+    print(f"  row, one thread, CPU time new / old:                 {ratio(n1, o1, 'cpu')}"
+          + (f"   (iterations {n1['iterations']} / {o1['iterations']})" if n1 and o1 else ""))
+    print(f"  row, new, default team CPU / one thread CPU:         {ratio(nd, n1, 'cpu')}"
+          + (f"   (team {nd['team']})" if nd else ""))
+    for name in kernels:
+        print(f"  row, {name}, default team wall, loaded / quiet:      {ratio(loaded[name], res[(name, None)], 'wall')}")
+    for solver in args.solvers.split(","):
+        for name in kernels:
+            r1, r4 = wallres[(solver, name, 1)], wallres[(solver, name, 4)]
+            print(f"  200 x 150 ({solver}), {name}, speed-up 4 threads over 1:  {ratio(r1, r4, 'wall')}")
+
+
+if __name__ == "__main__":
+    main()
