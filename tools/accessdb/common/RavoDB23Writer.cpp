@@ -348,41 +348,53 @@ void TRavoDB23::RemapMaterialNr(std::int32_t Old, std::int32_t New, Construction
 namespace {
 
 // The tables of the material data in the order they are emptied, each with
-// the way its rows belong to a data source.
+// the rows that own its rows.
+struct TOwner {
+    const char *Key;    // the key that names the owning row
+    const char *Table;  // the table of the owning row
+};
 struct TDeletion {
     const char *Table;
-    const char *Key;        // the key that names the owning row
-    const char *OwnerTable; // the table of the owning row (null: the row itself)
+    std::vector<TOwner> Owners;  // none: the row's own data source decides
 };
-const TDeletion kDeletions[] = {
-    {"Construction_Constructioncatalogue", "Catalogue_Nr", "Constructioncatalogue"},
-    {"Constructioncatalogue_Language", "Catalogue_Nr", "Constructioncatalogue"},
-    {"Constructioncatalogue", nullptr, nullptr},
-    {"Construction_Language", "Construction_Nr", "Construction"},
-    {"Construction_Material", "Construction_Nr", "Construction"},
-    {"Construction", nullptr, nullptr},
-    {"Material_Materialcatalogue", "Catalogue_Nr", "Materialcatalogue"},
-    {"Materialcatalogue_Language", "Catalogue_Nr", "Materialcatalogue"},
-    {"Materialcatalogue", nullptr, nullptr},
-    {"Material_Language", "Material_Nr", "Material"},
-    {"Material_Quantity", "Material_Nr", "Material"},
-    {"Material_Materialfunction", "Material_Nr", "Material"},
-    {"Material_Thickness", "Material_Nr", "Material"},
-    {"Material", nullptr, nullptr},
-    {"Datasource_Language", nullptr, nullptr},
-    {"Datasource", nullptr, nullptr},
-};
+const std::vector<TDeletion> &deletions()
+{
+    // A catalogue link goes with its catalogue and also with its material or
+    // construction: left behind, it would attach a later record of the same
+    // key to the catalogue.
+    static const std::vector<TDeletion> tables{
+        {"Construction_Constructioncatalogue",
+         {{"Catalogue_Nr", "Constructioncatalogue"}, {"Construction_Nr", "Construction"}}},
+        {"Constructioncatalogue_Language", {{"Catalogue_Nr", "Constructioncatalogue"}}},
+        {"Constructioncatalogue", {}},
+        {"Construction_Language", {{"Construction_Nr", "Construction"}}},
+        {"Construction_Material", {{"Construction_Nr", "Construction"}}},
+        {"Construction", {}},
+        {"Material_Materialcatalogue", {{"Catalogue_Nr", "Materialcatalogue"}, {"Material_Nr", "Material"}}},
+        {"Materialcatalogue_Language", {{"Catalogue_Nr", "Materialcatalogue"}}},
+        {"Materialcatalogue", {}},
+        {"Material_Language", {{"Material_Nr", "Material"}}},
+        {"Material_Quantity", {{"Material_Nr", "Material"}}},
+        {"Material_Materialfunction", {{"Material_Nr", "Material"}}},
+        {"Material_Thickness", {{"Material_Nr", "Material"}}},
+        {"Material", {}},
+        {"Datasource_Language", {}},
+        {"Datasource", {}},
+    };
+    return tables;
+}
 
 void deleteClass(SqliteDatabase &db, const char *classCondition)
 {
-    for (const TDeletion &d : kDeletions) {
+    for (const TDeletion &d : deletions()) {
         std::string sql = "DELETE FROM " + quoteIdentifier(d.Table);
         if (classCondition) {
-            if (d.OwnerTable)
-                sql += " WHERE " + quoteIdentifier(d.Key) + " IN (SELECT " + quoteIdentifier(d.Key) + " FROM " +
-                       quoteIdentifier(d.OwnerTable) + " WHERE " + classCondition + ")";
-            else
-                sql += std::string(" WHERE ") + classCondition;
+            std::string condition;
+            for (const TOwner &owner : d.Owners)
+                condition += (condition.empty() ? "" : " OR ") + quoteIdentifier(owner.Key) + " IN (SELECT " +
+                             quoteIdentifier(owner.Key) + " FROM " + quoteIdentifier(owner.Table) + " WHERE " +
+                             classCondition + ")";
+            sql += " WHERE " + (condition.empty() ? std::string(classCondition) : condition);
         }
         db.exec(sql);
     }

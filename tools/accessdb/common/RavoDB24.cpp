@@ -38,8 +38,8 @@ bool TRavoDB24::FindCatalogue(const char *Table, const char *LanguageTable, cons
         return false;
     }
     FoundDatasource = catalogue.rows.front()[0].asInt32();
-    const DbValue &parent = catalogue.rows.front()[1];
-    return !parent.isNull() && parent.asInteger() == Item.Catalogue_Nr_Parent;
+    // A parent without value reads as 0, as the reader reads it.
+    return catalogue.rows.front()[1].asInteger() == Item.Catalogue_Nr_Parent;
 }
 
 bool TRavoDB24::FindMaterialCatalogue(const DS &Item, std::int32_t &Nr, std::int32_t &FoundDatasource)
@@ -117,7 +117,7 @@ void TRavoDB24::FixParents(const char *Table, const TCatalogueMap &Map)
                                   " WHERE \"Catalogue_Nr\" < 0 ORDER BY rowid");
     for (const auto &row : rows.rows) {
         const std::int32_t key = row[0].asInt32();
-        if (!Map.Written.count(key) || row[1].isNull())
+        if (!Map.Written.count(key))
             continue;
         const std::int64_t parent = row[1].asInteger();
         for (const auto &[oldKey, newKey] : Map.Map)
