@@ -107,6 +107,19 @@ std::string text(const std::string &path, const std::string &sql)
     return rows.rows.empty() ? std::string("<no row>") : rows.rows.front().at(0).asText();
 }
 
+std::vector<std::string> layerNames(const std::string &path)
+{
+    std::vector<std::string> out;
+    for (const auto &row :
+         query(path, "SELECT CL.Name, CM.Position_, ML.Name FROM Construction_Material CM "
+                     "JOIN Construction_Language CL ON CL.Construction_Nr = CM.Construction_Nr AND CL.Language_Nr = 2 "
+                     "JOIN Material_Language ML ON ML.Material_Nr = CM.Material_Nr AND ML.Language_Nr = 2 "
+                     "WHERE CL.Name IN ('Outer wall', 'Inner wall') ORDER BY CL.Name, CM.Position_")
+             .rows)
+        out.push_back(row[0].asText() + "/" + row[1].asText() + "/" + row[2].asText());
+    return out;
+}
+
 std::string dump(const std::string &path)
 {
     const auto result = ravotest::runProcess(SQLITE3_PATH, {path, ".dump"});

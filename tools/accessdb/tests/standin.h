@@ -48,6 +48,10 @@ std::vector<long long> integers(const std::string &path, const std::string &sql)
 // The text of the first column of the first row.
 std::string text(const std::string &path, const std::string &sql);
 
+// "construction/position/material" (English names) of the layers of the
+// constructions "Outer wall" and "Inner wall".
+std::vector<std::string> layerNames(const std::string &path);
+
 // "sqlite3 path .dump" and ".schema".
 std::string dump(const std::string &path);
 std::string schema(const std::string &path);

@@ -38,21 +38,6 @@ Pump pump(const std::string &source, const std::string &destination, bool user, 
     return out;
 }
 
-// Construction name, position and material name (English) of the layers of
-// the named constructions.
-std::vector<std::string> layerNames(const std::string &path)
-{
-    std::vector<std::string> out;
-    for (const auto &row :
-         query(path, "SELECT CL.Name, CM.Position_, ML.Name FROM Construction_Material CM "
-                     "JOIN Construction_Language CL ON CL.Construction_Nr = CM.Construction_Nr AND CL.Language_Nr = 2 "
-                     "JOIN Material_Language ML ON ML.Material_Nr = CM.Material_Nr AND ML.Language_Nr = 2 "
-                     "WHERE CL.Name IN ('Outer wall', 'Inner wall') ORDER BY CL.Name, CM.Position_")
-             .rows)
-        out.push_back(row[0].asText() + "/" + row[1].asText() + "/" + row[2].asText());
-    return out;
-}
-
 std::string englishName(const std::string &path, const std::string &table, const std::string &key, long long nr)
 {
     return text(path, "SELECT Name FROM " + table + " WHERE Language_Nr = 2 AND " + key + " = " + std::to_string(nr));
