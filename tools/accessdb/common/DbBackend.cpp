@@ -60,11 +60,14 @@ DbFileKind detectFileKind(const std::string &path)
     return DbFileKind::Unknown;
 }
 
-std::unique_ptr<DbBackend> openDatabase(const std::string &path, DbOpenMode mode)
+std::unique_ptr<DbBackend> openDatabase(const std::string &path, DbOpenMode mode, const TWorkgroupLogin *login)
 {
     switch (detectFileKind(path)) {
     case DbFileKind::SQLite: return std::make_unique<SqliteBackend>(path, mode);
-    case DbFileKind::Access: return std::make_unique<JetBackend>(path);
+    case DbFileKind::Access: {
+        const TWorkgroupLogin ravo(path, "Ravo");
+        return std::make_unique<JetBackend>(path, login ? login : &ravo);
+    }
     case DbFileKind::Unknown: break;
     }
     throw EDatabaseError(

@@ -20,6 +20,7 @@
 namespace ravo::accessdb {
 
 class SqliteDatabase;
+class TWorkgroupLogin;
 
 struct DbTable {
     std::string name;
@@ -72,7 +73,10 @@ enum class DbOpenMode { ReadOnly, ReadWrite };
 // Opens a material database by its content.  An Access file is always read
 // only; an SQLite file opened ReadWrite can be written.  Throws
 // EDatabaseError naming the file and the cause.
-std::unique_ptr<DbBackend> openDatabase(const std::string &path, DbOpenMode mode = DbOpenMode::ReadOnly);
+// An Access file is connected with the login (the user "Ravo" of its
+// workgroup file when none is given).
+std::unique_ptr<DbBackend> openDatabase(const std::string &path, DbOpenMode mode = DbOpenMode::ReadOnly,
+                                        const TWorkgroupLogin *login = nullptr);
 
 // The refusal of a write into an Access file.
 [[noreturn]] void refuseAccessWrite(const std::string &path);

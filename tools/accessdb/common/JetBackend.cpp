@@ -44,8 +44,10 @@ struct TableCloser {
 
 } // namespace
 
-JetBackend::JetBackend(const std::string &path) : DbBackend(path)
+JetBackend::JetBackend(const std::string &path, const TWorkgroupLogin *login) : DbBackend(path)
 {
+    if (login)
+        login_.emplace(*login);
     passJet3BytesThrough();
     MdbHandle *mdb = mdb_open(path.c_str(), MDB_NOFLAGS);
     if (!mdb)

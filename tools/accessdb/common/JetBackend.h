@@ -1,11 +1,16 @@
 // Access files (Jet 3 and Jet 4) read through libmdb.  Read only: this
 // platform cannot write Access files.
 //
-// libmdb needs no workgroup login to read the tables, so the workgroup
-// file and its password play no part here.
+// The connection is made with the workgroup login (user, password, the
+// workgroup file beside the database); libmdb reads the tables without
+// user-level security, so the login is held with the connection but not
+// checked here.
 #pragma once
 
 #include "DbBackend.h"
+#include "WorkgroupLogin.h"
+
+#include <optional>
 
 #include <string>
 
@@ -13,7 +18,7 @@ namespace ravo::accessdb {
 
 class JetBackend : public DbBackend {
 public:
-    explicit JetBackend(const std::string &path);
+    explicit JetBackend(const std::string &path, const TWorkgroupLogin *login = nullptr);
     ~JetBackend() override;
     JetBackend(const JetBackend &) = delete;
     JetBackend &operator=(const JetBackend &) = delete;
@@ -26,6 +31,7 @@ private:
     void *mdb_ = nullptr;  // MdbHandle
     bool jet3_ = false;
     std::string codePage_;
+    std::optional<TWorkgroupLogin> login_;
 };
 
 } // namespace ravo::accessdb
