@@ -52,6 +52,9 @@ TMain::TMain(const std::string &IniPath, QWidget *parent) : QDialog(parent)
     c2->setChecked(true);
     c4 = new QCheckBox(QStringLiteral("Delete userdefined Materials"), this);
     c4->setChecked(true);
+    // Enter in a file field chooses the file; it starts no pump.
+    for (QPushButton *button : {Button1, Button2})
+        button->setAutoDefault(false);
 
     auto *sourceBox = new QGroupBox(QStringLiteral("Source"));
     auto *sourceLayout = new QVBoxLayout(sourceBox);

@@ -17,7 +17,7 @@
 
 namespace ravo::accessdb {
 
-TForm1::TForm1(QWidget *parent) : QDialog(parent)
+TForm1::TForm1(const std::string &IniPath, QWidget *parent) : QDialog(parent)
 {
     setWindowTitle(QStringLiteral("Convert User Defined Data"));
     Edit1 = new QLineEdit(this);
@@ -25,6 +25,8 @@ TForm1::TForm1(QWidget *parent) : QDialog(parent)
     btnSelect = new QPushButton(QStringLiteral("..."), this);
     btnConvert = new QPushButton(QStringLiteral("Convert"), this);
     btnClose = new QPushButton(QStringLiteral("Close"), this);
+    for (QPushButton *button : {btnSelect, btnConvert, btnClose})
+        button->setAutoDefault(false);
     auto *row = new QHBoxLayout;
     row->addWidget(Edit1);
     row->addWidget(btnSelect);
@@ -41,7 +43,8 @@ TForm1::TForm1(QWidget *parent) : QDialog(parent)
     connect(btnConvert, &QPushButton::clicked, this, [this] { RunUserAction([this] { btnConvertClick(); }); });
     connect(btnClose, &QPushButton::clicked, this, &QDialog::close);
 
-    RunUserAction([this] { Edit1->setText(QString::fromStdString(TRegReader(TRegReader::ProgramIniPath()).FirstValidPath())); });
+    const std::string ini = IniPath.empty() ? TRegReader::ProgramIniPath() : IniPath;
+    RunUserAction([this, &ini] { Edit1->setText(QString::fromStdString(TRegReader(ini).FirstValidPath())); });
 }
 
 void TForm1::btnSelectClick()

@@ -5,6 +5,8 @@
 
 #include <QDialog>
 
+#include <string>
+
 class QLineEdit;
 class QPushButton;
 
@@ -14,7 +16,8 @@ class TForm1 : public QDialog {
     Q_OBJECT
 
 public:
-    explicit TForm1(QWidget *parent = nullptr);
+    // IniPath: the matmover.ini to read (the program's own by default).
+    explicit TForm1(const std::string &IniPath = {}, QWidget *parent = nullptr);
 
     QLineEdit *Edit1;
     QPushButton *btnSelect;
