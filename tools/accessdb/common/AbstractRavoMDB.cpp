@@ -16,14 +16,21 @@ QString q(const std::string &s) { return QString::fromStdString(s); }
 
 TTableRows::TTableRows(DbTable table) : table_(std::move(table)) {}
 
-int TTableRows::Column(std::string_view column) const
+int TTableRows::Find(std::string_view column) const
 {
     for (const auto &[name, index] : columns_)
         if (name == column)
             return index;
-    const int index = table_.column(column);
+    const int index = table_.find(column);
     columns_.emplace_back(std::string(column), index);
     return index;
+}
+
+int TTableRows::Column(std::string_view column) const
+{
+    if (Find(column) < 0)
+        table_.column(column);  // throws, naming the column, the table and the file
+    return Find(column);
 }
 
 void TTableRows::Fail(std::string_view column, const char *cause) const

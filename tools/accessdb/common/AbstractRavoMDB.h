@@ -9,6 +9,8 @@
 
 #include <QString>
 
+#include <functional>
+
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -27,7 +29,7 @@ public:
     explicit TTableRows(DbTable table);
     const DbTable &Table() const { return table_; }
     std::size_t Count() const { return table_.rows.size(); }
-    bool HasColumn(std::string_view column) const { return table_.has(column); }
+    bool HasColumn(std::string_view column) const { return Find(column) >= 0; }
 
     const DbValue &Value(std::size_t row, std::string_view column) const;
     std::int32_t Int(std::size_t row, std::string_view column) const;
@@ -40,6 +42,7 @@ protected:
     [[noreturn]] void Fail(std::string_view column, const char *cause) const;
 
 private:
+    int Find(std::string_view column) const;  // -1 when absent
     int Column(std::string_view column) const;
 
     DbTable table_;
@@ -110,6 +113,42 @@ protected:
     // Executes one insertion of a row, the values bound in column order.
     void InsertInto(const std::string &Table, const std::vector<std::string> &Columns,
                     const std::vector<DbValue> &Values);
+
+    // The reading operations that all versions share; what differs between
+    // the layouts comes in as arguments.
+    void ReadDataSources(DSArray &Items, bool Ver4, const TPumpProgressEvent &Progress);
+    using TParentHook = std::function<void(const TTableRows &Rows, std::size_t Row, DS &Item)>;
+    struct TCatalogueReading {
+        const char *Table;
+        const char *LanguageTable;
+        bool Select;     // by UserDefined (unless every catalogue is wanted)
+        bool NamedOnly;  // only catalogues with a name row
+        bool Ver4;
+        TParentHook Parent;
+    };
+    void ReadCatalogues(DSArray &Items, bool UserDefined, const TCatalogueReading &Reading,
+                        const TPumpProgressEvent &Progress);
+    struct TConstructionReading {
+        const char *ValueColumn;      // U_Value or RT_Value
+        const char *ThicknessColumn;  // of the layers
+        bool Ver4;
+        bool FrameConstruction;       // the column exists
+    };
+    void ReadConstructions(ConstructionArray &Items, bool UserDefined, const TConstructionReading &Reading,
+                           const TPumpProgressEvent &Progress);
+    struct TMaterialReading {
+        const char *FunctionTable;
+        const char *QuantityTable;
+        const char *ThicknessColumn;
+        bool NamedOnly;       // only materials with a name row
+        bool SkipNumberZero;  // never the material 0
+        // The fields of the Material row, and those of its first quantity
+        // row (not called for a material without one).
+        std::function<void(const TTableRows &Main, std::size_t Row, TMaterial &Item)> Fields;
+        std::function<void(const TTableRows &Quantities, std::size_t Row, TMaterial &Item)> Quantities;
+    };
+    void ReadMaterials(MaterialArray &Items, bool UserDefined, const TMaterialReading &Reading,
+                       const TPumpProgressEvent &Progress);
 
     // Detail records of the main row with the given key, in row order.
     static LanNameArray LanNames(const TDetailRows &Rows, std::int64_t Key);

@@ -36,10 +36,6 @@ protected:
                                      bool forceText) = 0;
 
     TPumpProgressEvent OnProgress;
-
-private:
-    void ReadCatalogues(DSArray &Items, const char *Table, const char *LanguageTable, bool NamedOnly,
-                        bool Select, bool UserDefined);
 };
 
 } // namespace ravo::accessdb

@@ -61,6 +61,7 @@ public:
 
 protected:
     void WriteDataSource(const DS &Item);
+    void WriteCatalogue(const DS &Item, bool Material);
     void WriteMaterialCatalogue(const DS &Item);
     void WriteConstructionCatalogue(const DS &Item);
     void WriteConstruction(const TConstruction &Item);
@@ -97,10 +98,6 @@ protected:
     std::vector<bool> LanguageMissing;
     double StepWeight = 0;
     int Accumulated = 0;
-
-private:
-    void ReadCatalogues(DSArray &Items, const char *Table, const char *LanguageTable, bool UserDefined,
-                        bool Material);
 };
 
 } // namespace ravo::accessdb

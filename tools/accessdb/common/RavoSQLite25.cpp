@@ -1,6 +1,7 @@
 #include "RavoSQLite25.h"
 
 #include "AccessText.h"
+#include "CatalogueRemap.h"
 #include "DateTime.h"
 #include "InterfaceReporter.h"
 #include "MatPumpExceptions.h"
@@ -233,18 +234,8 @@ bool TRavoSQLite25::PumpFrom(const IDBMapPumpPtr &Source, bool, bool, bool, cons
                    {DbValue::integer(nr), DbValue::text(catalogue.Names.front().Name),
                     DbValue::integer(catalogue.Catalogue_Nr_Parent < 0 ? catalogue.Catalogue_Nr_Parent : -1)});
         });
-        for (TMaterial &m : materials)
-            for (std::size_t i = m.Catalogues.size(); i-- > 0;)
-                if (m.Catalogues[i] == catalogue.Catalogue_Nr && !m.CatalogueRemapped[i]) {
-                    if (written) {
-                        m.Catalogues[i] = nr;
-                        m.CatalogueRemapped[i] = true;
-                    } else {
-                        // The catalogue is not there: its materials leave it.
-                        m.Catalogues.erase(m.Catalogues.begin() + static_cast<std::ptrdiff_t>(i));
-                        m.CatalogueRemapped.erase(m.CatalogueRemapped.begin() + static_cast<std::ptrdiff_t>(i));
-                    }
-                }
+        // A catalogue that is not there loses its materials.
+        RemapCatalogues(materials, catalogue.Catalogue_Nr, written ? std::optional(nr) : std::nullopt);
     }
 
     // Materials.
@@ -329,17 +320,7 @@ bool TRavoSQLite25::PumpFrom(const IDBMapPumpPtr &Source, bool, bool, bool, cons
                 Insert("Constructioncatalogue", {"Catalogue_Nr", "Name", "Catalogue_Nr_Parent"},
                        {DbValue::integer(nr), DbValue::text(catalogue.Names.front().Name), DbValue::integer(-1)});
             });
-        for (TConstruction &c : constructions)
-            for (std::size_t i = c.Catalogues.size(); i-- > 0;)
-                if (c.Catalogues[i] == catalogue.Catalogue_Nr && !c.CatalogueRemapped[i]) {
-                    if (written) {
-                        c.Catalogues[i] = nr;
-                        c.CatalogueRemapped[i] = true;
-                    } else {
-                        c.Catalogues.erase(c.Catalogues.begin() + static_cast<std::ptrdiff_t>(i));
-                        c.CatalogueRemapped.erase(c.CatalogueRemapped.begin() + static_cast<std::ptrdiff_t>(i));
-                    }
-                }
+        RemapCatalogues(constructions, catalogue.Catalogue_Nr, written ? std::optional(nr) : std::nullopt);
     }
 
     // Constructions.
