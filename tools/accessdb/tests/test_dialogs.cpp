@@ -129,6 +129,9 @@ TEST(MdbconvertDialog, ConvertWritesBesideTheSource)
     EXPECT_TRUE(known.messages.empty());
     EXPECT_EQ(integers(known.folder / "data/ravo.user.db", "SELECT count(*) FROM Material"),
               (std::vector<long long>{5}));
+    EXPECT_EQ(text(known.folder / "data/ravo.user.db",
+                   "SELECT typeof(Porosity) || ' ' || Porosity FROM Material_Quantity WHERE Material_Nr = -1"),
+              "real 0.35");
 
     // A source that cannot be read: the report in a message, nothing written.
     form.Edit1->setText(QString::fromStdString(known.folder / "data/missing.mdb"));
