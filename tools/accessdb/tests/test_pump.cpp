@@ -7,6 +7,7 @@
 #include "RavoDB25.h"
 #include "RegReader.h"
 #include "TransReporterTXT.h"
+#include "WorkgroupLogin.h"
 
 #include <gtest/gtest.h>
 
@@ -117,4 +118,29 @@ TEST(PumpDatabase, RefusalsAndErrors)
 
     // A destination that cannot be opened reaches the caller.
     EXPECT_THROW(pumpFiles(v25, folder / "missing.mdb", user), EDatabaseError);
+}
+
+// The workgroup file beside the database, and where the password comes from.
+TEST(TWorkgroupLogin, FileAndPasswordSetting)
+{
+    TempFolder folder("login");
+    setenv("XDG_CONFIG_DIRS", (folder / "machine").c_str(), 1);
+    setenv("XDG_CONFIG_HOME", (folder / "user").c_str(), 1);
+    unsetenv("RAVO_WORKGROUP_PASSWORD");
+    const TWorkgroupLogin login("/data/x.mdb", "Ravo");
+    EXPECT_EQ(login.SystemDatabase(), "/data/x.mda");
+    EXPECT_EQ(login.User(), "Ravo");
+    EXPECT_EQ(login.Password(), "QXDlemoTKZV");
+
+    std::filesystem::create_directories(folder / "machine/ZBP-Software");
+    std::ofstream(folder / "machine/ZBP-Software/registry.ini")
+        << "[Software\\ZBP-Software\\Database]\nWorkgroupPassword=machine\n";
+    EXPECT_EQ(TWorkgroupLogin::PasswordSetting(), "machine");
+    std::filesystem::create_directories(folder / "user/ZBP-Software");
+    std::ofstream(folder / "user/ZBP-Software/registry.ini")
+        << "[Software\\ZBP-Software\\Database]\nWorkgroupPassword=user\n";
+    EXPECT_EQ(TWorkgroupLogin::PasswordSetting(), "user");
+    setenv("RAVO_WORKGROUP_PASSWORD", "environment", 1);
+    EXPECT_EQ(TWorkgroupLogin::PasswordSetting(), "environment");
+    unsetenv("RAVO_WORKGROUP_PASSWORD");
 }
