@@ -1,0 +1,140 @@
+// rp_datapump: the user rows of the whole-building tables, copied in one
+// transaction, the workgroup password kept out of every output.
+#include "toolrun.h"
+
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+using namespace accessdbtest;
+
+namespace {
+
+const char *const kSource = R"(
+CREATE TABLE RP_Zones (Zone_Nr LONG PRIMARY KEY, Name TEXT, Area DOUBLE, OnlySource TEXT);
+INSERT INTO RP_Zones VALUES (-1, 'Living', 20.5, 'x'), (3, 'Shipped', 10, 'y'), (0, 'Zero', 1, 'z'),
+  (-2, 'Kitchen', NULL, 'w');
+CREATE TABLE Climate_Data (Climate_Nr LONG PRIMARY KEY, Name TEXT, Created DATETIME);
+INSERT INTO Climate_Data VALUES (-5, 'Mine', '2010-01-01'), (5, 'Theirs', NULL);
+CREATE TABLE Material (Material_Nr LONG, Name TEXT);
+INSERT INTO Material VALUES (-1, 'm');
+CREATE TABLE rp_Other (Nr LONG, Name TEXT);
+INSERT INTO rp_Other VALUES (-1, 'o');
+CREATE TABLE RP_OnlySource (Nr LONG);
+INSERT INTO RP_OnlySource VALUES (-1);
+CREATE TABLE RP_NoCommon (Foo LONG);
+INSERT INTO RP_NoCommon VALUES (-1);
+)";
+
+const char *const kDestination = R"(
+CREATE TABLE rp_zones (Zone_Nr LONG PRIMARY KEY, NAME TEXT, Area DOUBLE, OnlyDest TEXT);
+INSERT INTO rp_zones VALUES (1, 'Default', 5, 'd');
+CREATE TABLE Climate_Data (Climate_Nr LONG PRIMARY KEY, Name TEXT, Created DATETIME);
+CREATE TABLE Material (Material_Nr LONG, Name TEXT);
+CREATE TABLE rp_Other (Nr LONG, Name TEXT);
+CREATE TABLE RP_NoCommon (Bar LONG);
+)";
+
+struct DataPump : ToolSetup {
+    DataPump() : ToolSetup("rpdatapump")
+    {
+        program = install(RP_DATAPUMP_PATH);
+        src = *this / "data/old.mdb";
+        dst = *this / "data/new.mdb";
+        buildStandIn(src, {}, kSource);
+        buildStandIn(dst, {}, kDestination);
+        std::ofstream(*this / "data/old.mda") << "";
+        std::ofstream(*this / "data/new.mda") << "";
+    }
+    std::string program, src, dst;
+};
+
+std::vector<std::string> rows(const std::string &path, const std::string &sql)
+{
+    std::vector<std::string> out;
+    for (const auto &row : query(path, sql).rows) {
+        std::string line;
+        for (const auto &value : row)
+            line += (line.empty() ? "" : "|") + (value.isNull() ? std::string("NULL") : value.asText());
+        out.push_back(line);
+    }
+    return out;
+}
+
+} // namespace
+
+TEST(RpDatapumpE2E, CopiesTheUserRowsOnce)
+{
+    DataPump tool;
+    const auto result = tool.run(tool.program, {tool.src, tool.dst});
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_EQ(result.out + result.err, "");
+    EXPECT_EQ(rows(tool.dst, "SELECT * FROM rp_zones ORDER BY rowid"),
+              (std::vector<std::string>{"1|Default|5|d", "-1|Living|20.5|NULL", "-2|Kitchen|NULL|NULL"}));
+    EXPECT_EQ(rows(tool.dst, "SELECT * FROM Climate_Data"), (std::vector<std::string>{"-5|Mine|2010-01-01"}));
+    for (const char *table : {"Material", "rp_Other", "RP_NoCommon"})
+        EXPECT_EQ(integers(tool.dst, std::string("SELECT count(*) FROM ") + table), (std::vector<long long>{0}))
+            << table;
+
+    // A second copy meets the same keys: nothing is written.
+    const std::string before = dump(tool.dst);
+    const auto twice = tool.run(tool.program, {tool.src, tool.dst});
+    EXPECT_EQ(twice.exitCode, 1);
+    EXPECT_NE(twice.err.find("UNIQUE constraint failed"), std::string::npos) << twice.err;
+    EXPECT_NE(twice.err.find("new.mdb"), std::string::npos) << twice.err;
+    EXPECT_EQ(dump(tool.dst), before);
+}
+
+TEST(RpDatapumpE2E, MissingFilesAndTheRegistry)
+{
+    DataPump tool;
+    const std::string before = dump(tool.dst);
+    // No earlier installation: REG names no database.
+    EXPECT_EQ(tool.run(tool.program, {"REG", tool.dst}).exitCode, 0);
+    tool.writeRegistry("[Software\\ZBP-Software\\Database]\nZBP_24=" + (tool / "data/gone.mdb") + "\n");
+    EXPECT_EQ(tool.run(tool.program, {"REG", tool.dst}).exitCode, 0);
+    EXPECT_EQ(dump(tool.dst), before);
+
+    const auto usage = tool.run(tool.program, {tool.src});
+    EXPECT_EQ(usage.exitCode, 1);
+    EXPECT_NE(usage.err.find("usage"), std::string::npos);
+
+    std::filesystem::remove(tool / "data/old.mda");
+    const auto noWorkgroup = tool.run(tool.program, {tool.src, tool.dst});
+    EXPECT_EQ(noWorkgroup.exitCode, 1);
+    EXPECT_NE(noWorkgroup.err.find("Database not found: \"" + (tool / "data/old.mda") + "\""), std::string::npos)
+        << noWorkgroup.err;
+    EXPECT_EQ(dump(tool.dst), before);
+    std::ofstream(tool / "data/old.mda") << "";
+
+    // The registry's database.
+    tool.writeRegistry("[Software\\ZBP-Software\\Database]\nZBP_24=" + tool.src + "\n");
+    ASSERT_EQ(tool.run(tool.program, {"REG", tool.dst}).exitCode, 0);
+    EXPECT_EQ(integers(tool.dst, "SELECT count(*) FROM rp_zones"), (std::vector<long long>{3}));
+}
+
+// A marker set as the workgroup password shows up in no output and no file.
+TEST(RpDatapumpE2E, ThePasswordIsInNoOutput)
+{
+    DataPump tool;
+    const std::string marker = "Marker-7f3a9c-Password";
+    tool.writeRegistry("[Software\\ZBP-Software\\Database]\nWorkgroupPassword=" + marker + "\n");
+    std::ofstream(tool / "data/broken.mdb") << std::string("\0\x01\0\0Standard Jet DB", 19);
+    std::ofstream(tool / "data/broken.mda") << "";
+    std::string outputs;
+    for (const std::vector<std::string> &args :
+         {std::vector<std::string>{tool.src, tool.dst}, {tool.src, tool.dst}, {tool / "data/broken.mdb", tool.dst},
+          {tool.src, tool / "data/broken.mdb"}, {tool / "data/missing.mdb", tool.dst}}) {
+        const auto result = tool.run(tool.program, args);
+        outputs += result.out + result.err;
+    }
+    EXPECT_NE(outputs.find("Error occured by Database connection"), std::string::npos) << outputs;
+    EXPECT_EQ(outputs.find(marker), std::string::npos) << outputs;
+    for (const auto &entry : std::filesystem::recursive_directory_iterator(tool.root())) {
+        if (!entry.is_regular_file() || entry.path().filename() == "registry.ini")
+            continue;
+        EXPECT_EQ(readFile(entry.path().string()).find(marker), std::string::npos) << entry.path();
+    }
+}
