@@ -2,7 +2,7 @@
 """Reads a result file and its description as outside tools do and checks
 what they rely on.
 
-usage: check_resultfile.py KVD XMF [SNAPSHOT_DIR]
+usage: check_resultfile.py [--killed] KVD XMF [SNAPSHOT_DIR]
 
 - the field datasets carry the dimension scales time, y and x; the boundary
   maps y and x; "cls" and "r" none;
@@ -13,6 +13,11 @@ usage: check_resultfile.py KVD XMF [SNAPSHOT_DIR]
 - the description holds one grid per stored step with the stored times, and
   its step count DIM equals the number of steps;
 - SNAPSHOT_DIR/step-K.xmf, taken after step K, holds K grids.
+
+--killed: the kernel was killed while it wrote a step.  The file may then
+hold that step's records while its ranges and its description still speak
+of the steps before it; everything must hold for all stored steps, or for
+all of them but the last.
 
 Prints "ok" and exits 0 when every check holds.
 """
@@ -58,14 +63,14 @@ def attr(ds, name):
     return np.float32(ds.attrs[name])
 
 
-def check_ranges(f):
+def check_ranges(f, steps=None):
     res = f["results"]
     cls = f["assembly"]["cls"][()]
     material = cls[1:-1, 1:-1].T > 0          # [nj-2][ni-2] like a field plane
-    bounds = res["bounds"][()]                 # [steps][5][nb]
+    bounds = res["bounds"][:steps]             # [steps][5][nb]
     climate = bounds[:, 4, :] == 0
     for name in ["wc", "pvap", "hf_y", "df_y", "cf_y", "rh", "teta"]:
-        data = res[name][()]
+        data = res[name][:steps]
         lo, hi = np.nanmin(data), np.nanmax(data)
         if name in ("rh", "teta"):
             row = bounds[:, 1, :] if name == "rh" else bounds[:, 2, :] - np.float32(273.15)
@@ -76,7 +81,7 @@ def check_ranges(f):
         check(np.isclose(attr(res[name], "min"), lo, rtol=1e-6, atol=1e-6), f"{name}: min {attr(res[name], 'min')} != {lo}")
         check(np.isclose(attr(res[name], "max"), hi, rtol=1e-6, atol=1e-6), f"{name}: max {attr(res[name], 'max')} != {hi}")
     for q in ["hf", "df", "cf"]:
-        x, y = res[q + "_x"][()], res[q + "_y"][()]
+        x, y = res[q + "_x"][:steps], res[q + "_y"][:steps]
         mag = np.sqrt(x * x + y * y)[:, material]
         check(attr(res[q + "_x"], "min") == mag.min(), f"{q}_x: min {attr(res[q + '_x'], 'min')} != {mag.min()}")
         check(attr(res[q + "_x"], "max") == mag.max(), f"{q}_x: max {attr(res[q + '_x'], 'max')} != {mag.max()}")
@@ -123,16 +128,31 @@ def check_description(path, times, what):
 
 
 def main():
-    kvd, xmf = sys.argv[1], sys.argv[2]
+    args = sys.argv[1:]
+    killed = args[:1] == ["--killed"]
+    if killed:
+        args = args[1:]
+    kvd, xmf = args[0], args[1]
     with h5py.File(kvd, "r") as f:
         check_scales(f)
-        check_ranges(f)
         check_tables(f)
         times = [float(t) for t in f["results"]["time"][()]]
-    check_description(xmf, times, os.path.basename(xmf))
-    if len(sys.argv) > 3:
+        if killed and len(times) > 1:
+            # The step being written: its records may be stored before its
+            # ranges and its description.
+            before = len(failures)
+            check_ranges(f)
+            check_description(xmf, times, os.path.basename(xmf))
+            if len(failures) > before:
+                del failures[before:]
+                check_ranges(f, len(times) - 1)
+                check_description(xmf, times[:-1], os.path.basename(xmf))
+        else:
+            check_ranges(f)
+            check_description(xmf, times, os.path.basename(xmf))
+    if len(args) > 2:
         for k in range(1, len(times) + 1):
-            check_description(os.path.join(sys.argv[3], f"step-{k}.xmf"), times[:k], f"step-{k}.xmf")
+            check_description(os.path.join(args[2], f"step-{k}.xmf"), times[:k], f"step-{k}.xmf")
     if failures:
         print("\n".join(failures))
         return 1

@@ -106,7 +106,8 @@ TEST(KernelResultFile, KilledKernelLeavesReadableFiles)
 
     auto x = runProcess(kXmllint, {"--noout", "--nonet", "--noent", name + ".xmf"});
     EXPECT_EQ(x.exitCode, 0) << x.err;
-    auto c = runProcess("/usr/bin/python3", {kCheckScript, name + ".kvd", name + ".xmf"}, {},
+    // The kill may land between a step's records and its description.
+    auto c = runProcess("/usr/bin/python3", {kCheckScript, "--killed", name + ".kvd", name + ".xmf"}, {},
                         {"HDF5_USE_FILE_LOCKING=FALSE"});
     EXPECT_EQ(c.out, "ok\n") << c.err;
 }
