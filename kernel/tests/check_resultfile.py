@@ -16,7 +16,8 @@ usage: check_resultfile.py [--killed] KVD XMF [SNAPSHOT_DIR]
 
 --killed: the kernel was killed while it wrote a step.  The file may then
 hold that step's records while its ranges and its description still speak
-of the steps before it; everything must hold for all stored steps, or for
+of the steps before it (the description's step count DIM may already count
+it); everything must hold for all stored steps, or for
 all of them but the last.
 
 Prints "ok" and exits 0 when every check holds.
@@ -114,10 +115,14 @@ def description(path):
     return text, grids, dim, dimv
 
 
-def check_description(path, times, what):
+def check_description(path, times, what, records=None):
+    """records: the steps the result file holds, when the description may
+    already count one more step than it describes."""
     text, grids, dim, dimv = description(path)
     check(text.endswith("</Grid>\n</Domain>\n</Xdmf>\n"), f"{what}: does not end with the footer")
-    check(len(grids) == len(times) == dim == dimv, f"{what}: {len(grids)} grids, {len(times)} times, DIM {dim}, DIMV {dimv}")
+    counts = {len(times)} if records is None else {len(times), records}
+    check(len(grids) == len(times) and dim == dimv and dim in counts,
+          f"{what}: {len(grids)} grids, {len(times)} times, DIM {dim}, DIMV {dimv}")
     marker = text.find("<!--some spaces-->")
     check(0 < marker < 65536 and text.rfind(".kvd", 0, len(text)) < marker, f"{what}: result name behind the marker")
     for k, (g, t) in enumerate(zip(grids, times)):
@@ -146,7 +151,8 @@ def main():
             if len(failures) > before:
                 del failures[before:]
                 check_ranges(f, len(times) - 1)
-                check_description(xmf, times[:-1], os.path.basename(xmf))
+                # The step count goes in ahead of the step's grid.
+                check_description(xmf, times[:-1], os.path.basename(xmf), len(times))
         else:
             check_ranges(f)
             check_description(xmf, times, os.path.basename(xmf))
