@@ -9,7 +9,7 @@ int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("climgen"));
-    ravo::climgen::InstallMessageBoxes();
+    ravo::InstallMessageBoxes();
     ravo::climgen::TFormMain form;
     form.show();
     return app.exec();

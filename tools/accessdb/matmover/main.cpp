@@ -8,7 +8,7 @@
 #include "PumpDatabase.h"
 #include "RegReader.h"
 #include "TMain.h"
-#include "ToolMessages.h"
+#include "MessageBoxes.h"
 
 #include <QApplication>
 
@@ -31,7 +31,7 @@ int main(int argc, char **argv)
             return RunMatMoverCommandLine(run);
         }
         QApplication app(argc, argv);
-        InstallMessageBoxes();
+        ravo::InstallMessageBoxes();
         TMain form;
         form.show();
         return app.exec();

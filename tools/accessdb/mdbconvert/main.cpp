@@ -12,7 +12,7 @@
 #include "MessageDialogs.h"
 #include "PumpDatabase.h"
 #include "RegReader.h"
-#include "ToolMessages.h"
+#include "MessageBoxes.h"
 #include "mdb2sqlite.h"
 
 #include <QApplication>
@@ -53,7 +53,7 @@ int main(int argc, char **argv)
         if (argc >= 2)
             return convertFromCommandLine(argv[1]);
         QApplication app(argc, argv);
-        InstallMessageBoxes();
+        ravo::InstallMessageBoxes();
         TForm1 form;
         form.show();
         return app.exec();

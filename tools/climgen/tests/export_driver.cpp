@@ -20,7 +20,7 @@ int main(int argc, char **argv)
         std::fputs("usage: climgen_export_driver FILE [PRESSURE]\n", stderr);
         return 2;
     }
-    ravo::climgen::InstallMessageBoxes();
+    ravo::InstallMessageBoxes();
     ravo::climgen::TFormMain form;
     if (!climgentest::showForm(form) || !climgentest::enterTestClimate(form)) {
         std::fputs("climgen_export_driver: the window did not take the edits\n", stderr);
