@@ -60,6 +60,16 @@ void TMotionTestLog::Closed(TKVDProject &result)
     CheckAllWrapped();
 }
 
+void TMotionTestLog::Failed(TKVDProject &result)
+{
+    const auto it = followed_.find(&result);
+    if (it == followed_.end())
+        return;
+    failed_ = true;
+    it->second.Wrapped = true;
+    CheckAllWrapped();
+}
+
 void TMotionTestLog::Step(TKVDProject &result)
 {
     const auto it = followed_.find(&result);
@@ -93,7 +103,7 @@ void TMotionTestLog::CheckAllWrapped()
         if (!f.Wrapped)
             return;
     if (OnAllWrapped)
-        OnAllWrapped();
+        OnAllWrapped(!failed_);
 }
 
 void TMotionTestLog::CommandLineDone() { CheckAllWrapped(); }

@@ -3,7 +3,8 @@
 // once, every step shown is written to the file, messages go to the file
 // instead of message boxes, and the program quits once every opened result
 // has wrapped from its last step to its first (or right after the command
-// line when none opened).
+// line when none opened), with exit code 1 when an animation stopped on an
+// error.
 //
 // Lines (tab-separated, UTF-8):
 //   result  <file>  <last step>
@@ -34,12 +35,15 @@ public:
     // Logs the result and its views, follows its steps and starts its movie.
     void Opened(TKVDProject &result);
     void Closed(TKVDProject &result);
+    // The result's animation stopped on an error: it is followed no more.
+    void Failed(TKVDProject &result);
     void Message(const QString &text);
     // The command line has been handled: quits when no result is open.
     void CommandLineDone();
 
-    // Called once every followed result has wrapped.
-    std::function<void()> OnAllWrapped;
+    // Called once every followed result has wrapped (or failed); ok is false
+    // when one failed.
+    std::function<void(bool ok)> OnAllWrapped;
 
 private:
     struct TFollowed {
@@ -52,6 +56,7 @@ private:
 
     QFile file_;
     std::map<TKVDProject *, TFollowed> followed_;
+    bool failed_ = false;
 };
 
 } // namespace ravo::viewer

@@ -267,9 +267,11 @@ void TfrmMain::OpenResult(const QString &fileName)
         auto result = std::make_unique<TKVDProject>(path, ViewFactory());
         TKVDProject &r = *result;
         r.OnMovieState = [this] { UpdateStartCaption(); };
-        r.OnAnimationError = [this](const QString &message) {
+        r.OnAnimationError = [this, &r](const QString &message) {
             UpdateStartCaption();
             MsgDlg(message, mtError, mb::OK);
+            if (log_)
+                log_->Failed(r);
         };
         r.MaterialViewFactory = [this](TKVDProject &owner) -> std::unique_ptr<IMaterialView> {
             auto form = std::make_unique<TFormMaterial>(owner);

@@ -37,7 +37,9 @@ int main(int argc, char **argv)
             log->Message(text);
             return (buttons & mb::OK) ? mr::OK : (buttons & mb::Yes) ? mr::Yes : mr::None;
         });
-        log->OnAllWrapped = [] { QMetaObject::invokeMethod(qApp, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection); };
+        log->OnAllWrapped = [](bool ok) {
+            QMetaObject::invokeMethod(qApp, [ok] { QCoreApplication::exit(ok ? 0 : 1); }, Qt::QueuedConnection);
+        };
     } else {
         InstallMessageBoxes();
     }

@@ -167,7 +167,22 @@ void TAboutBox::Report()
     ListBox1->clear();
     ListBox1->addItems(DriverLines(GetFileVersionString(), GLText(GL_VENDOR), GLText(GL_RENDERER), GLText(GL_EXTENSIONS)));
     LoadLogoTexture();
-    ListBox1->addItems(PixelFormatLines(OpenGL1->GrantedFormat()));
+    // The context's format with the bits of the drawing's own buffers, as
+    // the driver describes them (the drawing is a framebuffer object, the
+    // context's window may have other buffers).
+    QSurfaceFormat granted = OpenGL1->GrantedFormat();
+    GLint red = 0, green = 0, blue = 0, depth = 0;
+    glGetIntegerv(GL_RED_BITS, &red);
+    glGetIntegerv(GL_GREEN_BITS, &green);
+    glGetIntegerv(GL_BLUE_BITS, &blue);
+    glGetIntegerv(GL_DEPTH_BITS, &depth);
+    if (glGetError() == GL_NO_ERROR) {
+        granted.setRedBufferSize(red);
+        granted.setGreenBufferSize(green);
+        granted.setBlueBufferSize(blue);
+        granted.setDepthBufferSize(depth);
+    }
+    ListBox1->addItems(PixelFormatLines(granted));
     reported_ = true;
 }
 

@@ -16,12 +16,14 @@ namespace {
 constexpr int kTextLeft = 3;
 // A page of the scroll bar is the visible lines less this many.
 constexpr int kPageOverlap = 8;
+constexpr int kDefaultWidth = 360, kDefaultHeight = 420;
 } // namespace
 
 TViewer::TViewer(QWidget *parent) : QWidget(parent)
 {
     setWindowTitle(QStringLiteral("Viewer"));
     setBackgroundRole(QPalette::Base);
+    resize(kDefaultWidth, kDefaultHeight);
     ScrollBar1 = new QScrollBar(Qt::Vertical, this);
     ScrollBar1->setRange(0, 0);
     connect(ScrollBar1, &QScrollBar::valueChanged, this, [this] { update(); });
