@@ -4,7 +4,8 @@
 #include "TKVDProject.h"
 #include "TRavoProgress.h"
 #include "TfrmGLBase.h"
-#include "Translator.h"
+#include "NumberFormat.h"
+#include "ViewerTexts.h"
 
 namespace ravo::viewer {
 
@@ -24,7 +25,7 @@ std::unique_ptr<TMotionTestLog> TMotionTestLog::FromEnvironment()
 TMotionTestLog::TMotionTestLog(const QString &path) : file_(path)
 {
     if (!file_.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        throw EFileError(TranslateFmt("Can not open File \"%s\"", {path}) + u'\n' + file_.errorString());
+        throw EFileError(Format(ViewerText(TViewerText::CanNotOpenFile), {path}) + u'\n' + file_.errorString());
 }
 
 void TMotionTestLog::Line(const QString &text)

@@ -245,11 +245,11 @@ QStringList TKVDProject::MaterialLines(const TMaterial &m)
     return lines;
 }
 
-QString TKVDProject::GotoCaption() { return TranslateText("Goto step"); }
+QString TKVDProject::GotoCaption() { return ViewerText(TViewerText::GotoStep); }
 
 QString TKVDProject::GotoPrompt() const
 {
-    return TranslateFmt("jump to (last step is %u):", {static_cast<unsigned long long>(reader_->LastStep())});
+    return Format(ViewerText(TViewerText::JumpTo), {static_cast<unsigned long long>(reader_->LastStep())});
 }
 
 QString TKVDProject::GotoDefault() const { return QString::number(reader_->CurrentStep()); }

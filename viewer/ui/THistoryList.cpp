@@ -84,23 +84,18 @@ void TDynamicMenuBase::SetRegKey(const QString &key)
 
 QString TDynamicMenuBase::KeyPath() const { return QStringLiteral("Software\\") + regPath_ + u'\\' + regKey_; }
 
-QStringList TDynamicMenuBase::Files() const
+QStringList TDynamicMenuBase::Entries(QString (*field)(const QAction *)) const
 {
-    QStringList files;
+    QStringList values;
     if (baseMenu_ && ItemCount() > 0)
         for (int i = firstEntry_; i < baseMenu_->actions().size(); ++i)
-            files << Hint(baseMenu_->actions()[i]);
-    return files;
+            values << field(baseMenu_->actions()[i]);
+    return values;
 }
 
-QStringList TDynamicMenuBase::Captions() const
-{
-    QStringList captions;
-    if (baseMenu_ && ItemCount() > 0)
-        for (int i = firstEntry_; i < baseMenu_->actions().size(); ++i)
-            captions << Caption(baseMenu_->actions()[i]);
-    return captions;
-}
+QStringList TDynamicMenuBase::Files() const { return Entries(Hint); }
+
+QStringList TDynamicMenuBase::Captions() const { return Entries(Caption); }
 
 void TDynamicMenuBase::SaveToRegistry()
 {

@@ -68,6 +68,8 @@ public:
 
 protected:
     QAction *NewEntryItem();
+    // One field of every entry item, the first entry first.
+    QStringList Entries(QString (*field)(const QAction *)) const;
     static QString Caption(const QAction *item);
     static QString Hint(const QAction *item);
     static void SetEntry(QAction *item, const QString &caption, const QString &hint);
