@@ -38,6 +38,13 @@ TEST(MotionProgram, ShowsEveryStepOfAKernelResultOnceThenTheFirst)
     ASSERT_EQ(code, 0);
     auto c = ravotest::runProcess(kPython, {kCheckMotion, kvd, log});
     EXPECT_EQ(c.out, "ok\n") << c.err;
+    // The kernel writes all seven fields: seven views, heat flux first.
+    const std::string text = ravotest::readFile(log);
+    std::vector<std::string> views;
+    for (std::size_t at = text.find("\nview\t"); at != std::string::npos; at = text.find("\nview\t", at + 1))
+        views.push_back(text.substr(at + 6, text.find('\n', at + 1) - at - 6));
+    ASSERT_EQ(views.size(), 7u) << text.substr(0, 2000);
+    EXPECT_EQ(views.front(), "Heat Flux [J/(m\u00b2s)] (" + kvd + ")");
 }
 
 TEST(MotionProgram, AFileThatIsNoResultIsRefusedAndRemembered)
