@@ -5,6 +5,7 @@
 #include "Exceptions.h"
 #include "MessageDialogs.h"
 #include "RegistryStore.h"
+#include "SpecialFolders.h"
 #include "TAboutBox.h"
 #include "TFormMaterial.h"
 #include "TOpenGL.h"
@@ -295,6 +296,37 @@ TEST(MainWindow, CommandsOfTheActiveView)
     ASSERT_EQ(Messages().size(), 1u);
     EXPECT_TRUE(Messages()[0].contains(TfrmMain::GraphProgram())) << Messages()[0].toStdString();
     EXPECT_TRUE(TfrmMain::GraphProgram().endsWith("/Tools/RavoGraph/ravograph"));
+}
+
+TEST(MainWindow, SupportAndWebLinksFromTheProgramsIni)
+{
+    FreshConfig("links");
+    const QString ini = ChangeFileExt(QString::fromStdString(platform::programPath()), QStringLiteral(".ini"));
+    // The test program's own ini, left over only by an earlier failed run.
+    QFile::remove(ini);
+    {
+        // None by default: both items disabled.
+        TfrmMain w;
+        EXPECT_FALSE(w.HelpContact->isEnabled());
+        EXPECT_FALSE(w.HelpWeb->isEnabled());
+    }
+    struct Case {
+        const char *text;
+        bool contact, web;
+    };
+    const Case cases[] = {
+        {"[Application]\r\nSupportAddress=support@example.org\r\nWebSite=https://example.org/ravo\r\n", true, true},
+        // Only a web address opens in the browser.
+        {"[Application]\r\nWebSite=file:///etc/passwd\r\n", false, false},
+        {"[Application]\r\nSupportAddress=  \r\nWebSite=http://example.org\r\n", false, true},
+    };
+    for (const Case &c : cases) {
+        ravotest::writeFile(ini.toStdString(), c.text);
+        TfrmMain w;
+        EXPECT_EQ(w.HelpContact->isEnabled(), c.contact) << c.text;
+        EXPECT_EQ(w.HelpWeb->isEnabled(), c.web) << c.text;
+    }
+    QFile::remove(ini);
 }
 
 TEST(AboutBox, ReportLines)
