@@ -18,6 +18,7 @@
 #include "ViewerStartup.h"
 #include "ViewerTexts.h"
 #include "Zlib.h"
+#include "glfixtures.h"
 #include "viewerfixtures.h"
 
 #include <QAction>
@@ -42,12 +43,7 @@ using platform::RegistryStore;
 
 namespace {
 
-// Messages shown, and the answers the questions get.
-std::vector<QString> &Messages()
-{
-    static std::vector<QString> m;
-    return m;
-}
+// The answers the questions get.
 std::vector<int> &Answers()
 {
     static std::vector<int> a;
@@ -68,14 +64,6 @@ QString Copy(const std::string &from, const QString &to)
     QFile::remove(to);
     EXPECT_TRUE(QFile::copy(QString::fromStdString(from), to)) << to.toStdString();
     return to;
-}
-
-TfrmGLBase *ViewOf(TKVDProject &r, int code)
-{
-    for (const auto &v : r.Views())
-        if (auto *f = dynamic_cast<TfrmGLBase *>(v.get()); f && f->Quantity() == code)
-            return f;
-    return nullptr;
 }
 
 // The report's line after the first line that equals label.
