@@ -11,6 +11,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace ravo::platform {
 
@@ -26,6 +28,11 @@ public:
     // Only the user scope is written.  Throws std::runtime_error on failure.
     static void writeUserString(std::string_view keyPath, std::string_view valueName,
                                 std::string_view value);
+    // Sets the values that carry a text and deletes those that carry none,
+    // all in one write of the user's store.  Throws std::runtime_error on
+    // failure (the store is then as it was).
+    using ValueChange = std::pair<std::string, std::optional<std::string>>;
+    static void writeUserValues(std::string_view keyPath, const std::vector<ValueChange> &changes);
 };
 
 } // namespace ravo::platform

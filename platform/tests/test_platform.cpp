@@ -164,6 +164,16 @@ TEST(RegistryStore, MachineValuesAreReadUserValuesWritten)
     EXPECT_EQ(*RegistryStore::readString(RegistryStore::Scope::User, "SOFTWARE\\ZBP-Software\\Ravo2DMotion", "File1"),
               "/p/r.kvd");
     EXPECT_EQ(RegistryStore::storePath(RegistryStore::Scope::User), root + "/home/ZBP-Software/registry.ini");
+    // Several values set and deleted in one write; other keys stay.
+    RegistryStore::writeUserString("Software\\ZBP-Software\\Ravo2DMotion", "File2", "/p/s.kvd");
+    RegistryStore::writeUserValues("Software\\ZBP-Software\\Ravo2DMotion",
+                                   {{"File0", "/p/a.kvd"}, {"File1", std::nullopt}, {"File3", std::nullopt}});
+    const auto user = [](const char *name) {
+        return RegistryStore::readString(RegistryStore::Scope::User, "Software\\ZBP-Software\\Ravo2DMotion", name);
+    };
+    EXPECT_EQ(user("File0"), "/p/a.kvd");
+    EXPECT_FALSE(user("File1"));
+    EXPECT_EQ(user("File2"), "/p/s.kvd");
     unsetenv("XDG_CONFIG_DIRS");
     unsetenv("XDG_CONFIG_HOME");
 }

@@ -55,10 +55,8 @@ TRunOne::TRunOne(TKVDProject &result) : TStepTimer(true), result_(result) {}
 
 int TRunOne::Step()
 {
-    TMotionFile &r = result_.Reader();
-    if (!r.NextStep())
-        r.Rewind(false);
-    result_.UpdateViews();
+    // One result's animation goes on without the pause after the last step.
+    result_.StepForward();
     return 0;
 }
 

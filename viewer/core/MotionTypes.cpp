@@ -1,5 +1,7 @@
 #include "MotionTypes.h"
 
+#include "Translator.h"
+
 namespace ravo::viewer {
 
 namespace {
@@ -8,7 +10,7 @@ struct TQuantityNames {
     QString Key, ShortName, LongName, Unit;
 };
 
-const TQuantityNames &Names(int code)
+const std::array<TQuantityNames, kQuantityCodes> &EnglishNames()
 {
     static const std::array<TQuantityNames, kQuantityCodes> table = {{
         {"Watercontent", "Watercontent", "Watercontent", QString::fromUtf8("[kg/m³]")},
@@ -21,10 +23,38 @@ const TQuantityNames &Names(int code)
         {"Velocity", "Velocity", "Air Velocity", "[m/s]"},
         {"dkEmpty", "dkEmpty", "dkEmpty", ""},
     }};
-    return table[static_cast<std::size_t>(code >= 0 && code < kQuantityCodes ? code : qcEmpty)];
+    return table;
+}
+
+// The names shown: key, short and long name through translate, the unit
+// appended to the short and long name.
+std::array<TQuantityNames, kQuantityCodes> ShownNames(QString (*translate)(const QString &))
+{
+    std::array<TQuantityNames, kQuantityCodes> shown;
+    for (std::size_t i = 0; i < shown.size(); ++i) {
+        const TQuantityNames &e = EnglishNames()[i];
+        shown[i] = {translate(e.Key), translate(e.ShortName) + u' ' + e.Unit, translate(e.LongName) + u' ' + e.Unit,
+                    e.Unit};
+    }
+    return shown;
+}
+
+QString Untranslated(const QString &text) { return text; }
+
+std::array<TQuantityNames, kQuantityCodes> &Shown()
+{
+    static std::array<TQuantityNames, kQuantityCodes> table = ShownNames(Untranslated);
+    return table;
+}
+
+const TQuantityNames &Names(int code)
+{
+    return Shown()[static_cast<std::size_t>(code >= 0 && code < kQuantityCodes ? code : qcEmpty)];
 }
 
 } // namespace
+
+void TranslateQuantityNames() { Shown() = ShownNames(TranslateText); }
 
 const QString &QuantityKey(int code) { return Names(code).Key; }
 const QString &QuantityShortName(int code) { return Names(code).ShortName; }

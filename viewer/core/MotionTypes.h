@@ -35,13 +35,17 @@ constexpr int kQuantitySlots = 8;  // slots of a result (and codes with a range)
 // Codes 4-7 carry a direction buffer beside the magnitude.
 constexpr bool IsVectorQuantity(int code) { return code >= qcCapillaryFlux && code <= qcVelocity; }
 
-// The viewer's name tables, indexed by quantity code, as stored (the
-// program appends " " and the translated unit to the short and long names
-// when it starts).
+// The viewer's name tables, indexed by quantity code.  The short and long
+// names end with " " and the unit ("Heat Flux [J/(m²s)]"); the key names
+// the view's section of the session file.  They hold the English names
+// until TranslateQuantityNames runs at start.
 const QString &QuantityKey(int code);       // session section
 const QString &QuantityShortName(int code); // legend
-const QString &QuantityLongName(int code);
+const QString &QuantityLongName(int code);  // window caption
 const QString &QuantityUnit(int code);
+// Translates the key, short and long name of every code from the English
+// names (running it again translates afresh, the unit is kept).
+void TranslateQuantityNames();
 
 // The value and direction buffer of one quantity in the current step:
 // pointers into the reader's step buffer, null when the quantity is absent

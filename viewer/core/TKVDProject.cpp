@@ -8,6 +8,7 @@
 #include "TFloatIniFile.h"
 #include "Translator.h"
 #include "ViewSession.h"
+#include "ViewerTexts.h"
 
 #include <QFileInfo>
 
@@ -49,6 +50,7 @@ TKVDProject::TKVDProject(const QString &fileName, TViewFactory viewFactory) : fi
     }
 
     r.NextStep();
+    shownStep_ = r.CurrentStep();
     ready_ = true;
     UpdateViews();
 }
@@ -56,9 +58,10 @@ TKVDProject::TKVDProject(const QString &fileName, TViewFactory viewFactory) : fi
 TKVDProject::~TKVDProject()
 {
     run_.reset();
-    // The views go from the last to the first.
+    // The views go from the last to the first, then the material window.
     while (!views_.empty())
         views_.pop_back();
+    materialWindow_.reset();
 }
 
 void TKVDProject::MovieStateChanged()
@@ -91,6 +94,7 @@ void TKVDProject::Reset()
         run_->Suspend();
     reader_->Rewind(false);
     reader_->NextStep();
+    shownStep_ = reader_->CurrentStep();
 }
 
 void TKVDProject::UpdateViews()
@@ -98,12 +102,16 @@ void TKVDProject::UpdateViews()
     const TDateTime date = reader_->StartDate() + reader_->CurrentTime() / 86400.0;
     for (const std::unique_ptr<IResultView> &v : views_)
         v->ShowStep(date);
+    if (OnStepShown)
+        OnStepShown();
 }
 
 int TKVDProject::Step(bool forward)
 {
     int pause = 0;
-    if (!(forward ? reader_->NextStep() : reader_->PreviousStep())) {
+    const bool more = forward ? reader_->NextStep() : reader_->PreviousStep();
+    shownStep_ = reader_->CurrentStep();
+    if (!more) {
         reader_->Rewind(!forward);
         pause = kEndPauseMs;
     }
@@ -119,6 +127,7 @@ void TKVDProject::GotoStep(std::int64_t n)
 {
     const std::int64_t last = reader_->LastStep();
     reader_->GotoStep(n > last ? last : n < 0 ? 0 : n);
+    shownStep_ = reader_->CurrentStep();
     UpdateViews();
 }
 
@@ -166,11 +175,81 @@ bool TKVDProject::LoadSession(const QString &path)
     return true;
 }
 
-QString TKVDProject::GotoCaption() { return TranslateText("Goto step"); }
+void TKVDProject::ToggleMaterialWindow()
+{
+    if (materialWindow_) {
+        materialWindow_.reset();
+        return;
+    }
+    shownMaterial_ = -1;
+    if (MaterialViewFactory)
+        materialWindow_ = MaterialViewFactory(*this);
+}
+
+void TKVDProject::ShowMaterial(int i)
+{
+    if (!materialWindow_ || i == shownMaterial_)
+        return;
+    shownMaterial_ = i;
+    if (i >= 0 && i < reader_->MaterialCount())
+        materialWindow_->SetLines(MaterialLines(reader_->GetMaterial(i)));
+}
+
+QString TKVDProject::PadLabel(const QString &label, int width, const QString &format)
+{
+    QString s = label + u' ';
+    if (width >= label.size())
+        s += QString(width - label.size() + 1, u'.');
+    return s + format;
+}
+
+QStringList TKVDProject::MaterialLines(const TMaterial &m)
+{
+    using T = TViewerText;
+    constexpr int kWidth = 40;
+    const auto vt = [](T id) { return ViewerText(id); };
+    const auto line = [&](const QString &label, double value) {
+        return Format(PadLabel(label, kWidth, QStringLiteral(" %f")), {value});
+    };
+    // The first and last value of a table; a table without points shows
+    // "-" in place of a number.
+    const auto ends = [&](const QString &label, const TMaterialFunction &t, bool last) {
+        if (t.Count < 1)
+            return PadLabel(label, kWidth, QStringLiteral(" -"));
+        return line(label, t.Y(last ? t.Count - 1 : 0));
+    };
+
+    QStringList lines{m.Name, QString()};
+    lines << line(vt(T::BulkDensity) + u' ' + vt(T::UnitDensity), m.Scalars[msBulkDensity])
+          << line(vt(T::Porosity) + u' ' + vt(T::UnitVolumeFraction), m.Scalars[msPorosity])
+          << line(vt(T::FreeWaterSaturation) + u' ' + vt(T::UnitDensity), m.Scalars[msFreeSaturation])
+          << line(vt(T::SpecificHeatCapacity) + u' ' + vt(T::UnitHeatCapacity), m.Scalars[msHeatCapacity]);
+
+    lines << vt(T::MoistureStorageFunction)
+          << QStringLiteral("  ") + vt(T::RelHumidity) + u' ' + vt(T::UnitNone) + QStringLiteral(" | ") +
+                 vt(T::WaterContent) + u' ' + vt(T::UnitDensity);
+    const TMaterialFunction &storage = m.Tables[mtStorage];
+    for (int p = 0; p < storage.Count - 1; ++p)
+        lines << Format("   %1.4f | %f", {storage.X(p), storage.Y(p)});
+
+    const auto direction = [&](T heading, TMaterialTable lambda, TMaterialTable diffusion) {
+        const QString dry = QStringLiteral("  ") + vt(T::Dry), wet = QStringLiteral("  ") + vt(T::Wet);
+        const QString conductivity = u' ' + vt(T::UnitConductivity);
+        lines << QString() << vt(heading) << vt(T::ThermalConductivity)
+              << ends(dry + conductivity, m.Tables[lambda], false) << ends(wet + conductivity, m.Tables[lambda], true)
+              << vt(T::DiffusionResistance) << ends(dry + QStringLiteral(" [-]"), m.Tables[diffusion], false)
+              << ends(wet + QStringLiteral(" [-]"), m.Tables[diffusion], true);
+    };
+    direction(T::XDirection, mtLambdaX, mtDiffusionX);
+    direction(T::YDirection, mtLambdaY, mtDiffusionY);
+    return lines;
+}
+
+QString TKVDProject::GotoCaption() { return ViewerText(TViewerText::GotoStep); }
 
 QString TKVDProject::GotoPrompt() const
 {
-    return TranslateFmt("jump to (last step is %u):", {static_cast<unsigned long long>(reader_->LastStep())});
+    return Format(ViewerText(TViewerText::JumpTo), {static_cast<unsigned long long>(reader_->LastStep())});
 }
 
 QString TKVDProject::GotoDefault() const { return QString::number(reader_->CurrentStep()); }

@@ -11,6 +11,7 @@
 #include "TMotionFile.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <memory>
@@ -23,6 +24,16 @@ class TRunOne;
 
 // Creates the view of one slot's quantity; may return null (no view).
 using TViewFactory = std::function<std::unique_ptr<IResultView>(TKVDProject &result, int slot, int code)>;
+
+// The material data window of a result: a text window that shows the lines
+// it is given.
+class IMaterialView {
+public:
+    virtual ~IMaterialView() = default;
+    virtual void SetLines(const QStringList &lines) = 0;
+};
+// Creates the material data window of a result and shows it.
+using TMaterialViewFactory = std::function<std::unique_ptr<IMaterialView>(TKVDProject &result)>;
 
 // A copy of the reader's header data.
 struct THeaderSnapshot {
@@ -56,7 +67,8 @@ public:
     // updates the views.
     void Reset();
 
-    // Tells every view the date of the step in the reader's buffers.
+    // Tells every view the date of the step in the reader's buffers, then
+    // OnStepShown.
     void UpdateViews();
     // One step forward; after the last step the reader is rewound.  Returns
     // the pause before the next animated step: kEndPauseMs after the last
@@ -83,6 +95,21 @@ public:
     void SaveSession(const QString &path = {}, IResultView *only = nullptr);
     bool LoadSession(const QString &path = {});
 
+    // The material data window: ToggleMaterialWindow closes it when it is
+    // open, else creates it through MaterialViewFactory (nothing without
+    // one).  ShowMaterial fills it with the data of material i when it is
+    // open and i is not the material shown last; an index outside the
+    // materials leaves the text as it is.
+    void ToggleMaterialWindow();
+    void ShowMaterial(int i);
+    IMaterialView *MaterialWindow() const { return materialWindow_.get(); }
+    TMaterialViewFactory MaterialViewFactory;
+    // The lines of the material window for one material.
+    static QStringList MaterialLines(const TMaterial &m);
+    // label + " ", width - length + 1 dots when the label is not longer than
+    // width, then format (to be filled with the value).
+    static QString PadLabel(const QString &label, int width, const QString &format);
+
     const TFieldBufferTable &FieldBuffers() const { return reader_->FieldBuffers; }
     THeaderSnapshot HeaderSnapshot() const { return snapshot_; }
     void SavePosition() { reader_->SavePosition(); }
@@ -96,11 +123,16 @@ public:
     bool Ready() const { return ready_; }
     const std::vector<std::unique_ptr<IResultView>> &Views() const { return views_; }
     int ShownMaterial() const { return shownMaterial_; }
+    // Index of the step whose data the views show (after the last step of
+    // the animation the reader is already rewound, the views still show it).
+    std::int64_t ShownStep() const { return shownStep_; }
 
     // Told when the animation starts or stops (the main window refreshes its
     // Start action), and when it stops because a step cannot be read.
     std::function<void()> OnMovieState;
     std::function<void(const QString &message)> OnAnimationError;
+    // Told after the views were given a step.
+    std::function<void()> OnStepShown;
 
 private:
     void MovieStateChanged();
@@ -111,8 +143,10 @@ private:
     TGrid grid_;
     std::vector<std::unique_ptr<IResultView>> views_;
     std::unique_ptr<TRunOne> run_;
+    std::unique_ptr<IMaterialView> materialWindow_;
     bool ready_ = false;
     int shownMaterial_ = -1;
+    std::int64_t shownStep_ = -1;
     THeaderSnapshot snapshot_;
 };
 

@@ -306,13 +306,10 @@ void TfrmGLBase::FormKeyDown(int key, Qt::KeyboardModifiers modifiers, const QSt
                 if (KeyMode == kmRotation || KeyMode == kmTranslation || KeyMode == kmZoom)
                     Increments[static_cast<std::size_t>(IncrementIndex(KeyMode))] = 0;
                 break;
-            case Qt::Key_G: {
+            case Qt::Key_G:
                 repaint = false;
-                QString value = result_.GotoDefault();
-                if (InputQuery(TKVDProject::GotoCaption(), result_.GotoPrompt(), value))
-                    result_.GotoStepText(value);
+                GotoStepDialog(result_);
                 break;
-            }
             case Qt::Key_L:
                 repaint = result_.LoadSession();
                 break;

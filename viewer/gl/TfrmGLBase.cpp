@@ -9,6 +9,7 @@
 #include "TColorScrollBox.h"
 #include "TFloatIniFile.h"
 #include "TOpenGL.h"
+#include "TRavoProgress.h"
 #include "Translator.h"
 #include "ViewerDialogs.h"
 
@@ -134,12 +135,20 @@ void TfrmGLBase::BuildLayout()
     right->setContentsMargins(0, 0, 0, 0);
     auto *rsplit = new QSplitter(Qt::Vertical, Panel1);
     right->addWidget(rsplit);
-    // The date bar goes here (the program's main window adds it).
     PanelCalendar = new QWidget(rsplit);
     PanelCalendar->setObjectName(QStringLiteral("PanelCalendar"));
     PanelCalendar->setMinimumHeight(kCalendarHeight);
     PanelCalendar->setLayout(new QVBoxLayout);
     PanelCalendar->layout()->setContentsMargins(0, 0, 0, 0);
+    RavoProgress = new TRavoProgress(PanelCalendar);
+    RavoProgress->SetMode(TRavoProgress::vmHMSDMY);
+    QFont bold = RavoProgress->font();
+    bold.setBold(true);
+    RavoProgress->setFont(bold);
+    QPalette navy = RavoProgress->palette();
+    navy.setColor(QPalette::WindowText, ToQColor(clNavy));
+    RavoProgress->setPalette(navy);
+    PanelCalendar->layout()->addWidget(RavoProgress);
     csb = new TColorScrollBox(rsplit);
     QFont small = font();
     small.setPointSizeF(std::max(font().pointSizeF() - 1, 5.0));
@@ -216,8 +225,8 @@ void TfrmGLBase::SetupLegend()
         l.SetBoxCount(1);
         break;
     }
-    l.Caption = TranslateText(QuantityShortName(q_)) + QLatin1Char(' ') + TranslateText(QuantityUnit(q_));
-    SetQuantityCaption(TranslateText(QuantityLongName(q_)) + QLatin1Char(' ') + TranslateText(QuantityUnit(q_)));
+    l.Caption = QuantityShortName(q_);
+    SetQuantityCaption(QuantityLongName(q_));
     l.OnColorChanged = [this] { LegendColorChanged(); };
     csb->OnColorBoxClick = [](int, TColor &c, QStringList &custom) { return ChooseColor(c, custom); };
 }
@@ -234,6 +243,8 @@ void TfrmGLBase::Setup(const TViewSetup &setup)
     slot_ = setup.Slot;
     StartDate = setup.StartDate;
     EndDate = setup.EndDate;
+    RavoProgress->SetStartDate(StartDate);
+    RavoProgress->SetEndDate(EndDate);
     if (!setup.Title.isEmpty())
         SetQuantityCaption(setup.Title);
     ResetView();
@@ -242,6 +253,7 @@ void TfrmGLBase::Setup(const TViewSetup &setup)
 void TfrmGLBase::ShowStep(TDateTime currentDate)
 {
     CurrentDate = currentDate;
+    RavoProgress->SetCurDate(currentDate);
     Recompute = true;
     FormPaint();
 }
@@ -619,7 +631,7 @@ void TfrmGLBase::SetPlacement(const TWindowPlacement &p)
 
 void TfrmGLBase::SaveSession(TFloatIniFile &ini)
 {
-    SaveViewSession(ini, TranslateText(QuantityKey(q_)), State, Transform1, Legend(), Placement());
+    SaveViewSession(ini, QuantityKey(q_), State, Transform1, Legend(), Placement());
 }
 
 void TfrmGLBase::LoadSession(const TFloatIniFile &ini)
@@ -627,7 +639,7 @@ void TfrmGLBase::LoadSession(const TFloatIniFile &ini)
     TWindowPlacement p = Placement();
     const bool busy = Busy;
     Busy = true; // the legend's changes repaint once, below
-    LoadViewSession(ini, TranslateText(QuantityKey(q_)), State, Transform1, Legend(), p);
+    LoadViewSession(ini, QuantityKey(q_), State, Transform1, Legend(), p);
     Busy = busy;
     SetPlacement(p);
     Recompute = true;

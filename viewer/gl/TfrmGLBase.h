@@ -5,9 +5,9 @@
 // quantities are one arrow per cell.  Grid lines, material borders,
 // boundary markers, side panels and an axis cross complete the picture.
 //
-// The right panel holds, from the top, the place of the date bar, the
-// colour legend and the texts with the transform and the cell under the
-// mouse.  The drawing fills the rest.
+// The right panel holds, from the top, the date bar, the colour legend and
+// the texts with the transform and the cell under the mouse.  The drawing
+// fills the rest.
 //
 // The picture is drawn in two passes inside two transforms with the same
 // values: the scene (background, side panels, colour map or arrows) and the
@@ -39,6 +39,7 @@ namespace ravo::viewer {
 
 class TColorScrollBox;
 class TOpenGL;
+class TRavoProgress;
 
 class TfrmGLBase : public QWidget, public IResultView {
 public:
@@ -121,6 +122,7 @@ public:
     TGLLight GLLight1;
     QWidget *Panel1 = nullptr;        // the right panel
     QWidget *PanelCalendar = nullptr; // the date bar's place
+    TRavoProgress *RavoProgress = nullptr;
     TColorScrollBox *csb = nullptr;
     QWidget *Panel2 = nullptr;
     QLabel *StaticText1 = nullptr, *StaticText2 = nullptr, *StaticText3 = nullptr;

@@ -10,6 +10,7 @@
 #include "TOpenGL.h"
 #include "TfrmGLBase.h"
 #include "ViewerDialogs.h"
+#include "glfixtures.h"
 #include "viewerfixtures.h"
 
 #include <QApplication>
@@ -32,13 +33,6 @@ using ravo::Format;
 
 namespace {
 
-// Messages shown, instead of message boxes.
-std::vector<QString> &Messages()
-{
-    static std::vector<QString> m;
-    return m;
-}
-
 // A result of the writer driver opened with OpenGL views.
 struct TOpened {
     std::unique_ptr<TKVDProject> Result;
@@ -47,13 +41,7 @@ struct TOpened {
         : Result(std::make_unique<TKVDProject>(QString::fromStdString(file), MakeGLViewFactory(nullptr)))
     {
     }
-    TfrmGLBase *View(int code) const
-    {
-        for (const auto &v : Result->Views())
-            if (auto *f = dynamic_cast<TfrmGLBase *>(v.get()); f && f->Quantity() == code)
-                return f;
-        return nullptr;
-    }
+    TfrmGLBase *View(int code) const { return ViewOf(*Result, code); }
     // Shows the view at the size and waits until it is on the screen.
     TfrmGLBase *Shown(int code, int w = 640, int h = 420) const
     {

@@ -130,6 +130,7 @@ TEST(OpenedResult, StepForwardAndBackward)
     // The last step is shown, the reader rewound, and a pause follows.
     EXPECT_EQ(p.StepForward(), TKVDProject::kEndPauseMs);
     EXPECT_EQ(o.views.front()->steps.back(), 4);
+    EXPECT_EQ(p.ShownStep(), 4);
     EXPECT_EQ(p.StepForward(), 0);
     EXPECT_EQ(p.Reader().CurrentStep(), 0);
     EXPECT_EQ(p.StepBackward(), 0);
@@ -191,6 +192,47 @@ TEST(OpenedResult, AllResultsStepTogether)
     ASSERT_TRUE(WaitFor([&] { return run.Suspended(); }));
     EXPECT_EQ(a.views.front()->steps, (std::vector<std::int64_t>{0, 1, 2, 0, 1, 2, 0, 1}));
     EXPECT_EQ(vb.steps, (std::vector<std::int64_t>{0, 1, 2, 3, 4, 0, 1, 2}));
+}
+
+TEST(OpenedResult, MaterialWindowFollowsTheMouse)
+{
+    // A material window that counts what it was given.
+    struct TCountingWindow : IMaterialView {
+        std::vector<QStringList> given;
+        void SetLines(const QStringList &lines) override { given.push_back(lines); }
+    };
+    TRecorded o(DriverResult("material", {"--steps", "2"}), kDriverStep);
+    TKVDProject &p = *o.result;
+    TCountingWindow *window = nullptr;
+    p.MaterialViewFactory = [&](TKVDProject &) {
+        auto w = std::make_unique<TCountingWindow>();
+        window = w.get();
+        return w;
+    };
+    // Without the window nothing is shown.
+    p.ShowMaterial(0);
+    EXPECT_EQ(p.MaterialWindow(), nullptr);
+    p.ToggleMaterialWindow();
+    ASSERT_NE(p.MaterialWindow(), nullptr);
+    EXPECT_EQ(p.ShownMaterial(), -1);
+    p.ShowMaterial(1);
+    p.ShowMaterial(1);  // the same material: no new text
+    ASSERT_EQ(window->given.size(), 1u);
+    EXPECT_EQ(window->given[0], TKVDProject::MaterialLines(p.Reader().GetMaterial(1)));
+    EXPECT_EQ(window->given[0].front(), QString::fromUtf8("Mineral wool \xc3\xa4"));
+    // An index outside the materials leaves the text.
+    p.ShowMaterial(7);
+    p.ShowMaterial(-1);
+    EXPECT_EQ(window->given.size(), 1u);
+    p.ShowMaterial(0);
+    ASSERT_EQ(window->given.size(), 2u);
+    EXPECT_EQ(window->given[1].front(), "Brick");
+    // Closed and opened again, it starts without a material.
+    p.ToggleMaterialWindow();
+    EXPECT_EQ(p.MaterialWindow(), nullptr);
+    p.ToggleMaterialWindow();
+    p.ShowMaterial(0);
+    EXPECT_EQ(window->given.size(), 1u);
 }
 
 TEST(OpenedResult, AFileThatCannotBeReadIsNotOpened)

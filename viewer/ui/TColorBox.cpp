@@ -1,20 +1,12 @@
 #include "TColorBox.h"
 
+#include "ViewerDialogs.h"
+
 #include <QMouseEvent>
 #include <QPainter>
 #include <QStyleOptionFrame>
 
 namespace ravo::viewer {
-
-namespace {
-
-QColor Q(TColor c)
-{
-    const TColor rgb = ColorToRGB(c);
-    return QColor(GetRValue(rgb), GetGValue(rgb), GetBValue(rgb));
-}
-
-} // namespace
 
 TColorBox::TColorBox(int index, QWidget *parent) : QWidget(parent), index_(index)
 {
@@ -54,8 +46,8 @@ void TColorBox::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
     const int h = height(), fs = FontSize();
-    p.fillRect(QRect(QPoint(h / 4, h / 8), QPoint(3 * h / 2, h - h / 8)), Q(color_));
-    p.setPen(Q(text_));
+    p.fillRect(QRect(QPoint(h / 4, h / 8), QPoint(3 * h / 2, h - h / 8)), ToQColor(color_));
+    p.setPen(ToQColor(text_));
     const int y = (h - 3 * fs / 2) / 2 - (active_ ? 0 : 1);
     p.drawText(QRect(7 * h / 4, y, width() - 7 * h / 4, h - y), Qt::AlignLeft | Qt::AlignTop, caption_);
     if (active_ || pressed_) {

@@ -68,8 +68,7 @@ void TColorScrollBox::Sync()
     heading_->setText(legend_.Caption);
     heading_->setStyleSheet(QStringLiteral("QLabel { color: %1; }").arg(CssColor(text)));
     QPalette pal = content_->palette();
-    const TColor rgb = ColorToRGB(legend_.Color());
-    pal.setColor(QPalette::Window, QColor(GetRValue(rgb), GetGValue(rgb), GetBValue(rgb)));
+    pal.setColor(QPalette::Window, ToQColor(legend_.Color()));
     content_->setPalette(pal);
     ArrangeBoxes();
 }

@@ -111,7 +111,7 @@ TfrmData1D::TfrmData1D(TKVDProject &result, int quantityCode, QWidget *parent)
 
     auto *chart = new QChart;
     chart->legend()->hide();
-    chart->setTitle(QuantityLongName(quantityCode) + " " + QuantityUnit(quantityCode));
+    chart->setTitle(QuantityLongName(quantityCode));
     Series1 = new QLineSeries(chart);
     Series1->setColor(Qt::red);
     chart->addSeries(Series1);

@@ -2,6 +2,7 @@
 
 #include "NumberFormat.h"
 #include "TFloatIniFile.h"
+#include "TKVDProject.h"
 #include "Translator.h"
 
 #include <QApplication>
@@ -28,12 +29,6 @@ TFileDialogProc &FileProc()
 {
     static TFileDialogProc p;
     return p;
-}
-
-QColor ToQColor(TColor c)
-{
-    const TColor rgb = ColorToRGB(c);
-    return QColor(GetRValue(rgb), GetGValue(rgb), GetBValue(rgb));
 }
 
 // "ColorA=rrggbb" entries <-> the dialog's custom colours.
@@ -63,6 +58,12 @@ QStringList TakeCustomColors(const QStringList &before)
 }
 
 } // namespace
+
+QColor ToQColor(TColor c)
+{
+    const TColor rgb = ColorToRGB(c);
+    return QColor(GetRValue(rgb), GetGValue(rgb), GetBValue(rgb));
+}
 
 void SetInputQueryProc(TInputQueryProc proc) { InputProc() = std::move(proc); }
 void SetColorDialogProc(TColorDialogProc proc) { ColorProc() = std::move(proc); }
@@ -142,6 +143,15 @@ bool InputInteger(const QString &caption, const QString &prompt, int &value)
             return true;
         }
     }
+}
+
+bool GotoStepDialog(TKVDProject &result)
+{
+    QString value = result.GotoDefault();
+    if (!InputQuery(TKVDProject::GotoCaption(), result.GotoPrompt(), value))
+        return false;
+    result.GotoStepText(value);
+    return true;
 }
 
 } // namespace ravo::viewer

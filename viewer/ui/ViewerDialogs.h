@@ -6,6 +6,7 @@
 
 #include "TColor.h"
 
+#include <QColor>
 #include <QString>
 #include <QStringList>
 
@@ -16,6 +17,8 @@ class QWidget;
 
 namespace ravo::viewer {
 
+class TKVDProject;
+
 // An input box: caption, prompt and the text shown; true with the edited
 // text on OK.
 using TInputQueryProc = std::function<bool(const QString &caption, const QString &prompt, QString &value)>;
@@ -24,6 +27,9 @@ using TInputQueryProc = std::function<bool(const QString &caption, const QString
 using TColorDialogProc = std::function<bool(TColor &color, QStringList &customColors)>;
 // A file dialog: true with the chosen path.
 using TFileDialogProc = std::function<bool(bool save, const QString &filter, const QString &defaultExt, QString &path)>;
+
+// The Qt colour of a colour (a system colour by its standard value).
+QColor ToQColor(TColor c);
 
 void SetInputQueryProc(TInputQueryProc proc);     // empty: Qt's input dialog
 void SetColorDialogProc(TColorDialogProc proc);   // empty: Qt's colour dialog
@@ -40,5 +46,10 @@ bool PromptForFileName(bool save, const QString &filter, const QString &defaultE
 // with "." or ",".
 bool InputFloat(const QString &caption, const QString &prompt, double &value);
 bool InputInteger(const QString &caption, const QString &prompt, int &value);
+
+// The "Goto step" box of a result: on OK its text is read as an integer
+// (EConvertError otherwise) and the result jumps to that step, limited to
+// its steps.  False on Cancel.
+bool GotoStepDialog(TKVDProject &result);
 
 } // namespace ravo::viewer
