@@ -9,8 +9,23 @@ namespace {
 
 // At most this many buckets along each axis.
 constexpr int kMaxBucketsPerAxis = 256;
+// Cells larger than the distance at which points coincide.
+constexpr double kPointCell = 1e-3;
 
 } // namespace
+
+long long TPointCells::cell(double v)
+{
+    const double c = std::floor(v / kPointCell);
+    return std::isfinite(c) ? static_cast<long long>(std::clamp(c, -1e15, 1e15)) : 0;
+}
+
+std::uint64_t TPointCells::key(long long x, long long y)
+{
+    return static_cast<std::uint64_t>(x) * 0x9E3779B97F4A7C15ull ^ static_cast<std::uint64_t>(y);
+}
+
+void TPointCells::Add(const TFPoint &point, int item) { Cells_[key(cell(point.X), cell(point.Y))].push_back(item); }
 
 void TPolygonIndex::Build(const std::vector<const TFPoints *> &polygons, double margin)
 {

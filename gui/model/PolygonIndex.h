@@ -1,14 +1,47 @@
-// A lookup of the polygons near a point: the polygons' bounding boxes,
-// widened by a margin, sorted into a uniform grid of buckets.  A query gives
-// every polygon whose widened box may hold the point, in the polygons' order,
-// so that "the first polygon that holds the point" stays the first.
+// Lookups by position for the construction's geometry.
+//
+// TPolygonIndex finds the polygons near a point: the polygons' bounding
+// boxes, widened by a margin, sorted into a uniform grid of buckets.  A query
+// gives every polygon whose widened box may hold the point, in the polygons'
+// order, so that "the first polygon that holds the point" stays the first.
+//
+// TPointCells finds items by a point of theirs: every point within the
+// distance at which points coincide (1e-4) of the query point is in the
+// cells a query visits.
 #pragma once
 
 #include "Graphics2D.h"
 
+#include <cstdint>
+#include <unordered_map>
 #include <vector>
 
 namespace ravo {
+
+class TPointCells {
+public:
+    void Add(const TFPoint &point, int item);
+    void Clear() { Cells_.clear(); }
+    // Calls visit(item) for the items of every point near the query point
+    // (and perhaps some more; an item comes once per point it was added
+    // with).
+    template <class F> void ForNear(const TFPoint &point, F visit) const
+    {
+        const long long cx = cell(point.X), cy = cell(point.Y);
+        for (long long dx = -1; dx <= 1; ++dx)
+            for (long long dy = -1; dy <= 1; ++dy) {
+                const auto it = Cells_.find(key(cx + dx, cy + dy));
+                if (it != Cells_.end())
+                    for (int item : it->second)
+                        visit(item);
+            }
+    }
+
+private:
+    static long long cell(double v);
+    static std::uint64_t key(long long x, long long y);
+    std::unordered_map<std::uint64_t, std::vector<int>> Cells_;
+};
 
 class TPolygonIndex {
 public:

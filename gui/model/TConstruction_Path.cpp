@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -76,50 +77,68 @@ class TVertexList {
 public:
     void AddVertex(const TFPoint &p, const QString &name)
     {
-        const long long cx = cell(p.X), cy = cell(p.Y);
         int found = -1;
-        for (long long dx = -1; dx <= 1; ++dx)
-            for (long long dy = -1; dy <= 1; ++dy) {
-                const auto it = Cells_.find(key(cx + dx, cy + dy));
-                if (it == Cells_.end())
-                    continue;
-                for (int i : it->second)
-                    if ((found < 0 || i < found) && PointsClose(Vertices[static_cast<std::size_t>(i)].P, p, GeomEpsilon))
-                        found = i;
-            }
+        Cells_.ForNear(p, [&](int i) {
+            if ((found < 0 || i < found) && PointsClose(Vertices[static_cast<std::size_t>(i)].P, p, GeomEpsilon))
+                found = i;
+        });
         if (found >= 0) {
             QString &n = Vertices[static_cast<std::size_t>(found)].Name;
             n = mergeVertexNames(n, name);
             return;
         }
-        Cells_[key(cx, cy)].push_back(static_cast<int>(Vertices.size()));
+        Cells_.Add(p, static_cast<int>(Vertices.size()));
         Vertices.push_back({p, name});
     }
 
     std::vector<TVertex> Vertices;
 
 private:
-    // Cells larger than the distance at which points coincide.
-    static long long cell(double v)
-    {
-        const double c = std::floor(v / 1e-3);
-        return std::isfinite(c) ? static_cast<long long>(std::clamp(c, -1e15, 1e15)) : 0;
-    }
-    static std::uint64_t key(long long x, long long y)
-    {
-        return static_cast<std::uint64_t>(x) * 0x9E3779B97F4A7C15ull ^ static_cast<std::uint64_t>(y);
-    }
-    std::unordered_map<std::uint64_t, std::vector<int>> Cells_;
+    TPointCells Cells_;
 };
 
-// The polygon and the points (within the box) share area; boxes that do not
-// share area are passed over at once.
-bool overlaps(const TOrthoPoly &poly, const TFPoints &points, const TFRect &box)
+// The edges of a pool that a build may take again: by their end points (the
+// last such edge), else by their name (the first of several).  Made when the
+// build starts; an edge whose line the build changes is taken by then.
+class TEdgeLookup {
+public:
+    explicit TEdgeLookup(const TEdgeList &pool) : Pool_(pool)
+    {
+        for (int i = 0; i < pool.Count(); ++i) {
+            const TEdge &e = *pool.Edge(i);
+            Ends_.Add(e.Line.P1, i);
+            Ends_.Add(e.Line.P2, i);
+            ByName_[e.ID].push_back(i);
+        }
+    }
+
+    template <class F> int Find(const TFLine &line, F isFree) const
+    {
+        int found = -1;
+        Ends_.ForNear(line.P1, [&](int i) {
+            if (i > found && isFree(i) && Pool_.Edge(i)->SameEnds(line))
+                found = i;
+        });
+        if (found >= 0)
+            return found;
+        const auto named = ByName_.find(line.Name);
+        if (named != ByName_.end())
+            for (int i : named->second)
+                if (isFree(i))
+                    return i;
+        return -1;
+    }
+
+private:
+    const TEdgeList &Pool_;
+    TPointCells Ends_;
+    std::unordered_map<QString, std::vector<int>> ByName_;
+};
+
+// Boxes that do not share area hold no polygons that overlap.
+bool boxesMeet(const TFRect &a, const TFRect &b)
 {
-    const TFRect other = BoundingBox(poly.Points);
-    if (other.Left >= box.Right || box.Left >= other.Right || other.Bottom >= box.Top || box.Bottom >= other.Top)
-        return false;
-    return poly.Overlaps(points);
+    return a.Left < b.Right && b.Left < a.Right && a.Bottom < b.Top && b.Bottom < a.Top;
 }
 
 void reportPolyOverlap(const QString &argument)
@@ -149,8 +168,22 @@ void SourceOverlapCallback(TSourceList &, TSource *source)
         throw EOverlappingSource(text);
 }
 
+struct TConstruction_Path::TLookups {
+    // The members of the pools, and the polygons of this run.
+    std::unordered_set<const TOrthoPoly *> Pooled;
+    std::unordered_set<const TEdge *> PooledEdges;
+    std::unordered_set<const TOrthoPoly *> Current;
+    // The bounding boxes of the polygons of this run.
+    std::vector<TFRect> Boxes;
+    // The pooled polygons by ID (in pool order) and by their vertices.
+    bool PoolIndexed = false;
+    std::uint64_t PoolRevision = 0;
+    std::unordered_map<QString, std::vector<int>> PoolByID;
+    TPointCells PoolByPoint;
+};
+
 TConstruction_Path::TConstruction_Path(TGetCanvasFunc getCanvas)
-    : TCanvasPath(std::move(getCanvas)), Grid(MakeObj<TGrid2D>())
+    : TCanvasPath(std::move(getCanvas)), Grid(MakeObj<TGrid2D>()), Lookups_(std::make_unique<TLookups>())
 {
     Sources = std::make_unique<TSourceList>(
         [this](const TSource &s, TFRect &r) { GetSourceRect(s, r); },
@@ -195,33 +228,84 @@ void TConstruction_Path::ClosePath()
 
 void TConstruction_Path::Fill() { Stroke(); }
 
+void TConstruction_Path::poolEdge(TEdgeList &pool, TEdge *edge)
+{
+    if (Lookups_->PooledEdges.insert(edge).second)
+        pool.Add(edge);
+}
+
 void TConstruction_Path::poolCurrentEdges()
 {
     for (auto [current, pool] : {std::pair{&BoundaryEdges, &BoundaryPool}, std::pair{&InnerEdges, &InnerPool}}) {
         for (int i = 0; i < current->Count(); ++i)
-            if (pool->IndexOfEdge(current->Edge(i)) < 0)
-                pool->Add(current->Edge(i));
+            poolEdge(*pool, current->Edge(i));
         current->Clear();
     }
+}
+
+void TConstruction_Path::forgetPools()
+{
+    BoundaryEdges.Clear();
+    InnerEdges.Clear();
+    BoundaryPool.FreeAll();
+    InnerPool.FreeAll();
+    Polygons.Clear();
+    PolygonPool.Clear();
+    *Lookups_ = TLookups();
 }
 
 void TConstruction_Path::Reset()
 {
     poolCurrentEdges();
     for (int i = 0; i < Polygons.Count(); ++i)
-        if (PolygonPool.IndexOf(Polygons.GetPoly(i)) < 0)
+        if (Lookups_->Pooled.insert(Polygons.GetPoly(i)).second)
             PolygonPool.Add(Polygons.GetPoly(i));
     Polygons.Clear();
+    // Pooled polygons may have new points: the pool is indexed again.
+    Lookups_->Current.clear();
+    Lookups_->Boxes.clear();
+    Lookups_->PoolIndexed = false;
     CurrentPolygon = -1;
     TCanvasPath::Reset();
+}
+
+void TConstruction_Path::indexPool()
+{
+    TLookups &l = *Lookups_;
+    if (l.PoolIndexed && l.PoolRevision == PolygonPool.Revision())
+        return;
+    l.PoolByID.clear();
+    l.PoolByPoint.Clear();
+    for (int i = 0; i < PolygonPool.Count(); ++i) {
+        const TOrthoPoly &p = *PolygonPool.GetPoly(i);
+        l.PoolByID[p.ID].push_back(i);
+        for (const TFPoint &v : p.Points)
+            l.PoolByPoint.Add(v, i);
+    }
+    l.PoolIndexed = true;
+    l.PoolRevision = PolygonPool.Revision();
+}
+
+const std::vector<TFRect> &TConstruction_Path::currentBoxes()
+{
+    std::vector<TFRect> &boxes = Lookups_->Boxes;
+    if (boxes.size() != static_cast<std::size_t>(Polygons.Count())) {
+        boxes.clear();
+        for (int i = 0; i < Polygons.Count(); ++i)
+            boxes.push_back(BoundingBox(Polygons.GetPoly(i)->Points));
+    }
+    return boxes;
 }
 
 int TConstruction_Path::FindOverlap(const TFPoints &points, bool report)
 {
     const TFRect box = BoundingBox(points);
+    const std::vector<TFRect> &boxes = currentBoxes();
     for (int i = Polygons.Count() - 1; i >= 0; --i) {
+        if (!boxesMeet(boxes[static_cast<std::size_t>(i)], box))
+            continue;
         const TOrthoPoly &poly = *Polygons.GetPoly(i);
-        if (!overlaps(poly, points, box))
+        if (!poly.Overlaps(points))
             continue;
         if (report)
             reportPolyOverlap(u'(' + ShortName(poly.ID) + QStringLiteral(", ") + ShortName(Name) + u')');
@@ -237,13 +321,26 @@ TOrthoPoly *TConstruction_Path::strokePolygon()
         return nullptr;
     // Only pooled polygons that this run has not taken yet may be taken
     // again, so that polygons sharing a name (an import names them all
-    // "none") stay apart.
-    std::unordered_set<const TOrthoPoly *> taken;
-    for (int i = 0; i < Polygons.Count(); ++i)
-        taken.insert(Polygons.GetPoly(i));
-    const auto free = [&](int i) { return !taken.count(PolygonPool.GetPoly(i)); };
-    const int a = PolygonPool.IndexOfIDAmong(Name, free);
-    const int b = PolygonPool.IndexOfPoints(Points, free);
+    // "none") stay apart: by name the first of them, by points the last.
+    TLookups &l = *Lookups_;
+    if (l.Current.size() != static_cast<std::size_t>(Polygons.Count())) {
+        l.Current.clear();
+        for (int i = 0; i < Polygons.Count(); ++i)
+            l.Current.insert(Polygons.GetPoly(i));
+    }
+    indexPool();
+    const auto free = [&](int i) { return !l.Current.count(PolygonPool.GetPoly(i)); };
+    int a = -1, b = -1;
+    if (const auto named = l.PoolByID.find(Name); !Name.isEmpty() && named != l.PoolByID.end())
+        for (int i : named->second)
+            if (free(i)) {
+                a = i;
+                break;
+            }
+    l.PoolByPoint.ForNear(Points.front(), [&](int i) {
+        if (i > b && free(i) && TOrthoPolyList::SamePoints(*PolygonPool.GetPoly(i), Points))
+            b = i;
+    });
     IPtr<TOrthoPoly> poly;
     if (a < 0 && b < 0) {
         if (FindOverlap(Points, true) >= 0)
@@ -254,9 +351,10 @@ TOrthoPoly *TConstruction_Path::strokePolygon()
         poly = PolygonPool.GetPoly(std::max(a, b));
         poly->SetPoints(Points);
         const TFRect box = BoundingBox(Points);
+        const std::vector<TFRect> &boxes = currentBoxes();
         for (int i = 0; i < Polygons.Count(); ++i) {
             const TOrthoPoly &other = *Polygons.GetPoly(i);
-            if (overlaps(other, Points, box)) {
+            if (boxesMeet(boxes[static_cast<std::size_t>(i)], box) && other.Overlaps(Points)) {
                 reportPolyOverlap(u'(' + ShortName(Name) + u',' + ShortName(other.ID) + u')');
                 return nullptr;
             }
@@ -265,7 +363,10 @@ TOrthoPoly *TConstruction_Path::strokePolygon()
     poly->Color = Color;
     poly->LineWidth = RoundToInt(LineWidth);
     poly->ID = Name;
+    currentBoxes();
     Polygons.Add(poly.get());
+    l.Boxes.push_back(BoundingBox(poly->Points));
+    l.Current.insert(poly.get());
     return poly.get();
 }
 
@@ -379,7 +480,10 @@ void TConstruction_Path::BuildEdges()
 
     const TPolygonIndex &index = polygonIndex();
     const auto inSomePolygon = [&](const TFPoint &p) { return index.FirstHolding(p) >= 0; };
+    // Edges this build has taken are not taken again (segments of the same
+    // name stay apart).
     std::unordered_set<const TEdge *> taken;
+    const TEdgeLookup innerLookup(InnerPool), boundaryLookup(BoundaryPool);
     const int count = static_cast<int>(vertices.size());
 
     // One pass per direction: along is the coordinate that grows along the
@@ -459,11 +563,13 @@ void TConstruction_Path::BuildEdges()
             }
             TEdgeList &pool = inner ? InnerPool : BoundaryPool;
             TEdgeList &current = inner ? InnerEdges : BoundaryEdges;
-            const int found = pool.IndexOfAmong(segment, [&](int i) { return !taken.count(pool.Edge(i)); });
+            const int found =
+                (inner ? innerLookup : boundaryLookup).Find(segment, [&](int i) { return !taken.count(pool.Edge(i)); });
             TEdge *edge = found >= 0 ? pool.Edge(found) : nullptr;
             if (!edge) {
-                edge = new TEdge;
-                pool.Add(edge);
+                auto made = std::make_unique<TEdge>();
+                edge = made.get();
+                poolEdge(pool, made.release());
             }
             edge->SetLine(segment);
             current.Add(edge);

@@ -164,16 +164,25 @@ public:
     TRedrawHook RedrawHook;
 
 private:
+    struct TLookups;
+
     // The polygon made of the current points, or nullptr.
     TOrthoPoly *strokePolygon();
     const TPolygonIndex &polygonIndex();
+    // The bounding boxes of the current polygons, in their order.
+    const std::vector<TFRect> &currentBoxes();
+    void indexPool();
+    void poolEdge(TEdgeList &pool, TEdge *edge);
     void poolCurrentEdges();
+    // Empties the current lists and the pools.
+    void forgetPools();
     void loadSurfaces(const QString &section, TEdgeList &current, TEdgeList &pool, bool outer);
     void saveSurfaces(const QString &section, const TEdgeList &edges) const;
     void loadMaterials();
 
     TPolygonIndex Index_;
     std::uint64_t IndexRevision_ = ~std::uint64_t(0);
+    std::unique_ptr<TLookups> Lookups_;
 };
 
 // Reports that two sources overlap (with a source) or clears the message

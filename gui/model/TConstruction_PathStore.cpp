@@ -226,7 +226,7 @@ void TConstruction_Path::loadSurfaces(const QString &section, TEdgeList &current
                     edge->SetSurface(s.get());
                     break;
                 }
-            pool.Add(edge);
+            poolEdge(pool, edge);
             current.Add(edge);
         }
         loaded.Clear();
@@ -242,13 +242,8 @@ void TConstruction_Path::Load()
     MaterialFileNames.clear();
     LoadProblems.clear();
     // The loaded construction replaces everything this path held.
-    BoundaryEdges.Clear();
-    InnerEdges.Clear();
-    BoundaryPool.FreeAll();
-    InnerPool.FreeAll();
+    forgetPools();
     CavityEdges.FreeAll();
-    Polygons.Clear();
-    PolygonPool.Clear();
     Sources->Sources.clear();
     MaterialFiles.clear();
     CurrentPolygon = -1;

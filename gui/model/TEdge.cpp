@@ -23,17 +23,6 @@ TSurfaceStyle surfaceStyle()
 
 bool within(const TFPoint &a, const TFPoint &b) { return PointsClose(a, b, GeomEpsilon); }
 
-// The end points of the edge and of the line coincide, in either order (at
-// least two of the four pairs meet); an edge whose ends coincide never.
-bool sameEnds(const TEdge &edge, const TFLine &line)
-{
-    const TFLine &e = edge.Line;
-    if (within(e.P1, e.P2))
-        return false;
-    const int hits = within(line.P1, e.P1) + within(line.P1, e.P2) + within(line.P2, e.P1) + within(line.P2, e.P2);
-    return hits >= 2;
-}
-
 } // namespace
 
 TEdge::TEdge()
@@ -82,6 +71,16 @@ int TEdge::GetPenWidth() const
 {
     const TSurfaceStyle style = surfaceStyle();
     return Surface ? style.AssignedPenWidth : style.DefaultPenWidth;
+}
+
+bool TEdge::SameEnds(const TFLine &line) const
+{
+    // At least two of the four pairs of ends meet.
+    if (within(Line.P1, Line.P2))
+        return false;
+    const int hits =
+        within(line.P1, Line.P1) + within(line.P1, Line.P2) + within(line.P2, Line.P1) + within(line.P2, Line.P2);
+    return hits >= 2;
 }
 
 bool TEdge::Contains(const TEdge &other) const
@@ -166,7 +165,7 @@ int TEdgeList::IndexOfPoint(const TFPoint &point) const
 int TEdgeList::IndexOf(const TFLine &line) const
 {
     for (int i = Count() - 1; i >= 0; --i)
-        if (sameEnds(*Items_[static_cast<std::size_t>(i)], line))
+        if (Items_[static_cast<std::size_t>(i)]->SameEnds(line))
             return i;
     for (int i = Count() - 1; i >= 0; --i)
         if (Items_[static_cast<std::size_t>(i)]->ID == line.Name)
@@ -177,7 +176,7 @@ int TEdgeList::IndexOf(const TFLine &line) const
 int TEdgeList::IndexOfAmong(const TFLine &line, const TCandidate &candidate) const
 {
     for (int i = Count() - 1; i >= 0; --i)
-        if (candidate(i) && sameEnds(*Items_[static_cast<std::size_t>(i)], line))
+        if (candidate(i) && Items_[static_cast<std::size_t>(i)]->SameEnds(line))
             return i;
     for (int i = 0; i < Count(); ++i)
         if (candidate(i) && Items_[static_cast<std::size_t>(i)]->ID == line.Name)

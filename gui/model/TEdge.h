@@ -43,6 +43,9 @@ public:
     TColor GetColor() const;
     // The configured pen width of an edge with or without a surface.
     int GetPenWidth() const;
+    // The end points coincide with the line's, in either order (never for an
+    // edge whose ends coincide).
+    bool SameEnds(const TFLine &line) const;
     // The other edge lies within this one (both stored lower-left end first).
     bool Contains(const TEdge &other) const;
     // The segment in its colour and pen width (a selected edge in the

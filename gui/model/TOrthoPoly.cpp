@@ -155,18 +155,20 @@ TFPoint TOrthoPolyList::GetMaxCorner()
     return FPoint(MaxX_, MaxY_);
 }
 
+bool TOrthoPolyList::SamePoints(const TOrthoPoly &poly, const TFPoints &points)
+{
+    if (poly.Points.size() != points.size())
+        return false;
+    return std::all_of(points.begin(), points.end(), [&poly](const TFPoint &p) {
+        return std::any_of(poly.Points.begin(), poly.Points.end(), [&p](const TFPoint &v) { return within(p, v); });
+    });
+}
+
 int TOrthoPolyList::IndexOfPoints(const TFPoints &points, const TCandidate &candidate) const
 {
-    for (int i = Count() - 1; i >= 0; --i) {
-        const TOrthoPoly &poly = *Items_[static_cast<std::size_t>(i)];
-        if (poly.Points.size() != points.size() || (candidate && !candidate(i)))
-            continue;
-        const bool all = std::all_of(points.begin(), points.end(), [&poly](const TFPoint &p) {
-            return std::any_of(poly.Points.begin(), poly.Points.end(), [&p](const TFPoint &v) { return within(p, v); });
-        });
-        if (all)
+    for (int i = Count() - 1; i >= 0; --i)
+        if ((!candidate || candidate(i)) && SamePoints(*Items_[static_cast<std::size_t>(i)], points))
             return i;
-    }
     return -1;
 }
 

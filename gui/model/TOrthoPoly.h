@@ -99,8 +99,11 @@ public:
     TFPoint GetMaxCorner();
     void InvalidateBounds();
 
-    // The last polygon (among the candidates) with as many vertices, every
-    // given point within 1e-8 of one of its vertices; -1 when none.
+    // The polygon has as many vertices as there are points, and every point
+    // lies within 1e-8 of one of them.
+    static bool SamePoints(const TOrthoPoly &poly, const TFPoints &points);
+    // The last polygon (among the candidates) with the same points; -1 when
+    // none.
     int IndexOfPoints(const TFPoints &points, const TCandidate &candidate = {}) const;
     // The first polygon whose bounding rectangle holds the point moved by
     // (1e-6, 1e-6), borders included; -1 when none.
