@@ -60,6 +60,24 @@ QString materialName(TConstruction_Path &path, int polygon)
     return path.GetMaterial(polygon)->GetCaption().remove(u'*');
 }
 
+// The document's construction written into, or read from, a project file of
+// the XML encoding.
+void saveProject(TConstructionDocument &doc, const QString &file)
+{
+    OpenFiler(file, kFilerXML, kFilerModeWrite, QStringLiteral("Project"));
+    TFilerScope scope;
+    doc.Save();
+    scope.Close();
+}
+
+void loadProject(TConstructionDocument &doc, const QString &file)
+{
+    OpenFiler(file, kFilerXML, kFilerModeRead);
+    TFilerScope scope;
+    doc.Load();
+    scope.Close();
+}
+
 class Construction : public testing::Test {
 protected:
     void SetUp() override
@@ -278,15 +296,11 @@ TEST_F(Construction, RectanglesOfOneNameKeepTheirMaterialsAndSurfaces)
     EXPECT_EQ(path().PolygonPool.Count(), 3);
 
     const QString file = Env.Root + QStringLiteral("/project.xml");
-    OpenFiler(file, kFilerXML, kFilerModeWrite, QStringLiteral("Project"));
-    Doc.Save();
-    CloseFiler();
+    saveProject(Doc, file);
 
     TConstructionDocument reloaded;
     reloaded.Script = text;
-    OpenFiler(file, kFilerXML, kFilerModeRead);
-    reloaded.Load();
-    CloseFiler();
+    loadProject(reloaded, file);
     TConstruction_Path &p = reloaded.Path();
     ASSERT_EQ(p.GetPolyCount(), 3);
     EXPECT_EQ(materialName(p, 0), QString("Brick"));
@@ -393,9 +407,7 @@ TEST_F(Construction, SavedConstructionsFindTheirMaterialsAndSurfacesAgain)
     path().InnerEdges.Edge(0)->SetSurface(joint.get());
 
     const QString file = Env.Root + QStringLiteral("/project.xml");
-    OpenFiler(file, kFilerXML, kFilerModeWrite, QStringLiteral("Project"));
-    Doc.Save();
-    CloseFiler();
+    saveProject(Doc, file);
     EXPECT_EQ(XPath(file, "count(//Path/OuterSurfaces/Surface)"), std::to_string(path().BoundaryEdges.Count()));
     EXPECT_EQ(XPath(file, "string(//Path/OuterSurfaces/Attributes/Count)"), "2");
     EXPECT_EQ(XPath(file, "string(//Path/InnerSurfaces/Attributes/Attribute/Name)"), "Joint");
@@ -407,9 +419,7 @@ TEST_F(Construction, SavedConstructionsFindTheirMaterialsAndSurfacesAgain)
     ASSERT_TRUE(QFile::rename(Env.Cache + QStringLiteral("Brick.xml"), Env.Cache + QStringLiteral("OldBrick.xml")));
     TConstructionDocument reloaded;
     reloaded.Script = text;
-    OpenFiler(file, kFilerXML, kFilerModeRead);
-    reloaded.Load();
-    CloseFiler();
+    loadProject(reloaded, file);
     TConstruction_Path &p = reloaded.Path();
     ASSERT_EQ(p.GetPolyCount(), 2);
     EXPECT_EQ(materialName(p, 0), QString("Brick"));
@@ -439,9 +449,7 @@ TEST_F(Construction, SavedConstructionsFindTheirMaterialsAndSurfacesAgain)
 
     // The next save writes the brick under its own name again and removes
     // the renamed file.
-    OpenFiler(Env.Root + QStringLiteral("/second.xml"), kFilerXML, kFilerModeWrite, QStringLiteral("Project"));
-    reloaded.Save();
-    CloseFiler();
+    saveProject(reloaded, Env.Root + QStringLiteral("/second.xml"));
     EXPECT_FALSE(QFile::exists(Env.Cache + QStringLiteral("OldBrick.xml")));
     EXPECT_TRUE(QFile::exists(Env.Cache + QStringLiteral("Brick.xml")));
     EXPECT_EQ(p.GetMaterial(0)->XMaterialFilename, QString("Brick.xml"));
@@ -461,12 +469,8 @@ TEST_F(Construction, MaterialFilesThatCannotBeReadAreKept)
 
     const QString file = Env.Root + QStringLiteral("/project.xml");
     run(script({"10 mm 10 mm 0 mm 0 mm (a) r stroke"}));
-    OpenFiler(file, kFilerXML, kFilerModeWrite, QStringLiteral("Project"));
-    Doc.Save();
-    CloseFiler();
-    OpenFiler(file, kFilerXML, kFilerModeRead);
-    Doc.Load();
-    CloseFiler();
+    saveProject(Doc, file);
+    loadProject(Doc, file);
     SetMsgDlgProc({});
     ASSERT_EQ(path().LoadProblems.size(), 1);
     EXPECT_TRUE(path().LoadProblems[0].startsWith(QStringLiteral("Could not load material ") + Env.Cache +
@@ -474,9 +478,7 @@ TEST_F(Construction, MaterialFilesThatCannotBeReadAreKept)
         << path().LoadProblems[0].toStdString();
     ASSERT_FALSE(Doc.Messages().empty());
     EXPECT_EQ(Doc.Messages()[0].Text, path().LoadProblems[0]);
-    OpenFiler(file, kFilerXML, kFilerModeWrite, QStringLiteral("Project"));
-    Doc.Save();
-    CloseFiler();
+    saveProject(Doc, file);
     EXPECT_TRUE(QFile::exists(Env.Cache + QStringLiteral("old.m1d")));
     EXPECT_TRUE(QFile::exists(Env.Cache + QStringLiteral("notes.xml")));
 }
