@@ -287,8 +287,8 @@ bool TGrid1D::UpdateManual()
         // or whose power overflows would divide by zero or give no nodes.
         const double q = Factors_[static_cast<std::size_t>(j)];
         if (!(q > 0) || !std::isfinite(std::pow(q, n))) {
-            ReportGridStatus(GT().SInvalidValue + QStringLiteral(": ") + GetLayerName(j) + QStringLiteral(" ") +
-                                 Geometry[static_cast<std::size_t>(j)],
+            ReportGridStatus(GT().SInvalidValue + QStringLiteral(" (") + GetLayerName(j).trimmed() +
+                                 QStringLiteral(": ") + Geometry[static_cast<std::size_t>(j)] + u')',
                              gsl::Error);
             return false;
         }

@@ -162,7 +162,7 @@ TEST_F(Grids, FactorsThatDivideByZeroAreRefused)
         Status.clear();
         EXPECT_FALSE(g->Update()) << factor;
         ASSERT_EQ(Status.size(), 1u);
-        EXPECT_TRUE(Status[0].first.startsWith(QStringLiteral("Invalid Value"))) << Status[0].first.toStdString();
+        EXPECT_EQ(Status[0].first, QStringLiteral("Invalid Value (X-1a: ") + QString::fromLatin1(factor) + u')');
         EXPECT_EQ(Status[0].second, gsl::Error);
     }
     // A text that is no number changes nothing.
