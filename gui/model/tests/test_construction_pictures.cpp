@@ -156,3 +156,71 @@ TEST_F(ConstructionPictures, TheGeometryPageShowsEndPointsOnly)
     EXPECT_EQ(rgb(image, 30, 30), 0x000000u);
     EXPECT_EQ(ravotest::countPixels(image.copy(20, 29, 20, 3), qRgb(255, 0, 0)), 0);
 }
+
+TEST_F(ConstructionPictures, TheGridPageMarksTheSelectedHalfLayerAndSourcesNeedLayers)
+{
+    // 40 x 20 mm at 2 pixels per mm: x nodes every 10 mm (two elements per
+    // half-layer), y nodes at 0, 10 and 20 mm.
+    Doc.Script = DefaultConstructionScript() + QStringLiteral("\r\n40 mm 20 mm 0 mm 0 mm (a) r stroke");
+    Doc.RunScript();
+    TConstruction_Path &path = Doc.Path();
+    TSource *source = path.Sources->Add(sk::Heat);
+    source->Width = QStringLiteral("10");
+    source->Height = QStringLiteral("10");
+    source->ColorValue = 0x00FF00;
+    const auto draw = [&](std::uint8_t mode) {
+        QImage image(100, 80, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        VPainterCanvas canvas(&image);
+        TXForm form;
+        form.M11 = 2;
+        form.M22 = -2;
+        form.Dx = 10;
+        form.Dy = 70;
+        WorldXForm = form;
+        path.SetViewMode(mode);
+        path.Draw(canvas);
+        WorldXForm = TXForm();
+        return image;
+    };
+
+    // No grid layers yet: the sources page draws no source.
+    EXPECT_EQ(ravotest::countPixels(draw(vm::Sources), qRgb(0, 255, 0)), 0);
+
+    for (TGrid1D *g : {path.Grid->XGrid.get(), path.Grid->YGrid.get()})
+        g->SetMode(gm::Manual);
+    path.UpdateGrid();
+    path.Grid->XGrid->SetElements(0, 2);
+    path.Grid->XGrid->SetElements(1, 2);
+    path.Grid->YGrid->SetElements(0, 1);
+    path.Grid->YGrid->SetElements(1, 1);
+    ASSERT_TRUE(path.Grid->Update());
+    const QRgb selected = ToQColor(Env.Config->GetGridSelectedColor()).rgb() & 0xFFFFFF;
+    ASSERT_NE(selected, kGray);
+    ASSERT_NE(selected, kSilver);
+
+    struct Case {
+        int selectedX;
+        QRgb at10, at20, at30;  // the lines at x = 10, 20 and 30 mm
+    } cases[] = {
+        {-1, kSilver, kGray, kSilver},
+        {0, selected, kGray, kSilver},  // the end line of the selected half-layer stays gray
+        {1, kSilver, kGray, selected},
+    };
+    for (const Case &c : cases) {
+        path.Grid->SelectedX = c.selectedX;
+        const QImage image = draw(vm::Grid);
+        EXPECT_EQ(rgb(image, 30, 60), c.at10) << c.selectedX;
+        EXPECT_EQ(rgb(image, 50, 60), c.at20) << c.selectedX;
+        EXPECT_EQ(rgb(image, 70, 60), c.at30) << c.selectedX;
+    }
+    path.Grid->ClearSelection();
+
+    // With layers the source fills its snapped rectangle, 10 x 10 mm at the
+    // lower left corner, and keeps the snapped size.
+    const QImage sources = draw(vm::Sources);
+    EXPECT_EQ(rgb(sources, 20, 60), 0x00FF00u);
+    EXPECT_EQ(rgb(sources, 40, 40), 0xFFFFFFu);
+    EXPECT_DOUBLE_EQ(source->A, 10);
+    EXPECT_DOUBLE_EQ(source->B, 10);
+}
