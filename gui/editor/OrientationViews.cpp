@@ -27,7 +27,7 @@ QPoint turned(double x, double y, double a, QPoint c)
 TCompassView::TCompassView(QWidget *parent) : QWidget(parent)
 {
     setMouseTracking(true);
-    setMinimumSize(120, 120);
+    setFixedSize(160, 160);  // the compass is drawn with the half width as radius
 }
 
 void TCompassView::SetAngle(double angle)
@@ -88,7 +88,7 @@ void TCompassView::mouseMoveEvent(QMouseEvent *event)
 TSideView::TSideView(QWidget *parent) : QWidget(parent)
 {
     setMouseTracking(true);
-    setMinimumSize(120, 120);
+    setFixedSize(160, 160);
 }
 
 void TSideView::SetAngle(double angle)

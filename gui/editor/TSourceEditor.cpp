@@ -222,6 +222,9 @@ void TSourceEditor::LoadPreview(const QString &name)
         return;
     }
     Series1->clear();
+    // A file just made for editing holds nothing yet: an empty preview.
+    if (QFileInfo(path).size() == 0)
+        return;
     const std::vector<QPointF> points = SeriesStepPoints(ReadSourceSeries(path, name));
     Series1->replace(QList<QPointF>(points.begin(), points.end()));
     if (points.empty())
