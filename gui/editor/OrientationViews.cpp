@@ -24,16 +24,27 @@ QPoint turned(double x, double y, double a, QPoint c)
 
 } // namespace
 
-TCompassView::TCompassView(QWidget *parent) : QWidget(parent)
+TAngleView::TAngleView(QWidget *parent) : QWidget(parent)
 {
     setMouseTracking(true);
     setFixedSize(160, 160);  // the compass is drawn with the half width as radius
 }
 
-void TCompassView::SetAngle(double angle)
+void TAngleView::SetAngle(double angle)
 {
     Angle_ = angle;
     update();
+}
+
+void TAngleView::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::LeftButton && OnClick)
+        OnClick(event->position().toPoint());
+}
+
+void TAngleView::mouseMoveEvent(QMouseEvent *event)
+{
+    QToolTip::showText(event->globalPosition().toPoint(), Hint(event->position().toPoint()), this);
 }
 
 void TCompassView::paintEvent(QPaintEvent *)
@@ -72,29 +83,10 @@ void TCompassView::paintEvent(QPaintEvent *)
     p.drawPolygon(arrow);
 }
 
-void TCompassView::mouseReleaseEvent(QMouseEvent *event)
+QString TCompassView::Hint(QPoint at) const
 {
-    if (event->button() == Qt::LeftButton && OnClick)
-        OnClick(event->position().toPoint());
-}
-
-void TCompassView::mouseMoveEvent(QMouseEvent *event)
-{
-    const QPoint at = event->position().toPoint();
     const QPoint c = Centre();
-    QToolTip::showText(event->globalPosition().toPoint(), CompassHint(at.x(), at.y(), c.x(), c.y()), this);
-}
-
-TSideView::TSideView(QWidget *parent) : QWidget(parent)
-{
-    setMouseTracking(true);
-    setFixedSize(160, 160);
-}
-
-void TSideView::SetAngle(double angle)
-{
-    Angle_ = angle;
-    update();
+    return CompassHint(at.x(), at.y(), c.x(), c.y());
 }
 
 QPoint TSideView::Origin() const { return {px(margin()), px(height() - 2 * margin())}; }
@@ -144,17 +136,10 @@ void TSideView::paintEvent(QPaintEvent *)
     }
 }
 
-void TSideView::mouseReleaseEvent(QMouseEvent *event)
+QString TSideView::Hint(QPoint at) const
 {
-    if (event->button() == Qt::LeftButton && OnClick)
-        OnClick(event->position().toPoint());
-}
-
-void TSideView::mouseMoveEvent(QMouseEvent *event)
-{
-    const QPoint at = event->position().toPoint();
     const QPoint o = Origin();
-    QToolTip::showText(event->globalPosition().toPoint(), SideViewHint(at.x(), at.y(), o.x(), o.y()), this);
+    return SideViewHint(at.x(), at.y(), o.x(), o.y());
 }
 
 } // namespace ravo

@@ -13,54 +13,59 @@
 
 namespace ravo {
 
-class TCompassView : public QWidget {
+// A picture of one angle: a click reports the point, moving the mouse
+// shows the angle under it as a hint.
+class TAngleView : public QWidget {
     Q_OBJECT
 
 public:
-    explicit TCompassView(QWidget *parent = nullptr);
+    explicit TAngleView(QWidget *parent = nullptr);
 
-    // The drawing angle [rad]: (azimuth + 90°).
+    // The drawing angle [rad].
     void SetAngle(double angle);
     double Angle() const { return Angle_; }
-    // Half the width and height (integer division).
-    QPoint Centre() const { return {width() / 2, height() / 2}; }
 
     std::function<void(QPoint)> OnClick;
 
 protected:
-    void paintEvent(QPaintEvent *event) override;
+    virtual QString Hint(QPoint at) const = 0;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
 
-private:
     double Angle_ = 1.5707963267948966;
 };
 
-class TSideView : public QWidget {
+// The angle is (azimuth + 90°).
+class TCompassView : public TAngleView {
     Q_OBJECT
 
 public:
-    explicit TSideView(QWidget *parent = nullptr);
+    using TAngleView::TAngleView;
+    // Half the width and height (integer division).
+    QPoint Centre() const { return {width() / 2, height() / 2}; }
 
-    // The inclination [rad].
-    void SetAngle(double angle);
-    double Angle() const { return Angle_; }
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    QString Hint(QPoint at) const override;
+};
+
+// The angle is the inclination.
+class TSideView : public TAngleView {
+    Q_OBJECT
+
+public:
+    using TAngleView::TAngleView;
     // Where the surface turns: (m, height - 2m) with m = 0.065 s and s 0.88
     // of the smaller side.
     QPoint Origin() const;
 
-    std::function<void(QPoint)> OnClick;
-
 protected:
     void paintEvent(QPaintEvent *event) override;
-    void mouseReleaseEvent(QMouseEvent *event) override;
-    void mouseMoveEvent(QMouseEvent *event) override;
+    QString Hint(QPoint at) const override;
 
 private:
     double side() const { return 0.88 * std::min(width(), height()); }
     double margin() const { return 0.065 * side(); }
-
-    double Angle_ = 1.5707963267948966;
 };
 
 // The colours of the pictures.

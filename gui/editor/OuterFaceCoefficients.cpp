@@ -242,38 +242,40 @@ void TfrmOuterface::setupCoefficientsPage()
     onRainAbsorptionLine();
 }
 
+bool TfrmOuterface::showLine(TRowComboBox *list, std::initializer_list<TRavoEdit *> fields,
+                             const std::function<void(std::int32_t)> &storeKey)
+{
+    const TRowList &rows = list->Rows;
+    if (rows.Selected < 0)
+        return false;
+    const std::int32_t key = rows.SelectedKey();
+    storeKey(key);
+    // The values are taken before the fields' handlers write to the line.
+    QStringList values;
+    for (int i = 1; i <= int(fields.size()); ++i)
+        values << rows.SelectedValue(i);
+    int i = 0;
+    for (TRavoEdit *field : fields) {
+        field->setEnabled(key == kUserDefinedKey);
+        field->setText(values[i++]);
+    }
+    return true;
+}
+
 void TfrmOuterface::onHTCLine()
 {
-    if (CBHTC->Rows.Selected < 0)
-        return;
-    const std::int32_t key = CBHTC->Rows.SelectedKey();
-    WorkingCopy_->SetHTDBId(key);
-    EHTC->setEnabled(key == kUserDefinedKey);
-    EHTC->setText(CBHTC->Rows.SelectedValue(1));
-    onRainAbsorptionLine();
+    if (showLine(CBHTC, {EHTC}, [this](std::int32_t key) { WorkingCopy_->SetHTDBId(key); }))
+        onRainAbsorptionLine();
 }
 
 void TfrmOuterface::onRadiationLine()
 {
-    if (CBRadiationType->Rows.Selected < 0)
-        return;
-    const std::int32_t key = CBRadiationType->Rows.SelectedKey();
-    WorkingCopy_->SetRadiationDBId(key);
-    ERadAbs->setEnabled(key == kUserDefinedKey);
-    ERadEm->setEnabled(key == kUserDefinedKey);
-    const QString absorption = CBRadiationType->Rows.SelectedValue(1), emission = CBRadiationType->Rows.SelectedValue(2);
-    ERadAbs->setText(absorption);
-    ERadEm->setText(emission);
+    showLine(CBRadiationType, {ERadAbs, ERadEm}, [this](std::int32_t key) { WorkingCopy_->SetRadiationDBId(key); });
 }
 
 void TfrmOuterface::onGroundReflectionLine()
 {
-    if (CBGroundShortRefl->Rows.Selected < 0)
-        return;
-    const std::int32_t key = CBGroundShortRefl->Rows.SelectedKey();
-    WorkingCopy_->SetSRDBId(key);
-    EGSR->setEnabled(key == kUserDefinedKey);
-    EGSR->setText(CBGroundShortRefl->Rows.SelectedValue(1));
+    showLine(CBGroundShortRefl, {EGSR}, [this](std::int32_t key) { WorkingCopy_->SetSRDBId(key); });
 }
 
 void TfrmOuterface::onRadiationBalance()
@@ -305,12 +307,7 @@ void TfrmOuterface::onBetaChoice()
 
 void TfrmOuterface::onSdLine()
 {
-    if (CBSd->Rows.Selected < 0)
-        return;
-    const std::int32_t key = CBSd->Rows.SelectedKey();
-    WorkingCopy_->SetSdDBId(key);
-    ESD->setEnabled(key == kUserDefinedKey);
-    ESD->setText(CBSd->Rows.SelectedValue(1));
+    showLine(CBSd, {ESD}, [this](std::int32_t key) { WorkingCopy_->SetSdDBId(key); });
 }
 
 void TfrmOuterface::onRainAbsorptionLine()

@@ -299,14 +299,8 @@ void TfrmOuterface::onRainLoadLine()
     RainLoadIndex = rows.Selected;
     // In ASHRAE mode the fields hold FE and FD, which the rain-load line
     // must not overwrite.
-    if (CBAshraeRainEstimation->isChecked())
-        return;
-    const bool user = rows.SelectedKey() == kUserDefinedKey;
-    rvdR1->setEnabled(user);
-    rvdR2->setEnabled(user);
-    const QString r1 = rows.SelectedValue(1), r2 = rows.SelectedValue(2);
-    rvdR1->setText(r1);
-    rvdR2->setText(r2);
+    if (!CBAshraeRainEstimation->isChecked())
+        showLine(CBRainload, {rvdR1, rvdR2}, [](std::int32_t) {});
 }
 
 void TfrmOuterface::onR1()
@@ -343,12 +337,7 @@ void TfrmOuterface::onExposureCategory()
 
 void TfrmOuterface::onDepositionLine()
 {
-    const TRowList &rows = CBDepositionFactor->Rows;
-    if (rows.Selected < 0)
-        return;
-    rvdR2->setEnabled(rows.SelectedKey() == kUserDefinedKey);
-    rvdR2->setText(rows.SelectedValue(1));
-    WorkingCopy_->SetAshraeCategory(2, rows.SelectedKey());
+    showLine(CBDepositionFactor, {rvdR2}, [this](std::int32_t key) { WorkingCopy_->SetAshraeCategory(2, key); });
 }
 
 } // namespace ravo

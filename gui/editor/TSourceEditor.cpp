@@ -2,6 +2,7 @@
 
 #include "CacheFile.h"
 #include "ClimateDataConnector.h"
+#include "DialogButtons.h"
 #include "DialogHelp.h"
 #include "GlobalTexts.h"
 #include "IWeatherEditor.h"
@@ -132,15 +133,11 @@ TSourceEditor::TSourceEditor(QWidget *parent, TSource &source) : QDialog(parent)
     layout->addWidget(Panel4, 1);
     Panel4->hide();
 
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch(1);
     btnOk = new QPushButton(TranslateText(QStringLiteral("&Ok")), this);
     btnCancel = new QPushButton(TranslateText(QStringLiteral("&Cancel")), this);
     btnHelp = new QPushButton(TranslateText(QStringLiteral("&Help")), this);
     btnOk->setDefault(true);
-    for (QPushButton *b : {btnOk, btnCancel, btnHelp})
-        buttons->addWidget(b);
-    layout->addLayout(buttons);
+    layout->addLayout(ButtonRow({btnOk, btnCancel, btnHelp}));
 
     // The source's settings.
     rbConstant->setChecked(source.IsConstant);

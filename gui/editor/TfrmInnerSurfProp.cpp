@@ -1,5 +1,6 @@
 #include "TfrmInnerSurfProp.h"
 
+#include "DialogButtons.h"
 #include "DialogHelp.h"
 #include "MessageDialogs.h"
 #include "TColoredSpeedButton.h"
@@ -36,15 +37,11 @@ TfrmInnerSurfProp::TfrmInnerSurfProp(QWidget *parent) : QDialog(parent)
     SBColor->setFixedSize(40, 24);
     grid->addWidget(SBColor, 1, 1);
     layout->addLayout(grid);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch(1);
     BtnOK = new QPushButton(TranslateText(QStringLiteral("&OK")), this);
     BtnCancel = new QPushButton(TranslateText(QStringLiteral("&Cancel")), this);
     BtnHelp = new QPushButton(TranslateText(QStringLiteral("Help")), this);
     BtnOK->setDefault(true);
-    for (QPushButton *b : {BtnOK, BtnCancel, BtnHelp})
-        buttons->addWidget(b);
-    layout->addLayout(buttons);
+    layout->addLayout(ButtonRow({BtnOK, BtnCancel, BtnHelp}));
 
     connect(CBWall, &QCheckBox::clicked, this, [this](bool wall) { setSwatch(wall ? kWallColor : kNoWallColor); });
     connect(SBColor, &QToolButton::clicked, this, [this] {

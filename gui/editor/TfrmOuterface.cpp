@@ -1,6 +1,7 @@
 #include "TfrmOuterface.h"
 
 #include "ClimateDataConnector.h"
+#include "DialogButtons.h"
 #include "DialogHelp.h"
 #include "GlobalTexts.h"
 #include "IConfig.h"
@@ -134,15 +135,11 @@ TfrmOuterface::TfrmOuterface(QWidget *parent, IDBSQL *lists, IWeatherEditor *wea
     buildOrientationPage();
     Splitter1->setStretchFactor(1, 1);
 
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch(1);
     BtnOK = new QPushButton(TranslateText(QStringLiteral("&Assign")), this);
     BtnCancel = new QPushButton(TranslateText(QStringLiteral("&Close")), this);
     BtnHelp = new QPushButton(TranslateText(QStringLiteral("&Help")), this);
     BtnOK->setDefault(true);
-    for (QPushButton *b : {BtnOK, BtnCancel, BtnHelp})
-        buttons->addWidget(b);
-    layout->addLayout(buttons);
+    layout->addLayout(ButtonRow({BtnOK, BtnCancel, BtnHelp}));
     connect(BtnOK, &QPushButton::clicked, this, [this] { RunUserAction([this] { done(mr::OK); }); });
     connect(BtnCancel, &QPushButton::clicked, this, [this] { RunUserAction([this] { done(mr::Abort); }); });
     connect(BtnHelp, &QPushButton::clicked, this, [this] { ShowDialogHelp(this); });
@@ -383,6 +380,15 @@ void TfrmOuterface::SelectSurface(ICFDFace *surface)
         AssignedSurface_ = surface;
         AssignedIndex = SelectedIndex = nodeIndex(node);
     }
+    // The root of the assigned surface is drawn bold.
+    const bool updating = std::exchange(Updating, true);
+    for (int i = 0; i < TreeView1->topLevelItemCount(); ++i) {
+        QTreeWidgetItem *root = TreeView1->topLevelItem(i);
+        QFont font = root->font(0);
+        font.setBold(SurfaceOf(root) == AssignedSurface_.get());
+        root->setFont(0, font);
+    }
+    Updating = updating;
 }
 
 // Tree -----------------------------------------------------------------------------
@@ -462,9 +468,6 @@ QTreeWidgetItem *TfrmOuterface::addSurfaceNode(ICFDFace *surface)
     root->setFlags(root->flags() | Qt::ItemIsEditable);
     NodeSurfaces[root] = surface;
     setRootImage(root, surface->GetColor());
-    QFont font = root->font(0);
-    font.setBold(surface == AssignedSurface_.get());
-    root->setFont(0, font);
     if (surface->GetOutletBoundary() == 0)
         addPageNodes(root, surface);
     Updating = updating;

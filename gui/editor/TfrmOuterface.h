@@ -240,6 +240,11 @@ private:
     bool readEditorInto(IRavoClimate *climate, bool force);
 
     // Coefficients page.
+    // The selected line of a list into its fields: false without one; else
+    // its key is stored and the fields, enabled only for the user line, get
+    // the line's values 1, 2, ...
+    bool showLine(TRowComboBox *list, std::initializer_list<TRavoEdit *> fields,
+                  const std::function<void(std::int32_t)> &storeKey);
     void fillCoefficients();
     void setupCoefficientsPage();
     void onHTCLine();

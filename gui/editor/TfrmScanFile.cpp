@@ -1,5 +1,6 @@
 #include "TfrmScanFile.h"
 
+#include "DialogButtons.h"
 #include "DialogHelp.h"
 #include "GlobalTexts.h"
 #include "MessageDialogs.h"
@@ -81,14 +82,10 @@ TfrmScanFile::TfrmScanFile(QWidget *parent, TScanFile &scanFile) : QDialog(paren
     DrawGrid1->verticalHeader()->setDefaultSectionSize(kRowHeight);
     DrawGrid1->horizontalHeader()->setSectionsClickable(true);
     layout->addWidget(DrawGrid1, 1);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch(1);
     btnOK = new QPushButton(TranslateText(QStringLiteral("&Ok")), this);
     btnCancel = new QPushButton(TranslateText(QStringLiteral("&Cancel")), this);
     btnHelp = new QPushButton(TranslateText(QStringLiteral("&Help")), this);
-    for (QPushButton *b : {btnOK, btnCancel, btnHelp})
-        buttons->addWidget(b);
-    layout->addLayout(buttons);
+    layout->addLayout(ButtonRow({btnOK, btnCancel, btnHelp}));
 
     connect(DrawGrid1->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int section) {
         SelectedColumn = section + 1;

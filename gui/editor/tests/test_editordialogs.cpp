@@ -1,11 +1,11 @@
 // The allocation list, inner surface, source editor and column-file
 // dialogs driven offscreen, their questions answered by the test.
 #include "MessageRecorder.h"
+#include "NamedItem.h"
 #include "ModelTestEnv.h"
 #include "QtPrinters.h"
 #include "TCFDOuterFace.h"
 #include "TColoredSpeedButton.h"
-#include "TListItem.h"
 #include "TRavoEdit.h"
 #include "TSelectEditFileEdit.h"
 #include "TSourceEditor.h"
@@ -33,26 +33,12 @@ using namespace ravo;
 
 namespace {
 
-IPtr<IInterface> named(const QString &name)
-{
-    auto *item = MakeObj<TListItem>();
-    item->SetName(name);
-    return IPtr<IInterface>(static_cast<IListItem *>(item));
-}
-
 QStringList rows(QListWidget *list)
 {
     QStringList texts;
     for (int i = 0; i < list->count(); ++i)
         texts << list->item(i)->text();
     return texts;
-}
-
-void write(const QString &path, const QByteArray &bytes)
-{
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
 }
 
 } // namespace
@@ -63,14 +49,14 @@ TEST(AllocationDialog, NewCopyCancelAndDirections)
     TMessageRecorder messages;
     TItemList model, shown;
     for (const char *name : {"Brick", "Wood", "Concrete", "Glass", "Steel"})
-        model.push_back(named(QString::fromUtf8(name)));
+        model.push_back(NamedItem(QString::fromUtf8(name)));
     shown = model;
     TfrmSelCreIntf d;
     d.List.SetModelList(&model);
     d.List.SetShownList(&shown);
-    d.List.OnNew = [](IPtr<IInterface> &item) { item = named({}); };
+    d.List.OnNew = [](IPtr<IInterface> &item) { item = NamedItem({}); };
     d.List.OnCopy = [](IInterface *source, IPtr<IInterface> &copy) {
-        copy = named(dynamic_cast<IListItem *>(source)->GetName());
+        copy = NamedItem(NameOf(IPtr<IInterface>(source)));
     };
     d.List.SetAssigned(shown[0].get());
     d.show();
@@ -118,7 +104,7 @@ TEST(AllocationDialog, AssignNeedsASelectedRowAndDeleteAsks)
 {
     TTestCache env;
     TMessageRecorder messages;
-    TItemList model = {named(QStringLiteral("a")), named(QStringLiteral("b"))}, shown = model;
+    TItemList model = {NamedItem(QStringLiteral("a")), NamedItem(QStringLiteral("b"))}, shown = model;
     TfrmSelCreIntf d;
     d.List.SetModelList(&model);
     d.List.SetShownList(&shown);
@@ -189,7 +175,7 @@ TEST(SourceEditorDialog, PreviewStepCurveAndTheFileToEdit)
 {
     TTestCache env;
     TMessageRecorder messages;
-    write(env.Cache + QStringLiteral("series.txt"), "1 5\r\n3 7\r\n");
+    ravotest::writeFile((env.Cache + QStringLiteral("series.txt")).toStdString(), "1 5\r\n3 7\r\n");
     std::unique_ptr<TSource> heat = NewSource(sk::Heat);
     heat->Name = QStringLiteral("Heater");
     heat->IsConstant = false;
@@ -204,7 +190,7 @@ TEST(SourceEditorDialog, PreviewStepCurveAndTheFileToEdit)
     EXPECT_TRUE(messages.Texts.isEmpty()) << messages.Texts.join(u'\n').toStdString();
 
     // A file that is no two-column table: the preview says so and is empty.
-    write(env.Cache + QStringLiteral("three.txt"), "1 2 3\n4 5 6\n");
+    ravotest::writeFile((env.Cache + QStringLiteral("three.txt")).toStdString(), "1 2 3\n4 5 6\n");
     EXPECT_THROW(d.LoadPreview(QStringLiteral("three.txt")), Exception);
     EXPECT_TRUE(d.Series1->points().isEmpty());
     d.LoadPreview(QStringLiteral("gone.txt"));
@@ -292,7 +278,7 @@ TEST(ScanFileDialog, ClickingAColumnTitleSelectsIt)
 {
     TTestCache env;
     const QString file = env.Root + QStringLiteral("/table.txt");
-    write(file, "Time Value Other\r\nh W x\r\n1 2 3\r\n2 3 4\r\n3 4 5\r\n");
+    ravotest::writeFile(file.toStdString(), "Time Value Other\r\nh W x\r\n1 2 3\r\n2 3 4\r\n3 4 5\r\n");
     TScanFile::TCounts counts;
     TScanFile scan(file, counts);
     TfrmScanFile d(nullptr, scan);

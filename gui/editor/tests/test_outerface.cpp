@@ -169,6 +169,8 @@ TEST_F(SurfaceDialog, ClosingTheWindowRestoresTheDeletableList)
 {
     IPtr<ICFDFace> a = outer("a"), b = outer("b");
     TfrmOuterface &d = open({a, b}, {a}, a.get());
+    EXPECT_TRUE(node(a)->font(0).bold());  // the edge's surface
+    EXPECT_FALSE(node(b)->font(0).bold());
     EXPECT_TRUE(d.btnDel->isEnabled());
     QTest::mouseClick(d.btnDel, Qt::LeftButton);
     EXPECT_EQ(Messages.Texts.last(), QStringLiteral("Do you really want to delete \"a\"?"));

@@ -3,6 +3,7 @@
 // orientation page, the rain factors, the names of new items, the lists of
 // the allocation dialog and the files of the source editor.
 #include "MessageRecorder.h"
+#include "NamedItem.h"
 #include "ModelTestEnv.h"
 #include "OuterFaceRules.h"
 #include "QtPrinters.h"
@@ -10,7 +11,6 @@
 #include "TAllocationList.h"
 #include "TCFDOuterFace.h"
 #include "TDBSQL.h"
-#include "TListItem.h"
 #include "ItemNames.h"
 #include "GlobalTexts.h"
 
@@ -33,26 +33,10 @@ TRowList fixedLines(void (TDBSQL::*fill)(TLSLines &))
     return rows;
 }
 
-IPtr<IInterface> named(const QString &name)
-{
-    auto *item = MakeObj<TListItem>();
-    item->SetName(name);
-    return IPtr<IInterface>(static_cast<IListItem *>(item));
-}
-
-QString nameOf(const IPtr<IInterface> &item) { return dynamic_cast<IListItem *>(item.get())->GetName(); }
-
 QString readAll(const QString &path)
 {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QStringLiteral("<missing>");
-}
-
-void write(const QString &path, const QByteArray &bytes)
-{
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
 }
 
 } // namespace
@@ -223,7 +207,7 @@ TEST(AllocationList, NewCopyDeleteRenameAndClose)
     TMessageRecorder messages;
     TItemList model, shown;
     for (const char *name : {"e", "c", "a", "d", "b"})
-        model.push_back(named(QString::fromUtf8(name)));
+        model.push_back(NamedItem(QString::fromUtf8(name)));
     shown = model;
     TAllocationList list;
     list.SetModelList(&model);
@@ -236,16 +220,16 @@ TEST(AllocationList, NewCopyDeleteRenameAndClose)
 
     // Unnamed new objects: the count includes the new one.
     EXPECT_EQ(list.New(), -1);
-    list.OnNew = [](IPtr<IInterface> &item) { item = named({}); };
+    list.OnNew = [](IPtr<IInterface> &item) { item = NamedItem({}); };
     EXPECT_EQ(list.New(), 5);
     EXPECT_EQ(list.New(), 6);
     EXPECT_EQ(list.Name(5) + u' ' + list.Name(6), QStringLiteral("Item6 Item7"));
     EXPECT_EQ(model.size(), 7u);
 
     // Copies of Brick.
-    shown.push_back(named(QStringLiteral("Brick")));
+    shown.push_back(NamedItem(QStringLiteral("Brick")));
     list.OnCopy = [](IInterface *source, IPtr<IInterface> &copy) {
-        copy = named(dynamic_cast<IListItem *>(source)->GetName());
+        copy = NamedItem(NameOf(IPtr<IInterface>(source)));
     };
     const int brick = list.FindRow(QStringLiteral("Brick"));
     EXPECT_EQ(list.Name(list.Copy(brick)), QStringLiteral("Brick::1"));
@@ -257,7 +241,7 @@ TEST(AllocationList, NewCopyDeleteRenameAndClose)
     int result = mr::Cancel;
     EXPECT_TRUE(list.CloseQuery(result, 0));
     ASSERT_EQ(model.size(), 5u);
-    EXPECT_EQ(nameOf(model[0]), QStringLiteral("e"));
+    EXPECT_EQ(NameOf(model[0]), QStringLiteral("e"));
 
     // Renaming onto another row's name asks; "Yes to all" keeps the name.
     messages.Answer({mr::YesToAll, mr::NoToAll});
@@ -272,7 +256,7 @@ TEST(AllocationList, NewCopyDeleteRenameAndClose)
     EXPECT_TRUE(messages.Texts.isEmpty());
 
     // Deleting asks; the last row gives the selection to the new last row.
-    TItemList small = {named(QStringLiteral("x")), named(QStringLiteral("y"))}, smallShown = small;
+    TItemList small = {NamedItem(QStringLiteral("x")), NamedItem(QStringLiteral("y"))}, smallShown = small;
     TAllocationList two;
     two.SetModelList(&small);
     two.SetShownList(&smallShown);
@@ -297,7 +281,7 @@ TEST(AllocationList, TakingTheReferenceAway)
 {
     TTestCache env;
     TMessageRecorder messages;
-    TItemList model = {named(QStringLiteral("a"))}, shown = model;
+    TItemList model = {NamedItem(QStringLiteral("a"))}, shown = model;
     TAllocationList list;
     list.SetModelList(&model);
     list.SetShownList(&shown);
@@ -346,7 +330,7 @@ TEST(SourceEditing, FilesInTheCacheKeepToPlainNames)
     EXPECT_EQ(name, QStringLiteral("Heater.txt"));
     EXPECT_EQ(path, env.Cache + QStringLiteral("Heater.txt"));
     EXPECT_EQ(readAll(path), QString());
-    write(path, "1 5\n");
+    ravotest::writeFile(path.toStdString(), "1 5\n");
     EXPECT_EQ(SourceFileToEdit(name, QStringLiteral("Heater")), path);
     EXPECT_EQ(readAll(path), QStringLiteral("1 5\n"));  // an existing file stays
     for (const char *bad : {"../escape.txt", "sub/dir.txt"}) {
@@ -359,14 +343,14 @@ TEST(SourceEditing, FilesInTheCacheKeepToPlainNames)
 
     // Copies into the cache under the chosen file's own name.
     const QString outside = env.Root + QStringLiteral("/series.txt");
-    write(outside, "1 2\n");
+    ravotest::writeFile(outside.toStdString(), "1 2\n");
     EXPECT_EQ(CopyFileIntoCache(outside), std::optional<QString>(QStringLiteral("series.txt")));
     EXPECT_EQ(readAll(env.Cache + QStringLiteral("series.txt")), QStringLiteral("1 2\n"));
     EXPECT_TRUE(messages.Texts.isEmpty());
     // The same content again: no question.  Other content: asked first.
     EXPECT_TRUE(CopyFileIntoCache(outside).has_value());
     EXPECT_TRUE(messages.Texts.isEmpty());
-    write(outside, "1 3\n");
+    ravotest::writeFile(outside.toStdString(), "1 3\n");
     messages.Answer({mr::No, mr::Yes});
     EXPECT_FALSE(CopyFileIntoCache(outside).has_value());
     EXPECT_EQ(readAll(env.Cache + QStringLiteral("series.txt")), QStringLiteral("1 2\n"));
@@ -379,9 +363,9 @@ TEST(SourceEditing, FilesInTheCacheKeepToPlainNames)
 
     // The project file is never replaced, not even after a question.
     const QString project = env.Cache + QStringLiteral("ravo2d.xml");
-    write(project, "<project/>");
+    ravotest::writeFile(project.toStdString(), "<project/>");
     const QString foreign = env.Root + QStringLiteral("/Ravo2D.XML");
-    write(foreign, "<other/>");
+    ravotest::writeFile(foreign.toStdString(), "<other/>");
     EXPECT_THROW(CopyFileIntoCache(foreign), EFileError);
     EXPECT_EQ(readAll(project), QStringLiteral("<project/>"));
     EXPECT_THROW(CopyFileIntoCache(env.Root + QStringLiteral("/missing.txt")), EFileError);
