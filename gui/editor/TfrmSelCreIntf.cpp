@@ -98,26 +98,9 @@ TfrmSelCreIntf::TfrmSelCreIntf(QWidget *parent) : QDialog(parent)
         side->addWidget(b);
     layout->addLayout(side);
 
-    connect(BtnNew, &QPushButton::clicked, this, [this] {
-        RunUserAction([this] {
-            const int row = List.New();
-            if (row >= 0) {
-                Refill();
-                SelectRow(row);
-            }
-            updateButtons();
-        });
-    });
-    connect(BtnCopy, &QPushButton::clicked, this, [this] {
-        RunUserAction([this] {
-            const int row = List.Copy(SelectedRow());
-            if (row >= 0) {
-                Refill();
-                SelectRow(row);
-            }
-            updateButtons();
-        });
-    });
+    connect(BtnNew, &QPushButton::clicked, this, [this] { RunUserAction([this] { showAdded(List.New()); }); });
+    connect(BtnCopy, &QPushButton::clicked, this,
+            [this] { RunUserAction([this] { showAdded(List.Copy(SelectedRow())); }); });
     connect(BtnDel, &QPushButton::clicked, this, [this] {
         RunUserAction([this] {
             const int row = SelectedRow();
@@ -206,6 +189,15 @@ void TfrmSelCreIntf::renamed(QListWidgetItem *item)
         item->setText(List.Name(row));
         Filling = false;
     }
+}
+
+void TfrmSelCreIntf::showAdded(int row)
+{
+    if (row >= 0) {
+        Refill();
+        SelectRow(row);
+    }
+    updateButtons();
 }
 
 void TfrmSelCreIntf::updateButtons()

@@ -57,7 +57,8 @@ protected:
 
 private:
     void updateButtons();
-    void showRow(int row);
+    // The row of a new object (none: -1) shown and selected.
+    void showAdded(int row);
     void renamed(QListWidgetItem *item);
 
     bool Filling = false;
