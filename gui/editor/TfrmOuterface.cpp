@@ -154,28 +154,26 @@ TfrmOuterface::TfrmOuterface(QWidget *parent, IDBSQL *lists, IWeatherEditor *wea
     makeTemplates();
     fillLists(lists ? *lists : DBInterface() ? *DBInterface() : static_cast<IDBSQL &>(FixedLines));
     ShowPage(pgAdiabatic);
-    showSurface(nullptr);
-    SetDialogHelpContext(this, kHelpTree);
 
     // The weather editor lives in the climate page for the dialog's life.
     if (Editor.Available()) {
         LabelNoWeatherEditor->hide();
         Editor.Show(Panel12);
-        Editor.SetTabHandler([this](int width, int height) {
-            for (QWidget *w : {Panel12, Panel24, static_cast<QWidget *>(Memo1)}) {
-                if (width > 0)
-                    w->setMinimumWidth(width);
-                if (height > 0)
-                    w->setMinimumHeight(height);
-            }
-        });
+        Editor.SetTabHandler([this](int width, int height) { SetWeatherTabConstraints(width, height); });
         const QSize size = Editor.TabConstraints();
-        for (QWidget *w : {Panel12, Panel24, static_cast<QWidget *>(Memo1)}) {
-            if (size.width() > 0)
-                w->setMinimumWidth(size.width());
-            if (size.height() > 0)
-                w->setMinimumHeight(size.height());
-        }
+        SetWeatherTabConstraints(size.width(), size.height());
+    }
+    showSurface(nullptr);
+    SetDialogHelpContext(this, kHelpTree);
+}
+
+void TfrmOuterface::SetWeatherTabConstraints(int width, int height)
+{
+    for (QWidget *w : {Panel12, Panel24, static_cast<QWidget *>(Memo1)}) {
+        if (width > 0)
+            w->setMinimumWidth(width);
+        if (height > 0)
+            w->setMinimumHeight(height);
     }
 }
 

@@ -115,6 +115,9 @@ public:
     // The weather editor's climate into the working copy.
     void ReadClimateFromEditor();
     void SendClimateToEditor();
+    // The size the weather editor needs: a width or height above 0 becomes
+    // the least of the panels that hold the editor or replace it.
+    void SetWeatherTabConstraints(int width, int height);
 
     void done(int result) override;
 
