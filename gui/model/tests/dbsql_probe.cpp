@@ -33,16 +33,8 @@ void print(const char *name, const TLSLines &lines)
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    auto *host = new ravotest::TTestJavaHost;
-    host->RefCounted = false;
-    host->ProgramFiles = qEnvironmentVariable("ProgramFiles");
-    host->CommonData = qEnvironmentVariable("RAVO_TEST_COMMON_DATA");
-    SetJavaHost(host);
     QStringList reports;
-    SetMsgDlgProc([&reports](const QString &text, int, std::uint16_t, int) {
-        reports << text;
-        return mr::OK;
-    });
+    ravotest::TTestJavaHost &host = ravotest::InstallEnvironmentHost(reports);
 
     CreateDBInterface(JavaDatabase());
     IDBSQL *lists = DBInterface();
@@ -57,9 +49,7 @@ int main(int argc, char **argv)
     lists->GetLanguages(languages);
     std::printf("languages: %d\n", languages->GetCount());
     std::printf("usable: %d\n", dynamic_cast<TDBSQL *>(lists)->DatabaseUsable() ? 1 : 0);
-    reports << host->Errors;
-    for (const QString &r : reports)
-        std::printf("report: %s\n", r.toUtf8().constData());
+    ravotest::PrintReports(reports, host);
     std::fflush(stdout);
     FreeDBInterface();
     FinalizeJavaBridge();
