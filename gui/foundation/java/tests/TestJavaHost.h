@@ -3,10 +3,14 @@
 #pragma once
 
 #include "IJavaHost.h"
+#include "MessageDialogs.h"
+#include "RJNI.h"
 #include "TRefCounted.h"
 
 #include <QString>
 #include <QStringList>
+
+#include <cstdio>
 
 namespace ravotest {
 
@@ -44,5 +48,31 @@ public:
     }
     void Reserved() override {}
 };
+
+// For programs that a driver test runs in a prepared program folder: a host
+// for the whole process whose program and common data folders come from the
+// environment ("ProgramFiles", "RAVO_TEST_COMMON_DATA"), handed to the
+// bridge; the texts of the message boxes shown are added to reports.
+inline TTestJavaHost &InstallEnvironmentHost(QStringList &reports)
+{
+    auto *host = new TTestJavaHost;
+    host->RefCounted = false;
+    host->ProgramFiles = qEnvironmentVariable("ProgramFiles");
+    host->CommonData = qEnvironmentVariable("RAVO_TEST_COMMON_DATA");
+    ravo::SetJavaHost(host);
+    ravo::SetMsgDlgProc([&reports](const QString &text, int, std::uint16_t, int) {
+        reports << text;
+        return ravo::mr::OK;
+    });
+    return *host;
+}
+
+// Prints "report: <text>" for each message shown and each error the bridge
+// reported to the host, for the driver to read.
+inline void PrintReports(const QStringList &reports, const TTestJavaHost &host)
+{
+    for (const QString &r : reports + host.Errors)
+        std::printf("report: %s\n", r.toUtf8().constData());
+}
 
 } // namespace ravotest

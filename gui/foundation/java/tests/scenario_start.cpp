@@ -63,25 +63,15 @@ QString answers()
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    auto *host = new ravotest::TTestJavaHost;
-    host->RefCounted = false;
-    host->ProgramFiles = qEnvironmentVariable("ProgramFiles");
-    host->CommonData = qEnvironmentVariable("RAVO_TEST_COMMON_DATA");
-    SetJavaHost(host);
     QStringList reports;
-    SetMsgDlgProc([&reports](const QString &text, int, std::uint16_t, int) {
-        reports << text;
-        return mr::OK;
-    });
+    ravotest::TTestJavaHost &host = ravotest::InstallEnvironmentHost(reports);
     if (const char *jvm = std::getenv("RAVO_TEST_PRELOAD_JVM"); jvm && !preloadJvm(jvm)) {
         std::printf("preload failed\n");
         return 2;
     }
     const QString first = answers();
     const QString second = answers();
-    reports << host->Errors;
-    for (const QString &r : reports)
-        std::printf("report: %s\n", r.toUtf8().constData());
+    ravotest::PrintReports(reports, host);
     std::printf("answers: %s\n", first.toUtf8().constData());
     if (second != first)
         std::printf("second answers differ: %s\n", second.toUtf8().constData());
