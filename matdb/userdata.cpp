@@ -1,0 +1,168 @@
+#include "userdata.h"
+
+#include <sqlite3.h>
+
+namespace ravodb {
+
+const FamilyTables &tablesOf(Family family)
+{
+    static const FamilyTables material{"Material", "Material_Nr", "Materialcatalogue", "Material_Materialcatalogue",
+                                       MDB_HISTORY_MATERIAL};
+    static const FamilyTables construction{"Construction", "Construction_Nr", "Constructioncatalogue",
+                                           "Construction_Constructioncatalogue", MDB_HISTORY_CONSTRUCTION};
+    return family == Family::material ? material : construction;
+}
+
+UserChange::UserChange(MdbInstance &instance, const char *alias, const char *operation)
+    : hold_(instance.userLock), instance_(instance), alias_(alias), schema_(quoteIdentifier(alias)),
+      operation_(operation)
+{
+}
+
+UserChange::~UserChange()
+{
+    if (open_)
+        rollback(instance_, operation_);
+}
+
+int UserChange::start(bool checkSync)
+{
+    if (const int rc = begin(instance_, operation_); rc != 0) {
+        beginFailed_ = true;
+        return rc;
+    }
+    open_ = true;
+    MdbAttachment *attachment = userAttachment(instance_, alias_);
+    if (!checkSync || !attachment)
+        return MDB_OK;
+    // Inside the transaction no other process can add a version before this
+    // change is committed.
+    int32_t newest = 0;
+    if (const int rc = highestHistoryVersion(instance_, alias_, newest); rc != MDB_OK)
+        return rc;
+    if (newest != attachment->lastSeenVersion.load()) {
+        rollback(instance_, operation_);
+        open_ = false;
+        instance_.setMessage(format("RAVODB-Error: (%s) not synchronized", alias_.c_str()));
+        return MDB_E_SYNC;
+    }
+    return MDB_OK;
+}
+
+void UserChange::record(std::optional<int32_t> dataId, std::optional<int32_t> catalogId, int32_t flag)
+{
+    history_.push_back({dataId, catalogId, flag});
+}
+
+int UserChange::finish()
+{
+    int32_t first = 0, last = 0;
+    if (const int rc = appendHistory(instance_, alias_, history_, first, last); rc != MDB_OK)
+        return rc;
+    open_ = false;
+    if (const int rc = commit(instance_, operation_); rc != 0)
+        return rc;
+    if (MdbAttachment *attachment = userAttachment(instance_, alias_); attachment && !history_.empty())
+        noteOwnVersions(*attachment, first, last);
+    return MDB_OK;
+}
+
+int32_t getDataId(UserChange &change, int32_t id, Family family)
+{
+    const FamilyTables &t = tablesOf(family);
+    Statement st(&change.instance(), change.db(),
+                 format("select %s from %s where %s=?", t.keyColumn, change.table(t.elementTable).c_str(),
+                        t.keyColumn));
+    st.bind(1, id);
+    return st.next() ? id : 0;
+}
+
+int32_t newElementId(UserChange &change, Family family)
+{
+    const FamilyTables &t = tablesOf(family);
+    Statement st(&change.instance(), change.db(),
+                 format("select min(coalesce(min(%s), 0), 0) - 1 from %s", t.keyColumn,
+                        change.table(t.elementTable).c_str()));
+    return st.next() ? st.int32(0) : 0;
+}
+
+int removeDataCatalogRelations(UserChange &change, int32_t id, Family family)
+{
+    const FamilyTables &t = tablesOf(family);
+    Statement st(&change.instance(), change.db(),
+                 format("delete from %s where %s = ?", change.table(t.relationTable).c_str(),
+                        family == Family::material ? "material_nr" : "construction_nr"));
+    return st.bind(1, id).run();
+}
+
+int addDataCatalogRelations(UserChange &change, const int32_t *catalogs, int32_t count, int32_t id, Family family)
+{
+    if (count < 1 || !catalogs)
+        return MDB_OK;
+    const FamilyTables &t = tablesOf(family);
+    Statement st(&change.instance(), change.db(),
+                 format("insert into %s (%s, catalogue_nr) VALUES(?,?)", change.table(t.relationTable).c_str(),
+                        family == Family::material ? "material_nr" : "construction_nr"));
+    if (!st)
+        return st.resultCode();
+    for (int32_t i = 0; i < count; ++i) {
+        st.reset();
+        if (st.bind(1, id).bind(2, catalogs[i]).run() != SQLITE_OK)
+            return MDB_E_WRITE;
+    }
+    return MDB_OK;
+}
+
+std::vector<int32_t> getUserCatalogsById(MdbInstance &instance, const std::string &alias, int32_t id, Family family)
+{
+    const FamilyTables &t = tablesOf(family);
+    Statement st(&instance, instance.userDb,
+                 format("select Catalogue_nr from %s.%s where %s = ?", quoteIdentifier(alias).c_str(),
+                        t.relationTable, t.keyColumn));
+    st.bind(1, id);
+    std::vector<int32_t> ids;
+    while (st.next())
+        ids.push_back(st.int32(0));
+    return ids;
+}
+
+int32_t userSetFlag(MdbInstance &instance, const char *alias, std::optional<int32_t> elementId,
+                    std::optional<int32_t> catalogId, int32_t value, Family family)
+{
+    const FamilyTables &t = tablesOf(family);
+    const bool material = family == Family::material;
+    const bool catalogKind = catalogId && !elementId;
+    const char *routine = catalogKind ? (material ? "mdbUserFlagMaterialCatalog" : "mdbUserFlagConstructionCatalog")
+                                      : (material ? "mdbUserFlagMaterial" : "mdbUserFlagConstruction");
+    UserChange change(instance, alias, routine);
+    if (const int rc = change.start(false); rc != 0)
+        return rc;
+
+    // Removing a catalog flags its own row and every relation that points to
+    // it; an element, all its relations; one relation, that row.  All in one
+    // transaction.
+    std::vector<std::string> statements;
+    const std::string relations = change.table(t.relationTable);
+    if (catalogKind) {
+        statements.push_back(format("update %s set deleted=? where Catalogue_Nr=%d",
+                                    change.table(t.catalogTable).c_str(), *catalogId));
+        statements.push_back(format("update %s set deleted=? where Catalogue_Nr=%d", relations.c_str(), *catalogId));
+    } else if (!catalogId) {
+        statements.push_back(format("update %s set deleted=? where %s=%d", relations.c_str(), t.keyColumn, *elementId));
+    } else {
+        statements.push_back(format("update %s set deleted=? where %s=%d and Catalogue_Nr=%d", relations.c_str(),
+                                    t.keyColumn, *elementId, *catalogId));
+    }
+    for (const std::string &sql : statements) {
+        Statement st(&instance, change.db(), sql);
+        if (const int rc = st.bind(1, value).run(); rc != SQLITE_OK) {
+            instance.setMessage(format("RAVODB-Error (%s): %s", routine, sqlite3_errmsg(change.db())));
+            return rc;
+        }
+    }
+    change.record(elementId, catalogId,
+                  t.historyBit | (value != 0 ? MDB_HISTORY_REMOVED : MDB_HISTORY_RESTORED));
+    return change.finish();
+}
+
+} // namespace ravodb
