@@ -161,15 +161,18 @@ void noteOwnVersions(MdbAttachment &attachment, int32_t first, int32_t last)
         attachment.ownVersions.insert(v);
 }
 
+int pollPeriod(int answer)
+{
+    return answer < kShortestPeriod ? kDefaultPeriod : answer;
+}
+
 void createUpdateTimer(MdbAttachment &attachment, void *context, MdbUpdateCallback onUpdate)
 {
     if (!onUpdate)
         return;
     attachment.context = context;
     attachment.onUpdate = onUpdate;
-    int period = onUpdate(context, nullptr, nullptr, nullptr, MDB_ROW);
-    if (period < kShortestPeriod)
-        period = kDefaultPeriod;
+    const int period = pollPeriod(onUpdate(context, nullptr, nullptr, nullptr, MDB_ROW));
     if (attachment.timer == 0) {
         MdbAttachment *polled = &attachment;
         attachment.timer =

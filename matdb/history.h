@@ -48,6 +48,10 @@ int appendHistory(MdbInstance &instance, const std::string &alias, const std::ve
 // After the commit of versions first..last: the attachment's own versions.
 void noteOwnVersions(MdbAttachment &attachment, int32_t first, int32_t last);
 
+// The poll period for the callback's answer to the period query: answers
+// below 5000 ms mean 30000 ms.
+int pollPeriod(int answer);
+
 // Stores the callback, asks it for the period (answers below 5000 ms mean
 // 30000 ms) and starts the poll.  Nothing without a callback.
 void createUpdateTimer(MdbAttachment &attachment, void *context, MdbUpdateCallback onUpdate);
