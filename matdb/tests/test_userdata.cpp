@@ -450,10 +450,8 @@ TEST_F(MatdbUserData, ConstructionListingsRemoveRestoreAndDelete)
     ASSERT_EQ(saveConstruction(&user, {a}, {{wall, 1, 0.1, 1}}), 0);
     UserConstructions all = constructions(mdbUserFindAllConstructions);
     ASSERT_EQ(all.rows.size(), 3u);
-    for (const ConRow &r : all.rows) {
-        if (r.id == wall)
-            EXPECT_EQ(r.catalogs.size(), 2u);
-    }
+    for (const ConRow &r : all.rows)
+        EXPECT_EQ(r.catalogs.size(), r.id == wall ? 2u : 1u) << r.id;
 
     ASSERT_EQ(mdbUserRemoveConstruction(h_, kUser, wall), 0);
     EXPECT_EQ(constructions(mdbUserFindAllConstructions).ids(), std::vector<int>{user});
