@@ -41,10 +41,10 @@ int32_t saveConstruction(MdbInstance &instance, const char *alias, int32_t *idVa
     UserChange change(instance, alias, "mdbUserSaveConstructionS");
     if (const int rc = change.start(true); rc != 0)
         return rc;
-    int32_t id = idVar ? getDataId(change, *idVar, Family::construction) : 0;
-    const bool existing = id != 0;
-    if (!existing && (id = newElementId(change, Family::construction)) == 0)
-        return MDB_E_OPEN;
+    int32_t id = 0;
+    bool existing = false;
+    if (const int rc = chooseElementId(change, idVar, Family::construction, id, existing); rc != MDB_OK)
+        return rc;
     {
         Statement row(&instance, change.db(),
                       format("%s into %s (Construction_Nr,Name,Info_Text,RT_Value,Frame_Construction,`Deleted`,"
@@ -80,53 +80,14 @@ int32_t saveConstruction(MdbInstance &instance, const char *alias, int32_t *idVa
                 return MDB_E_WRITE;
         }
     }
-    if (!catalogs || catalogCount < 1)
-        return MDB_E_NO_CATALOG;
-    if (const int rc = removeDataCatalogRelations(change, id, Family::construction); rc != SQLITE_OK)
-        return rc;
-    if (const int rc = addDataCatalogRelations(change, catalogs, catalogCount, id, Family::construction);
-        rc != MDB_OK)
-        return rc;
-
-    const int32_t flag = MDB_HISTORY_CONSTRUCTION | (existing ? MDB_HISTORY_CHANGED : MDB_HISTORY_NEW);
-    for (int32_t i = 0; i < catalogCount; ++i)
-        change.record(id, catalogs[i], flag);
-    if (const int rc = change.finish(); rc != 0)
-        return rc;
-    if (idVar)
-        *idVar = id;
-    return MDB_OK;
+    return fileSavedElement(change, id, existing, catalogCount, catalogs, Family::construction, idVar);
 }
 
 int32_t deleteConstruction(MdbInstance &instance, const char *alias, int32_t id)
 {
-    UserChange change(instance, alias, "mdbUserDeleteConstruction");
-    if (id == 0) {
-        instance.setMessage(format("RAVODB-Error (UserDeleteConstruction): data set with key %d does not exist", id));
-        return MDB_E_NOT_FOUND;
-    }
-    if (const int rc = change.start(true); rc != 0)
-        return rc;
-    // A failure among these makes the last delete fail on its foreign key.
-    removeDataCatalogRelations(change, id, Family::construction);
-    {
-        Statement erase(&instance, change.db(),
-                        format("delete from %s where Construction_Nr=%d", change.table("Construction_Material").c_str(),
-                               id));
-        erase.run();
-    }
-    Statement erase(&instance, change.db(), "delete from " + change.table("Construction") + " where Construction_Nr=?");
-    if (!erase)
-        return MDB_E_OPEN;
-    if (const int rc = erase.bind(1, id).run(); rc != SQLITE_OK)
-        return rc == SQLITE_CONSTRAINT ? rc : MDB_E_OPEN;
-    if (sqlite3_changes(change.db()) != 1) {
-        instance.setMessage(
-            format("RAVODB-Error (UserDeleteConstruction): \tdata set with key %d does not exist", id));
-        return MDB_E_NOT_FOUND;
-    }
-    change.record(id, std::nullopt, MDB_HISTORY_CONSTRUCTION | MDB_HISTORY_DELETED);
-    return change.finish();
+    // Layers of other constructions that name it stay.
+    return deleteElement(instance, alias, id, Family::construction, {"Construction_Material"},
+                         "mdbUserDeleteConstruction", "UserDeleteConstruction");
 }
 
 // The layers of construction id by ascending position.

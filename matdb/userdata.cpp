@@ -86,6 +86,67 @@ int32_t newElementId(UserChange &change, Family family)
     return st.next() ? st.int32(0) : 0;
 }
 
+int chooseElementId(UserChange &change, const int32_t *idVar, Family family, int32_t &id, bool &existing)
+{
+    id = idVar ? getDataId(change, *idVar, family) : 0;
+    existing = id != 0;
+    if (!existing && (id = newElementId(change, family)) == 0)
+        return MDB_E_OPEN;
+    return MDB_OK;
+}
+
+int32_t fileSavedElement(UserChange &change, int32_t id, bool existing, int32_t catalogCount,
+                         const int32_t *catalogs, Family family, int32_t *idVar)
+{
+    if (!catalogs || catalogCount < 1)
+        return MDB_E_NO_CATALOG;
+    // Every earlier relation goes, removed ones included.
+    if (const int rc = removeDataCatalogRelations(change, id, family); rc != SQLITE_OK)
+        return rc;
+    if (const int rc = addDataCatalogRelations(change, catalogs, catalogCount, id, family); rc != MDB_OK)
+        return rc;
+    const int32_t flag = tablesOf(family).historyBit | (existing ? MDB_HISTORY_CHANGED : MDB_HISTORY_NEW);
+    for (int32_t i = 0; i < catalogCount; ++i)
+        change.record(id, catalogs[i], flag);
+    if (const int rc = change.finish(); rc != 0)
+        return rc;
+    if (idVar)
+        *idVar = id;
+    return MDB_OK;
+}
+
+int32_t deleteElement(MdbInstance &instance, const char *alias, int32_t id, Family family,
+                      std::initializer_list<const char *> parts, const char *operation, const char *label)
+{
+    const FamilyTables &t = tablesOf(family);
+    UserChange change(instance, alias, operation);
+    if (id == 0) {
+        instance.setMessage(format("RAVODB-Error (%s): data set with key %d does not exist", label, id));
+        return MDB_E_NOT_FOUND;
+    }
+    if (const int rc = change.start(true); rc != 0)
+        return rc;
+    // A failure among these makes the last delete fail on its foreign keys.
+    removeDataCatalogRelations(change, id, family);
+    for (const char *table : parts) {
+        Statement erase(&instance, change.db(),
+                        format("delete from %s where %s=?", change.table(table).c_str(), t.keyColumn));
+        erase.bind(1, id).run();
+    }
+    Statement erase(&instance, change.db(),
+                    format("delete from %s where %s=?", change.table(t.elementTable).c_str(), t.keyColumn));
+    if (!erase)
+        return MDB_E_OPEN;
+    if (const int rc = erase.bind(1, id).run(); rc != SQLITE_OK)
+        return rc == SQLITE_CONSTRAINT ? rc : MDB_E_OPEN;
+    if (sqlite3_changes(change.db()) != 1) {
+        instance.setMessage(format("RAVODB-Error (%s): \tdata set with key %d does not exist", label, id));
+        return MDB_E_NOT_FOUND;
+    }
+    change.record(id, std::nullopt, t.historyBit | MDB_HISTORY_DELETED);
+    return change.finish();
+}
+
 int removeDataCatalogRelations(UserChange &change, int32_t id, Family family)
 {
     const FamilyTables &t = tablesOf(family);

@@ -9,6 +9,7 @@
 #include "sqlexec.h"
 
 #include <cstdint>
+#include <initializer_list>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -107,6 +108,24 @@ int32_t getDataId(UserChange &change, int32_t id, Family family);
 // an empty table), never above -1; 0 when it cannot be read (the error text
 // is then set).
 int32_t newElementId(UserChange &change, Family family);
+
+// The number a save writes, chosen inside the change's transaction: the
+// caller's when it names an element of the table (existing), else a new
+// one.  0, or -21 when no new number can be read.
+int chooseElementId(UserChange &change, const int32_t *idVar, Family family, int32_t &id, bool &existing);
+
+// The end of a save: files the element in exactly the listed catalogs (none
+// of them removed), records one History row per catalog, commits and writes
+// the number into the caller's variable.  0, -10 without catalogs, -13 for a
+// relation that cannot be written, or the failing code.
+int32_t fileSavedElement(UserChange &change, int32_t id, bool existing, int32_t catalogCount,
+                         const int32_t *catalogs, Family family, int32_t *idVar);
+
+// Deletes an element with its catalog relations and the rows of parts
+// (tables keyed by the element's number).  label names the operation in
+// the error texts ("UserDeleteMaterial").
+int32_t deleteElement(MdbInstance &instance, const char *alias, int32_t id, Family family,
+                      std::initializer_list<const char *> parts, const char *operation, const char *label);
 
 // Deletes every catalog relation of an element: 0 or the SQLite code.
 int removeDataCatalogRelations(UserChange &change, int32_t id, Family family);

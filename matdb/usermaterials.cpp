@@ -63,10 +63,10 @@ int32_t saveMaterial(MdbInstance &instance, const char *alias, int32_t *idVar, i
 
     // The number is chosen inside the transaction: a new element gets a
     // plain insert, so that two writers can never share a number.
-    int32_t id = idVar ? getDataId(change, *idVar, Family::material) : 0;
-    const bool existing = id != 0;
-    if (!existing && (id = newElementId(change, Family::material)) == 0)
-        return MDB_E_OPEN;
+    int32_t id = 0;
+    bool existing = false;
+    if (const int rc = chooseElementId(change, idVar, Family::material, id, existing); rc != MDB_OK)
+        return rc;
 
     {
         Statement row(&instance, change.db(),
@@ -119,52 +119,14 @@ int32_t saveMaterial(MdbInstance &instance, const char *alias, int32_t *idVar, i
         if (const int rc = insertFun(change, id, m->functions[f], kFunctionNumbers[f]); rc != MDB_OK)
             return rc;
 
-    if (!catalogs || catalogCount < 1)
-        return MDB_E_NO_CATALOG;
-    // Every earlier relation goes, removed ones included: a save files the
-    // material in exactly the listed catalogs, none of them removed.
-    if (const int rc = removeDataCatalogRelations(change, id, Family::material); rc != SQLITE_OK)
-        return rc;
-    if (const int rc = addDataCatalogRelations(change, catalogs, catalogCount, id, Family::material); rc != MDB_OK)
-        return rc;
-
-    const int32_t flag = MDB_HISTORY_MATERIAL | (existing ? MDB_HISTORY_CHANGED : MDB_HISTORY_NEW);
-    for (int32_t i = 0; i < catalogCount; ++i)
-        change.record(id, catalogs[i], flag);
-    if (const int rc = change.finish(); rc != 0)
-        return rc;
-    if (idVar)
-        *idVar = id;
-    return MDB_OK;
+    return fileSavedElement(change, id, existing, catalogCount, catalogs, Family::material, idVar);
 }
 
 int32_t deleteMaterial(MdbInstance &instance, const char *alias, int32_t id)
 {
-    UserChange change(instance, alias, "mdbUserDeleteMaterial");
-    if (id == 0) {
-        instance.setMessage(format("RAVODB-Error (UserDeleteMaterial): data set with key %d does not exist", id));
-        return MDB_E_NOT_FOUND;
-    }
-    if (const int rc = change.start(true); rc != 0)
-        return rc;
-    // A failure among these makes the last delete fail on its foreign keys.
-    removeDataCatalogRelations(change, id, Family::material);
-    for (const char *table : {"Material_Thickness", "Material_Materialfunction", "Material_Quantity"}) {
-        Statement erase(&instance, change.db(), "delete from " + change.table(table) + " where material_nr = ?");
-        erase.bind(1, id).run();
-    }
-    Statement erase(&instance, change.db(), "delete from " + change.table("Material") + " where Material_Nr=?");
-    if (!erase)
-        return MDB_E_OPEN;
-    if (const int rc = erase.bind(1, id).run(); rc != SQLITE_OK)
-        return rc == SQLITE_CONSTRAINT ? rc : MDB_E_OPEN;
-    if (sqlite3_changes(change.db()) != 1) {
-        instance.setMessage(
-            format("RAVODB-Error (UserDeleteMaterial): \tdata set with key %d does not exist", id));
-        return MDB_E_NOT_FOUND;
-    }
-    change.record(id, std::nullopt, MDB_HISTORY_MATERIAL | MDB_HISTORY_DELETED);
-    return change.finish();
+    return deleteElement(instance, alias, id, Family::material,
+                         {"Material_Thickness", "Material_Materialfunction", "Material_Quantity"},
+                         "mdbUserDeleteMaterial", "UserDeleteMaterial");
 }
 
 // The quantities, thickness list and functions of one material into m.

@@ -139,6 +139,25 @@ std::vector<std::string> Materials::names() const
     return out;
 }
 
+namespace {
+
+// Records a row, or counts the closing call after checking that it carries
+// endId and no record.
+template <class Self, class Record, class Row>
+void collect(Self *self, int32_t id, const Record *record, int32_t flag, int endId, Row (*rowOf)(int, const Record *))
+{
+    if (flag == MDB_END) {
+        EXPECT_EQ(id, endId);
+        EXPECT_EQ(record, nullptr);
+        ++self->ends;
+        return;
+    }
+    EXPECT_EQ(flag, MDB_ROW);
+    self->add(rowOf(id, record));
+}
+
+} // namespace
+
 MatRow matRowOf(int id, const MdbMat *m)
 {
     MatRow r{id, m->name, m->info, m->productInfo, m->color, m->isProduct, m->manufacturer_nr, m->date, m->update,
@@ -160,15 +179,7 @@ ConRow conRowOf(int id, const MdbCon *c)
 
 void Materials::onMaterial(void *context, int32_t id, const MdbMat *m, int32_t flag)
 {
-    auto *self = static_cast<Materials *>(context);
-    if (flag == MDB_END) {
-        EXPECT_EQ(id, 0);
-        EXPECT_EQ(m, nullptr);
-        ++self->ends;
-        return;
-    }
-    EXPECT_EQ(flag, MDB_ROW);
-    self->add(matRowOf(id, m));
+    collect(static_cast<Materials *>(context), id, m, flag, 0, matRowOf);
 }
 
 void Catalogs::onCatalog(void *context, int32_t id, int32_t parentId, const char *name, const char *info,
@@ -189,15 +200,7 @@ void Catalogs::onCatalog(void *context, int32_t id, int32_t parentId, const char
 
 void Constructions::onConstruction(void *context, int32_t id, const MdbCon *c, int32_t flag)
 {
-    auto *self = static_cast<Constructions *>(context);
-    if (flag == MDB_END) {
-        EXPECT_EQ(id, 0);
-        EXPECT_EQ(c, nullptr);
-        ++self->ends;
-        return;
-    }
-    EXPECT_EQ(flag, MDB_ROW);
-    self->add(conRowOf(id, c));
+    collect(static_cast<Constructions *>(context), id, c, flag, 0, conRowOf);
 }
 
 void UserCatalogs::onCatalog(void *context, const char *alias, int32_t id, int32_t parentId, const char *name,
@@ -220,14 +223,7 @@ void UserMaterials::onMaterial(void *context, const char *alias, int32_t id, con
 {
     auto *self = static_cast<UserMaterials *>(context);
     self->aliases.push_back(alias);
-    if (flag == MDB_END) {
-        EXPECT_EQ(id, -1);
-        EXPECT_EQ(m, nullptr);
-        ++self->ends;
-        return;
-    }
-    EXPECT_EQ(flag, MDB_ROW);
-    self->add(matRowOf(id, m));
+    collect(self, id, m, flag, -1, matRowOf);
 }
 
 void UserConstructions::onConstruction(void *context, const char *alias, int32_t id, const MdbCon *c,
@@ -235,14 +231,7 @@ void UserConstructions::onConstruction(void *context, const char *alias, int32_t
 {
     auto *self = static_cast<UserConstructions *>(context);
     self->aliases.push_back(alias);
-    if (flag == MDB_END) {
-        EXPECT_EQ(id, 0);
-        EXPECT_EQ(c, nullptr);
-        ++self->ends;
-        return;
-    }
-    EXPECT_EQ(flag, MDB_ROW);
-    self->add(conRowOf(id, c));
+    collect(self, id, c, flag, 0, conRowOf);
 }
 
 int32_t Updates::onUpdate(void *context, const char *alias, const int32_t *dataId, const int32_t *catalogId,
