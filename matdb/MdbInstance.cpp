@@ -148,6 +148,12 @@ int32_t e_instance(MdbHandle handle)
     return MDB_E_INSTANCE;
 }
 
+int32_t e_sync(MdbInstance &instance, const std::string &alias)
+{
+    instance.setMessage(format("RAVODB-Error: (%s) not synchronized", alias.c_str()));
+    return MDB_E_SYNC;
+}
+
 MdbHandle registerInstance(InstancePtr instance)
 {
     Registry &r = registry();

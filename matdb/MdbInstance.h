@@ -104,6 +104,9 @@ InstancePtr getDB(MdbHandle handle);
 // Sets the global error text "no such instance" for handle; returns -1.
 int32_t e_instance(MdbHandle handle);
 
+// Sets the instance's error text "not synchronized" for alias; returns -35.
+int32_t e_sync(MdbInstance &instance, const std::string &alias);
+
 // The lock held for the whole of an open and of the removal in a close, so
 // that opens and closes in several threads follow one another.
 std::mutex &globalLock();

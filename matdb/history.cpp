@@ -107,10 +107,7 @@ int createHistoryTable(MdbInstance &instance, MdbAttachment &attachment)
     const int created = create.run();
 
     // Changes made before the attach are not reported.
-    int32_t newest = 0;
-    if (highestHistoryVersion(instance, attachment.alias, newest) != MDB_OK)
-        newest = 0;
-    attachment.lastSeenVersion = newest;
+    const int32_t newest = setInitialHistoryVersion(instance, attachment);
 
     if (created == SQLITE_OK && newest <= 0) {
         Statement seed(&instance, instance.userDb,
@@ -126,7 +123,27 @@ int createHistoryTable(MdbInstance &instance, MdbAttachment &attachment)
     return purge.bind(1, newest).run();
 }
 
-int appendHistory(MdbInstance &instance, const std::string &alias, const std::vector<HistoryChange> &changes,
+int32_t setInitialHistoryVersion(MdbInstance &instance, MdbAttachment &attachment)
+{
+    int32_t newest = 0;
+    if (highestHistoryVersion(instance, attachment.alias, newest) != MDB_OK)
+        newest = 0;
+    attachment.lastSeenVersion = newest;
+    return newest;
+}
+
+int checkHistoryVersion(MdbInstance &instance, const std::string &alias)
+{
+    MdbAttachment *attachment = userAttachment(instance, alias);
+    if (!attachment)
+        return MDB_OK;
+    int32_t newest = 0;
+    if (const int rc = highestHistoryVersion(instance, alias, newest); rc != MDB_OK)
+        return rc;
+    return newest == attachment->lastSeenVersion.load() ? MDB_OK : e_sync(instance, alias);
+}
+
+int updateHistory(MdbInstance &instance, const std::string &alias, const std::vector<HistoryChange> &changes,
                   int32_t &first, int32_t &last)
 {
     int32_t version = 0;

@@ -39,10 +39,19 @@ int createHistoryTable(MdbInstance &instance, MdbAttachment &attachment);
 // cannot be read, with the error text set.
 int highestHistoryVersion(MdbInstance &instance, const std::string &alias, int32_t &version);
 
+// Reads the highest version (0 when there is none or it cannot be read) and
+// makes it the attachment's last seen version; returns it.
+int32_t setInitialHistoryVersion(MdbInstance &instance, MdbAttachment &attachment);
+
+// Inside the caller's transaction: 0 when the attachment has seen the
+// newest version of the file (or alias has no attachment), -35 with the
+// error text set when it has not, -21 when the History cannot be read.
+int checkHistoryVersion(MdbInstance &instance, const std::string &alias);
+
 // Appends the rows inside the caller's transaction, with the versions after
 // the highest one; first and last receive the versions written.  0, or -21
 // or an SQLite code with the error text set.
-int appendHistory(MdbInstance &instance, const std::string &alias, const std::vector<HistoryChange> &changes,
+int updateHistory(MdbInstance &instance, const std::string &alias, const std::vector<HistoryChange> &changes,
                   int32_t &first, int32_t &last);
 
 // After the commit of versions first..last: the attachment's own versions.

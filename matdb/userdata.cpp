@@ -32,21 +32,16 @@ int UserChange::start(bool checkSync)
         return rc;
     }
     open_ = true;
-    MdbAttachment *attachment = userAttachment(instance_, alias_);
-    if (!checkSync || !attachment)
+    if (!checkSync)
         return MDB_OK;
     // Inside the transaction no other process can add a version before this
     // change is committed.
-    int32_t newest = 0;
-    if (const int rc = highestHistoryVersion(instance_, alias_, newest); rc != MDB_OK)
-        return rc;
-    if (newest != attachment->lastSeenVersion.load()) {
+    const int rc = checkHistoryVersion(instance_, alias_);
+    if (rc == MDB_E_SYNC) {
         rollback(instance_, operation_);
         open_ = false;
-        instance_.setMessage(format("RAVODB-Error: (%s) not synchronized", alias_.c_str()));
-        return MDB_E_SYNC;
     }
-    return MDB_OK;
+    return rc;
 }
 
 void UserChange::record(std::optional<int32_t> dataId, std::optional<int32_t> catalogId, int32_t flag)
@@ -57,7 +52,7 @@ void UserChange::record(std::optional<int32_t> dataId, std::optional<int32_t> ca
 int UserChange::finish()
 {
     int32_t first = 0, last = 0;
-    if (const int rc = appendHistory(instance_, alias_, history_, first, last); rc != MDB_OK)
+    if (const int rc = updateHistory(instance_, alias_, history_, first, last); rc != MDB_OK)
         return rc;
     open_ = false;
     if (const int rc = commit(instance_, operation_); rc != 0)
