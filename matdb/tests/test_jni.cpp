@@ -13,6 +13,11 @@ using namespace matdbtest;
 
 TEST(MatdbJni, JavaCallerPassesWithoutJniWarnings)
 {
+#if defined(__SANITIZE_ADDRESS__)
+    // The sanitizer runtime must be the first library of a process: a
+    // program started by the Java VM cannot load the library of this build.
+    GTEST_SKIP() << "the AddressSanitizer build of the library cannot be loaded by the Java VM";
+#endif
     Folders folders = useTemporaryFolders("jni");
     buildShippedSet(folders.db);
     const std::string scratch = folders.root + "/scratch";
