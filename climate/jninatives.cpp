@@ -8,368 +8,44 @@
 #define RAVOCLIMATE_BUILDING 1
 #include "ravoclimate.h"
 
+#include "JniBuffers.h"
+#include "JniText.h"
+
 #include <jni.h>
 
-#include <cstdint>
 #include <cstring>
-#include <initializer_list>
-#include <new>
-#include <string>
-#include <vector>
 
 namespace {
 
-enum class Kind { Int, Double, Byte };
+using ravo::jni::Buffer;
+using ravo::jni::Call;
+using ravo::jni::javaString;
+using ravo::jni::Kind;
+using ravo::jni::withBuffers;
 
 constexpr int kParamInfoSize = 36;     // numbers written by getParamInfo
 constexpr int kOrientedOutputs = 12;
 
-long long elementSize(Kind kind)
-{
-    switch (kind) {
-    case Kind::Int: return sizeof(jint);
-    case Kind::Double: return sizeof(jdouble);
-    case Kind::Byte: return 1;
-    }
-    return 1;
-}
-
-void raise(JNIEnv *env, const char *className, const std::string &message)
-{
-    if (env->ExceptionCheck())
-        return;
-    jclass cls = env->FindClass(className);
-    if (cls)
-        env->ThrowNew(cls, message.c_str());
-}
-
-// One array-or-buffer argument.
-struct Buffer {
-    Buffer(jobject o, jint off, jboolean d, Kind k, long long touched, const char *argName)
-        : obj(o), offset(off), direct(d == JNI_TRUE), kind(k), bytes(touched < 0 ? 0 : touched), name(argName)
-    {
-    }
-    jobject obj;
-    jint offset;
-    bool direct;
-    Kind kind;
-    long long bytes;           // bytes the C function reads or writes
-    const char *name;
-    bool terminated = false;   // a zero-terminated text that must end inside
-    long long capacity = 0;    // bytes from the offset to the end
-    void *base = nullptr;      // acquired array storage
-    void *ptr = nullptr;       // what the C function gets
-};
-
-// Checks, acquires and releases the buffers of one native call.
-class Call {
-public:
-    Call(JNIEnv *env, bool copying) : env_(env), copying_(copying) {}
-    Call(const Call &) = delete;
-    Call &operator=(const Call &) = delete;
-    ~Call() { release(); }
-
-    bool check(Buffer &b);
-    bool acquire(std::initializer_list<Buffer *> buffers);
-    void release();
-
-private:
-    long long bufferElementSize(jobject obj);
-    const char *arrayClass(Kind kind) const
-    {
-        return kind == Kind::Int ? "[I" : kind == Kind::Double ? "[D" : "[B";
-    }
-
-    JNIEnv *env_;
-    bool copying_;
-    std::vector<Buffer *> held_;
-};
-
-long long Call::bufferElementSize(jobject obj)
-{
-    static const std::pair<const char *, long long> kBuffers[] = {
-        {"java/nio/ByteBuffer", 1}, {"java/nio/IntBuffer", 4},   {"java/nio/DoubleBuffer", 8},
-        {"java/nio/FloatBuffer", 4}, {"java/nio/LongBuffer", 8}, {"java/nio/ShortBuffer", 2},
-        {"java/nio/CharBuffer", 2}};
-    for (auto [name, size] : kBuffers) {
-        jclass cls = env_->FindClass(name);
-        if (!cls || env_->ExceptionCheck())
-            return -1;
-        const bool match = env_->IsInstanceOf(obj, cls);
-        env_->DeleteLocalRef(cls);
-        if (match)
-            return size;
-    }
-    return -1;
-}
-
-bool Call::check(Buffer &b)
-{
-    const std::string what = std::string("argument \"") + b.name + "\"";
-    if (!b.obj) {
-        if (b.offset != 0) {
-            raise(env_, "java/lang/IllegalArgumentException", what + ": a null object needs a byte offset of 0");
-            return false;
-        }
-        b.ptr = nullptr;
-        return true;
-    }
-    if (b.offset < 0) {
-        raise(env_, "java/lang/ArrayIndexOutOfBoundsException", what + ": negative byte offset");
-        return false;
-    }
-    const long long align = elementSize(b.kind);
-    long long total = 0;
-    if (b.direct) {
-        void *address = env_->GetDirectBufferAddress(b.obj);
-        const jlong elements = env_->GetDirectBufferCapacity(b.obj);
-        if (env_->ExceptionCheck())
-            return false;
-        const long long size = address ? bufferElementSize(b.obj) : -1;
-        if (env_->ExceptionCheck())
-            return false;
-        if (!address || elements < 0 || size < 0) {
-            raise(env_, "java/lang/IllegalArgumentException", what + ": not a direct buffer");
-            return false;
-        }
-        total = elements * size;
-        b.ptr = static_cast<char *>(address) + b.offset;
-        if (std::uintptr_t(b.ptr) % std::uintptr_t(align) != 0) {
-            raise(env_, "java/lang/IllegalArgumentException", what + ": misaligned byte offset");
-            return false;
-        }
-    } else {
-        jclass cls = env_->FindClass(arrayClass(b.kind));
-        if (!cls || env_->ExceptionCheck())
-            return false;
-        const bool match = env_->IsInstanceOf(b.obj, cls);
-        env_->DeleteLocalRef(cls);
-        if (!match) {
-            raise(env_, "java/lang/IllegalArgumentException",
-                  what + ": expected an array of " + (b.kind == Kind::Int ? "int" : b.kind == Kind::Double ? "double" : "byte"));
-            return false;
-        }
-        total = (long long)env_->GetArrayLength(static_cast<jarray>(b.obj)) * align;
-        if (b.offset % align != 0) {
-            raise(env_, "java/lang/IllegalArgumentException", what + ": misaligned byte offset");
-            return false;
-        }
-    }
-    if (b.offset > total || b.bytes > total - b.offset) {
-        raise(env_, "java/lang/ArrayIndexOutOfBoundsException",
-              what + ": " + std::to_string(b.bytes) + " bytes from offset " + std::to_string(b.offset) +
-                  " exceed the " + std::to_string(total) + " bytes there");
-        return false;
-    }
-    b.capacity = total - b.offset;
-    if (b.terminated && b.direct && !std::memchr(b.ptr, 0, std::size_t(b.capacity))) {
-        raise(env_, "java/lang/ArrayIndexOutOfBoundsException", what + ": the text has no terminating zero");
-        return false;
-    }
-    return true;
-}
-
-bool Call::acquire(std::initializer_list<Buffer *> buffers)
-{
-    // An array passed in several triples is acquired once: a JVM may hand
-    // out a separate copy per acquisition, and the copies would overwrite
-    // each other on release. Found before any critical section begins.
-    std::vector<Buffer *> list(buffers);
-    std::vector<Buffer *> sharedWith(list.size(), nullptr);
-    for (std::size_t i = 0; i < list.size(); ++i) {
-        if (!list[i]->obj || list[i]->direct)
-            continue;
-        for (std::size_t j = 0; j < i; ++j)
-            if (list[j]->obj && !list[j]->direct && env_->IsSameObject(list[i]->obj, list[j]->obj)) {
-                sharedWith[i] = sharedWith[j] ? sharedWith[j] : list[j];
-                break;
-            }
-    }
-    for (std::size_t i = 0; i < list.size(); ++i) {
-        Buffer *b = list[i];
-        if (!b->obj || b->direct)
-            continue;
-        if (Buffer *owner = sharedWith[i]) {
-            b->base = owner->base;
-            b->ptr = static_cast<char *>(b->base) + b->offset;
-            continue;
-        }
-        jarray array = static_cast<jarray>(b->obj);
-        if (copying_) {
-            switch (b->kind) {
-            case Kind::Int: b->base = env_->GetIntArrayElements(static_cast<jintArray>(array), nullptr); break;
-            case Kind::Double: b->base = env_->GetDoubleArrayElements(static_cast<jdoubleArray>(array), nullptr); break;
-            case Kind::Byte: b->base = env_->GetByteArrayElements(static_cast<jbyteArray>(array), nullptr); break;
-            }
-        } else {
-            b->base = env_->GetPrimitiveArrayCritical(array, nullptr);
-        }
-        if (!b->base) {
-            release();
-            raise(env_, "java/lang/OutOfMemoryError", std::string("cannot access argument \"") + b->name + "\"");
-            return false;
-        }
-        held_.push_back(b);
-        b->ptr = static_cast<char *>(b->base) + b->offset;
-        if (b->terminated && !std::memchr(b->ptr, 0, std::size_t(b->capacity))) {
-            release();
-            raise(env_, "java/lang/ArrayIndexOutOfBoundsException",
-                  std::string("argument \"") + b->name + "\": the text has no terminating zero");
-            return false;
-        }
-    }
-    return true;
-}
-
-void Call::release()
-{
-    for (Buffer *b : held_) {
-        jarray array = static_cast<jarray>(b->obj);
-        if (copying_) {
-            switch (b->kind) {
-            case Kind::Int: env_->ReleaseIntArrayElements(static_cast<jintArray>(array), static_cast<jint *>(b->base), 0); break;
-            case Kind::Double:
-                env_->ReleaseDoubleArrayElements(static_cast<jdoubleArray>(array), static_cast<jdouble *>(b->base), 0);
-                break;
-            case Kind::Byte: env_->ReleaseByteArrayElements(static_cast<jbyteArray>(array), static_cast<jbyte *>(b->base), 0); break;
-            }
-        } else {
-            env_->ReleasePrimitiveArrayCritical(array, b->base, 0);
-        }
-    }
-    held_.clear();
-}
-
-// Runs call with the buffers checked and acquired; fallback when an exception was raised.
-template <typename R, typename F>
-R withBuffers(JNIEnv *env, bool copying, std::initializer_list<Buffer *> buffers, R fallback, F call)
-{
-    Call c(env, copying);
-    for (Buffer *b : buffers)
-        if (!c.check(*b))
-            return fallback;
-    if (!c.acquire(buffers))
-        return fallback;
-    R result = call();
-    c.release();
-    return result;
-}
-
 // A file name for a C function: UTF-8 text, or no pointer for a Java null.
-struct FileName {
-    std::string text;
-    bool isNull = false;
-    const char *c_str() const { return isNull ? nullptr : text.c_str(); }
-};
+using FileName = ravo::jni::Utf8Text;
 
-// A Java string as a file name; false with an exception raised.
 bool utf8Of(JNIEnv *env, jstring text, const char *native, FileName &name)
 {
-    std::string &out = name.text;
-    name.isNull = text == nullptr;
-    out.clear();
-    if (name.isNull)
-        return true;
-    try {
-        const jsize length = env->GetStringLength(text);
-        std::vector<jchar> units(static_cast<std::size_t>(length));
-        env->GetStringRegion(text, 0, length, units.data());
-        if (env->ExceptionCheck())
-            return false;
-        for (std::size_t i = 0; i < units.size(); ++i) {
-            std::uint32_t c = units[i];
-            if (c >= 0xD800 && c <= 0xDBFF && i + 1 < units.size() && units[i + 1] >= 0xDC00 && units[i + 1] <= 0xDFFF) {
-                c = 0x10000 + ((c - 0xD800) << 10) + (units[i + 1] - 0xDC00);
-                ++i;
-            } else if (c >= 0xD800 && c <= 0xDFFF) {
-                c = 0xFFFD;
-            }
-            if (c == 0) {
-                raise(env, "java/lang/IllegalArgumentException",
-                      std::string("argument \"fname\" of \"") + native + "\" contains a zero character");
-                return false;
-            }
-            if (c < 0x80) {
-                out += char(c);
-            } else if (c < 0x800) {
-                out += char(0xC0 | (c >> 6));
-                out += char(0x80 | (c & 0x3F));
-            } else if (c < 0x10000) {
-                out += char(0xE0 | (c >> 12));
-                out += char(0x80 | ((c >> 6) & 0x3F));
-                out += char(0x80 | (c & 0x3F));
-            } else {
-                out += char(0xF0 | (c >> 18));
-                out += char(0x80 | ((c >> 12) & 0x3F));
-                out += char(0x80 | ((c >> 6) & 0x3F));
-                out += char(0x80 | (c & 0x3F));
-            }
-        }
-        return true;
-    } catch (const std::bad_alloc &) {
-        raise(env, "java/lang/OutOfMemoryError",
-              std::string("Failed to get UTF-8 chars for argument \"fname\" in native dispatcher for \"") + native +
-                  "\"");
-        return false;
-    }
-}
-
-// A C text as a Java string: UTF-8, with bytes that are no UTF-8 read as Latin-1.
-jstring javaString(JNIEnv *env, const char *text)
-{
-    if (!text)
-        return nullptr;
-    std::vector<jchar> units;
-    const auto *s = reinterpret_cast<const unsigned char *>(text);
-    const std::size_t n = std::strlen(text);
-    for (std::size_t i = 0; i < n;) {
-        const unsigned char c = s[i];
-        std::uint32_t cp = c;
-        std::size_t len = 1;
-        if (c >= 0xC2 && c <= 0xF4) {
-            const std::size_t need = c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
-            bool ok = i + need <= n;
-            for (std::size_t k = 1; ok && k < need; ++k)
-                ok = (s[i + k] & 0xC0) == 0x80;
-            if (ok) {
-                cp = need == 2 ? c & 0x1F : need == 3 ? c & 0x0F : c & 0x07;
-                for (std::size_t k = 1; k < need; ++k)
-                    cp = (cp << 6) | (s[i + k] & 0x3F);
-                const bool overlong = (need == 3 && cp < 0x800) || (need == 4 && (cp < 0x10000 || cp > 0x10FFFF));
-                const bool surrogate = cp >= 0xD800 && cp <= 0xDFFF;
-                if (overlong || surrogate)
-                    cp = c;
-                else
-                    len = need;
-            }
-        }
-        if (cp >= 0x10000) {
-            cp -= 0x10000;
-            units.push_back(jchar(0xD800 + (cp >> 10)));
-            units.push_back(jchar(0xDC00 + (cp & 0x3FF)));
-        } else {
-            units.push_back(jchar(cp));
-        }
-        i += len;
-    }
-    return env->NewString(units.data(), jsize(units.size()));
+    return ravo::jni::utf8Of(env, text, "fname", native, name);
 }
 
 int idOf(jlong id)
 {
-    return int(std::int32_t(std::uint32_t(std::uint64_t(id))));
+    return ravo::jni::lowWord(id);
 }
 
 long long count(jint n, Kind kind)
 {
-    return n > 0 ? (long long)n * elementSize(kind) : 0;
+    return ravo::jni::byteCount(n, kind);
 }
 
 } // namespace
 
-// A triple in an argument list, and the Buffer made from it.
-#define TRIPLE(n) jobject n##Obj, jint n##Off, jboolean n##Direct
-#define BUFFER(n, kind, bytes) Buffer n(n##Obj, n##Off, n##Direct, kind, bytes, #n)
 #define D8 (long long)sizeof(jdouble)
 #define I4 (long long)sizeof(jint)
 #define NATIVE(type, name) extern "C" JNIEXPORT type JNICALL Java_ravo_ext_libRavoClimate_##name

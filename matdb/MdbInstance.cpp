@@ -1,5 +1,7 @@
 #include "MdbInstance.h"
 
+#include "history.h"
+
 #include <sqlite3.h>
 
 #include <cstdio>
@@ -62,10 +64,9 @@ std::string format(const char *fmt, ...)
 MdbInstance::~MdbInstance()
 {
     for (AttachedFiles *files : {&mainFiles, &userFiles}) {
-        for (auto &[alias, attachment] : files->byAlias) {
-            // Work on the attached database finishes before it ends.
-            std::lock_guard hold(attachment->pollLock);
-        }
+        // Each poll stops and each update callback gets its end call.
+        for (auto &[alias, attachment] : files->byAlias)
+            endAttachment(*attachment);
         files->byAlias.clear();
         files->aliasByFile.clear();
     }
@@ -110,17 +111,13 @@ std::mutex &globalLock()
     return registry().lock;
 }
 
-namespace {
-
-InstancePtr find(MdbHandle handle)
+InstancePtr findInstance(MdbHandle handle)
 {
     Registry &r = registry();
     std::lock_guard hold(r.lock);
     auto it = r.instances.find(handle);
     return it == r.instances.end() ? nullptr : it->second;
 }
-
-} // namespace
 
 InstancePtr getDB(MdbHandle handle)
 {
@@ -149,6 +146,12 @@ int32_t e_instance(MdbHandle handle)
 {
     setMessageGlobal(format("RAVODB-Error: no such instance (%ld)", static_cast<long>(handle)));
     return MDB_E_INSTANCE;
+}
+
+int32_t e_sync(MdbInstance &instance, const std::string &alias)
+{
+    instance.setMessage(format("RAVODB-Error: (%s) not synchronized", alias.c_str()));
+    return MDB_E_SYNC;
 }
 
 MdbHandle registerInstance(InstancePtr instance)
@@ -190,14 +193,14 @@ const char *dbGetLastError(MdbHandle handle)
     // A copy per thread: valid until this thread's next call, whatever other
     // threads do to the texts meanwhile.
     thread_local std::string copy;
-    InstancePtr instance = find(handle);
+    InstancePtr instance = findInstance(handle);
     copy = instance ? instance->message() : messageGlobal();
     return copy.c_str();
 }
 
 void dbClearError(MdbHandle handle)
 {
-    if (InstancePtr instance = find(handle))
+    if (InstancePtr instance = findInstance(handle))
         instance->clearMessage();
     setMessageGlobal({});
 }

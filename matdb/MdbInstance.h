@@ -10,26 +10,38 @@
 
 #include "ravodb.h"
 
+#include <atomic>
 #include <cstdarg>
 #include <map>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <string>
 
 struct sqlite3;
 
 namespace ravodb {
 
-// One database attached under an alias of a connection.
+// One database attached under an alias of a connection, with the poll of
+// its History table (a user database).
 struct MdbAttachment {
     std::string alias;
     std::string file;     // as the caller gave it
     std::string fileKey;  // the file as compared for "already attached"
-    void *context = nullptr;
-    int32_t lastSeenVersion = 0;
+    void *context = nullptr;                // handed back on every update call
+    MdbUpdateCallback onUpdate = nullptr;   // set when the poll starts
+    // The highest History version that this attachment has seen or written;
+    // only ever raised.
+    std::atomic<int32_t> lastSeenVersion{0};
+    // Versions this instance wrote while it had not yet seen every earlier
+    // one (remove, restore and catalog relations do not wait for that): the
+    // poll passes them without a callback.  Guarded by the instance's
+    // userLock.
+    std::set<int32_t> ownVersions;
+    uint64_t timer = 0;   // the poll in the scheduler, 0 for none
     MdbHandle owner = 0;
-    // Held by detach and by the end of the attachment, so that work on the
-    // attached database finishes first.
+    // Held by the poll, by detach and by the end of the attachment, so that
+    // work on the attached database finishes first.
     std::timed_mutex pollLock;
 };
 
@@ -49,6 +61,12 @@ struct MdbInstance {
     int32_t productMask = 0;       // shipped rows are visible when they share a bit with it
     int32_t languageId = 0;        // language index 0..13 of the translations
     std::mutex instanceLock;       // serialises attaching and detaching
+    // Guards the user-data connection: every transaction on it from BEGIN to
+    // COMMIT or ROLLBACK (a transaction belongs to the connection, not to a
+    // thread), the listings of user data, attaching and detaching on it and
+    // the attachment maps of userFiles.  Recursive, so that a callback of a
+    // listing may call the library again.
+    std::recursive_mutex userLock;
     AttachedFiles mainFiles;       // attached to db
     AttachedFiles userFiles;       // attached to userDb
 
@@ -76,12 +94,18 @@ std::string format(const char *fmt, ...) __attribute__((format(printf, 1, 2)));
 void setMessageGlobal(std::string text);
 std::string messageGlobal();
 
+// The instance of a handle, or none, touching no error text.
+InstancePtr findInstance(MdbHandle handle);
+
 // The instance of a handle, or none.  Clears the instance's error text on
 // success; sets the global error text on failure.
 InstancePtr getDB(MdbHandle handle);
 
 // Sets the global error text "no such instance" for handle; returns -1.
 int32_t e_instance(MdbHandle handle);
+
+// Sets the instance's error text "not synchronized" for alias; returns -35.
+int32_t e_sync(MdbInstance &instance, const std::string &alias);
 
 // The lock held for the whole of an open and of the removal in a close, so
 // that opens and closes in several threads follow one another.

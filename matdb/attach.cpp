@@ -1,10 +1,13 @@
 #include "attach.h"
 
 #include "config.h"
+#include "history.h"
 #include "sqlexec.h"
+#include "userdb.h"
 
 #include <sqlite3.h>
 
+#include <cstdio>
 #include <filesystem>
 
 namespace ravodb {
@@ -110,23 +113,32 @@ int detach(MdbInstance &instance, sqlite3 *conn, const std::string &alias, const
         instance.setMessage(format("not allowed to detach \"%s\"", alias.c_str()));
         return MDB_E_DETACH;
     }
-    AttachedFiles &files = instance.filesOf(conn);
-    auto it = files.byAlias.find(alias);
-    if (it == files.byAlias.end()) {
-        instance.setMessage(format("\"%s\" is not attached", alias.c_str()));
-        return MDB_E_DETACH;
-    }
+    std::unique_ptr<MdbAttachment> ended;
     int rc;
     {
-        std::lock_guard hold(it->second->pollLock);
-        Statement st(&instance, conn, "DETACH DATABASE " + quoteIdentifier(alias));
-        rc = st.run();
+        std::lock_guard connection(instance.userLock);
+        AttachedFiles &files = instance.filesOf(conn);
+        auto it = files.byAlias.find(alias);
+        if (it == files.byAlias.end()) {
+            instance.setMessage(format("\"%s\" is not attached", alias.c_str()));
+            return MDB_E_DETACH;
+        }
+        {
+            // A poll of the attachment under way finishes first.
+            std::lock_guard poll(it->second->pollLock);
+            Statement st(&instance, conn, "DETACH DATABASE " + quoteIdentifier(alias));
+            rc = st.run();
+        }
+        if (rc == SQLITE_OK) {
+            if (it->second->file != kMemory)
+                files.aliasByFile.erase(it->second->fileKey);
+            ended = std::move(it->second);
+            files.byAlias.erase(it);
+        }
     }
-    if (rc == SQLITE_OK) {
-        if (it->second->file != kMemory)
-            files.aliasByFile.erase(it->second->fileKey);
-        files.byAlias.erase(it);
-    }
+    // Outside the connection lock: the end call may call the library.
+    if (ended)
+        endAttachment(*ended);
     return rc;
 }
 
@@ -170,20 +182,46 @@ extern "C" {
 int32_t mdbAttach(MdbHandle handle, const char *path, const char *alias, void *context,
                   MdbUpdateCallback onUpdate)
 {
-    // The update callback belongs to the poll of the History table of a user
-    // database; this library does not poll yet.
-    (void)onUpdate;
     return onAlias(handle, alias, MDB_E_ATTACH, [&](MdbInstance &instance) -> int32_t {
         if (!path) {
             instance.setMessage("RAVODB-Error: no file given");
             return MDB_E_ATTACH;
         }
         std::lock_guard hold(instance.instanceLock);
-        std::string sqliteMessage;
-        const int rc = attach(instance, instance.userDb, path, alias, context, &sqliteMessage);
-        if (rc > 0)
-            instance.setMessage(format("error in attach (%d): %s\n", rc, sqliteMessage.c_str()));
-        return rc;
+        // An existing file is brought to the current shape first, on a
+        // connection of its own; one without tables counts as new.
+        const UserDbFile found = updateUserDB(path, true);
+        const bool isNew = found == UserDbFile::absent || found == UserDbFile::empty;
+
+        MdbAttachment *attachment = nullptr;
+        int rc;
+        {
+            std::lock_guard connection(instance.userLock);
+            std::string sqliteMessage;
+            rc = attach(instance, instance.userDb, path, alias, context, &sqliteMessage);
+            if (rc > 0)
+                instance.setMessage(format("error in attach (%d): %s\n", rc, sqliteMessage.c_str()));
+            if (rc != 0)
+                return rc;
+            attachment = userAttachment(instance, alias);
+            if (const int history = createHistoryTable(instance, *attachment); history != SQLITE_OK) {
+                std::fprintf(stderr, "error creating history table for %s (%d): %s\n", alias, history,
+                             sqlite3_errmsg(instance.userDb));
+                std::fflush(stderr);
+            }
+            if (isNew) {
+                rc = createUserTables(instance, alias);
+                if (rc != SQLITE_OK) {
+                    instance.setMessage(format("error creating user tables for %s (%d): %s\n", alias, rc,
+                                               sqlite3_errmsg(instance.userDb)));
+                    return rc;
+                }
+            }
+        }
+        // Outside the connection lock: the period query may call the
+        // library.
+        createUpdateTimer(*attachment, context, onUpdate);
+        return MDB_OK;
     });
 }
 
@@ -198,6 +236,7 @@ int32_t mdbDetach(MdbHandle handle, const char *alias)
 int32_t mdbSetJournalMode(MdbHandle handle, const char *alias, int32_t mode)
 {
     return onAlias(handle, alias, MDB_E_OPEN, [&](MdbInstance &instance) {
+        std::lock_guard connection(instance.userLock);
         return setJournalMode(instance, instance.userDb, alias, mode);
     });
 }

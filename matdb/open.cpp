@@ -145,6 +145,10 @@ int32_t openInstance(MdbHandle *handle, const char *path, int32_t productMask, i
         }
         sqlite3_exec(userDb, "PRAGMA foreign_keys = ON", nullptr, nullptr, nullptr);
         sqlite3_exec(userDb, "PRAGMA journal_mode = MEMORY", nullptr, nullptr, nullptr);
+        // A read that meets another process's commit of the shared user
+        // database waits for it, about as long as one retry of a
+        // transaction statement.
+        sqlite3_busy_timeout(userDb, 250);
 
         instance = std::make_shared<MdbInstance>();
         instance->path = dbPath;

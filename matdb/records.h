@@ -22,6 +22,11 @@ void destroyDARY(DARY *record);
 MdbFun *createFun(MdbFun *record, int32_t n);
 void destroyFun(MdbFun *record);
 
+// The order in which the flat save and the Java bridge pass the 15
+// quantities and the 7 functions of a material, as record positions.
+inline constexpr int kBridgeQuantityOrder[MDB_QUANTITY_COUNT] = {0, 1, 2, 3, 4, 5, 6, 10, 11, 7, 12, 8, 13, 14, 9};
+inline constexpr int kBridgeFunctionOrder[MDB_FUNCTION_COUNT] = {0, 1, 2, 4, 5, 3, 6};
+
 struct MatDeleter {
     void operator()(MdbMat *m) const { mdbHelperDestroyMat(m); }
 };

@@ -64,6 +64,34 @@ Statement &Statement::bind(int index, int32_t value)
     return *this;
 }
 
+Statement &Statement::bind(int index, int64_t value)
+{
+    if (stmt_)
+        sqlite3_bind_int64(stmt_, index, value);
+    return *this;
+}
+
+Statement &Statement::bind(int index, double value)
+{
+    if (stmt_)
+        sqlite3_bind_double(stmt_, index, value);
+    return *this;
+}
+
+Statement &Statement::bind(int index, std::optional<int32_t> value)
+{
+    return value ? bind(index, *value) : bindNull(index);
+}
+
+void Statement::reset()
+{
+    if (!stmt_)
+        return;
+    sqlite3_reset(stmt_);
+    rc_ = SQLITE_OK;
+    failed_ = false;
+}
+
 Statement &Statement::bind(int index, const char *text)
 {
     if (stmt_) {
@@ -193,7 +221,7 @@ int executeFor(MdbInstance &instance, const char *statement, int attempts, const
 
 int begin(MdbInstance &instance, const char *operation)
 {
-    return executeFor(instance, "BEGIN TRANSACTION", 19, operation);
+    return executeFor(instance, "BEGIN IMMEDIATE TRANSACTION", 19, operation);
 }
 
 int commit(MdbInstance &instance, const char *operation)

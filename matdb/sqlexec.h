@@ -8,6 +8,7 @@
 #include "MdbInstance.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -39,8 +40,11 @@ public:
     explicit operator bool() const { return stmt_ != nullptr; }
     const std::string &sql() const { return sql_; }
 
-    // Bind by 1-based index.  A null text binds NULL.
+    // Bind by 1-based index.  A null text or an empty optional binds NULL.
     Statement &bind(int index, int32_t value);
+    Statement &bind(int index, int64_t value);
+    Statement &bind(int index, double value);
+    Statement &bind(int index, std::optional<int32_t> value);
     Statement &bind(int index, const char *text);
     Statement &bind(int index, const std::string &text) { return bind(index, text.c_str()); }
     // Binds bytes that must stay alive until the statement is finalized
@@ -49,6 +53,9 @@ public:
     Statement &bindNull(int index);
     // Binds values to the parameters 1, 2, ... in order.
     Statement &bindAll(const std::vector<int32_t> &values);
+
+    // Makes the statement ready to run again with new bindings.
+    void reset();
 
     // Steps once: true for a row, false at the end or on an error, which is
     // recorded with sql_ok.
@@ -84,6 +91,9 @@ private:
 // times 250 ms apart; after the last failure writes a line to standard error
 // naming operation.  0 or the last SQLite result code.
 int executeFor(MdbInstance &instance, const char *statement, int attempts, const char *operation);
+// BEGIN IMMEDIATE: the write lock of every attached database is taken at
+// once, so that a transaction never fails later because another process
+// writes.
 int begin(MdbInstance &instance, const char *operation);
 // A COMMIT that fails for good is followed by a ROLLBACK; the result is the
 // COMMIT's code.

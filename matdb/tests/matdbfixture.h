@@ -6,6 +6,11 @@
 
 #include "ravodb.h"
 
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -36,6 +41,10 @@ void buildEncrypted(const std::string &sqlName, const std::string &target);
 // The shipped database, both language files, the names database and the
 // image files, in folder.
 void buildShippedSet(const std::string &folder);
+
+// The rows of a query on a plain database file, columns joined by '|'
+// (NULL as "null").
+std::vector<std::string> queryRows(const std::string &path, const std::string &sql);
 
 void writeIni(const Folders &folders, const std::string &content);
 void writeText(const std::string &path, const std::string &content);
@@ -99,6 +108,67 @@ struct ConRow {
 };
 struct Constructions : Collected<ConRow> {
     static void onConstruction(void *context, int32_t id, const MdbCon *construction, int32_t flag);
+};
+
+// Rows of the user data, as the user callbacks deliver them.
+MatRow matRowOf(int id, const MdbMat *material);
+ConRow conRowOf(int id, const MdbCon *construction);
+
+struct UserCatalogRow {
+    int id, parent;
+    std::string name;
+};
+struct UserCatalogs : Collected<UserCatalogRow> {
+    std::vector<const char *> aliases;  // the alias pointer of every call
+    static void onCatalog(void *context, const char *alias, int32_t id, int32_t parentId, const char *name,
+                          int32_t flag);
+};
+struct UserMaterials : Collected<MatRow> {
+    std::vector<const char *> aliases;
+    static void onMaterial(void *context, const char *alias, int32_t id, const MdbMat *material, int32_t flag);
+};
+struct UserConstructions : Collected<ConRow> {
+    std::vector<const char *> aliases;
+    static void onConstruction(void *context, const char *alias, int32_t id, const MdbCon *construction,
+                               int32_t flag);
+};
+
+// The calls of an update callback, from whichever thread they come.
+struct Updates {
+    struct Call {
+        std::string alias;
+        std::optional<int> dataId, catalogId;
+        int flag;
+    };
+    std::mutex lock;
+    std::condition_variable arrived;
+    std::vector<Call> calls;
+    int periodAnswer = 3600000;  // an hour: no poll runs by itself in a test
+    std::atomic<int> answer{0};  // what a change call returns
+    int periodQueries = 0;
+    int ends = 0;
+    bool callAfterEnd = false;
+
+    static int32_t onUpdate(void *context, const char *alias, const int32_t *dataId, const int32_t *catalogId,
+                            int32_t flag);
+    std::vector<Call> snapshot();
+    // Waits (up to timeout) until at least n change calls arrived.
+    bool waitFor(std::size_t n, std::chrono::milliseconds timeout);
+};
+
+// Sends a standard stream (1 or 2) to a file while it lives.
+class StreamCapture {
+public:
+    StreamCapture(int fd, std::string path);
+    ~StreamCapture();
+    StreamCapture(const StreamCapture &) = delete;
+    StreamCapture &operator=(const StreamCapture &) = delete;
+    std::string text() const;
+
+private:
+    int fd_;
+    std::string path_;
+    int saved_;
 };
 
 } // namespace matdbtest

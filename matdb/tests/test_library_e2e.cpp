@@ -21,14 +21,21 @@ TEST(MatdbLibrary, LinksSQLCipherAndNotPlainSQLite)
     EXPECT_EQ(ldd.out.find("libsqlite3"), std::string::npos) << ldd.out;
 }
 
-TEST(MatdbLibrary, ExportsOnlyTheMdbFunctions)
+TEST(MatdbLibrary, ExportsOnlyTheMdbFunctionsAndTheJavaNatives)
 {
     const ravotest::ProcessResult nm = runProcess(NM_PATH, {"-D", "--defined-only", RAVODB_PATH});
     ASSERT_EQ(nm.exitCode, 0) << nm.err;
     std::set<std::string> symbols;
+    int natives = 0;
     std::istringstream in(nm.out);
-    for (std::string line; std::getline(in, line);)
-        symbols.insert(line.substr(line.rfind(' ') + 1));
+    for (std::string line; std::getline(in, line);) {
+        const std::string symbol = line.substr(line.rfind(' ') + 1);
+        if (symbol.rfind("Java_ravo_ext_MaterialDB_", 0) == 0)
+            ++natives;
+        else
+            symbols.insert(symbol);
+    }
+    EXPECT_EQ(natives, 69);
     const std::set<std::string> expected = {
         "mdbAttach", "mdbClearError", "mdbClose", "mdbDetach", "mdbEncrypt", "mdbFindAllConstructions",
         "mdbFindAllMaterials", "mdbFindConstructionCatalogsByCatalog", "mdbFindConstructionsByCatalog",
@@ -37,7 +44,21 @@ TEST(MatdbLibrary, ExportsOnlyTheMdbFunctions)
         "mdbGetLastError", "mdbGetMaterial", "mdbGetRainLoadAshraeFD", "mdbGetRainLoadAshraeFE",
         "mdbGetRainLoadZBP", "mdbGetReflection", "mdbGetShading", "mdbGetSurfaceSd", "mdbGetVersion",
         "mdbHelperCreateCon", "mdbHelperCreateMat", "mdbHelperDestroyCon", "mdbHelperDestroyMat",
-        "mdbISO639_1ForLanId", "mdbLanIdForISO639_1", "mdbOpen", "mdbSetJournalMode"};
+        "mdbISO639_1ForLanId", "mdbLanIdForISO639_1", "mdbOpen", "mdbSetJournalMode",
+        "mdbUserAddConstructionCatalog", "mdbUserAddConstructionToCatalog", "mdbUserAddMaterialCatalog",
+        "mdbUserAddMaterialToCatalog", "mdbUserDeleteConstruction", "mdbUserDeleteConstructionCatalog",
+        "mdbUserDeleteConstructionFromCatalog", "mdbUserDeleteMaterial", "mdbUserDeleteMaterialCatalog",
+        "mdbUserDeleteMaterialFromCatalog", "mdbUserFindAllConstructionCatalogs", "mdbUserFindAllConstructions",
+        "mdbUserFindAllMaterialCatalogs", "mdbUserFindAllMaterials", "mdbUserFindAllRemovedConstructionCatalogs",
+        "mdbUserFindAllRemovedConstructions", "mdbUserFindAllRemovedMaterialCatalogs",
+        "mdbUserFindAllRemovedMaterials", "mdbUserFindConstructionsByCatalog", "mdbUserFindMaterialsByCatalog",
+        "mdbUserFindRemovedConstructionsByCatalog", "mdbUserFindRemovedMaterialsByCatalog",
+        "mdbUserGetConstruction", "mdbUserGetMaterial", "mdbUserRemoveConstruction",
+        "mdbUserRemoveConstructionCatalog", "mdbUserRemoveConstructionFromCatalog", "mdbUserRemoveMaterial",
+        "mdbUserRemoveMaterialCatalog", "mdbUserRemoveMaterialFromCatalog", "mdbUserRestoreConstruction",
+        "mdbUserRestoreConstructionCatalog", "mdbUserRestoreMaterial", "mdbUserRestoreMaterialCatalog",
+        "mdbUserSaveConstruction", "mdbUserSaveConstructionS", "mdbUserSaveMaterial", "mdbUserSaveMaterialS",
+        "mdbUserUpdateConstructionCatalog", "mdbUserUpdateMaterialCatalog"};
     EXPECT_EQ(symbols, expected);
 }
 

@@ -328,10 +328,11 @@ TEST_F(MatdbOpen, TheUserDatabaseIsCreatedOrSeededAndAttachedForANonZeroMask)
 
     // A seed beside the shipped database becomes the first user.db.
     const std::string seed = folders_.db + "/ravo.user.db";
-    buildPlain("names.sql", seed);
+    buildPlain("user_mdbconvert.sql", seed);
     MdbHandle h = openShipped(1);
     ASSERT_TRUE(fs::exists(folders_.userDbPath()));
-    EXPECT_EQ(readText(folders_.userDbPath()), readText(seed));
+    EXPECT_EQ(queryRows(folders_.userDbPath(), "select Material_Nr, Name from Material order by 1"),
+              (std::vector<std::string>{"-3|Alter Putz", "-2|Holzweichfaser", "-1|Kalkputz eigen"}));
     EXPECT_NE(versionOf(h).sqlite.find("USERDB.persist)"), std::string::npos);
 
     // Without a seed an empty one is created in the new folders.

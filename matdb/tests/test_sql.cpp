@@ -20,31 +20,9 @@ using namespace ravodb;
 namespace {
 
 // Sends standard error to a file while it lives.
-class StderrCapture {
+class StderrCapture : public StreamCapture {
 public:
-    explicit StderrCapture(std::string path) : path_(std::move(path))
-    {
-        std::fflush(stderr);
-        const int fd = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        saved_ = ::dup(2);
-        ::dup2(fd, 2);
-        ::close(fd);
-    }
-    ~StderrCapture()
-    {
-        std::fflush(stderr);
-        ::dup2(saved_, 2);
-        ::close(saved_);
-    }
-    std::string text() const
-    {
-        std::fflush(stderr);
-        return readText(path_);
-    }
-
-private:
-    std::string path_;
-    int saved_;
+    explicit StderrCapture(std::string path) : StreamCapture(2, std::move(path)) {}
 };
 
 int execOn(sqlite3 *db, const char *sql)
