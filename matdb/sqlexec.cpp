@@ -29,18 +29,6 @@ bool sql_ok(MdbInstance *instance, sqlite3 *conn, std::string_view statement, in
     return false;
 }
 
-std::string quoteIdentifier(std::string_view name)
-{
-    std::string out = "\"";
-    for (char c : name) {
-        out += c;
-        if (c == '"')
-            out += '"';
-    }
-    out += '"';
-    return out;
-}
-
 Statement::Statement(MdbInstance *instance, sqlite3 *conn, std::string sql)
     : instance_(instance), conn_(conn), sql_(std::move(sql))
 {

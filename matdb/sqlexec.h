@@ -6,6 +6,7 @@
 #pragma once
 
 #include "MdbInstance.h"
+#include "SqlText.h"
 
 #include <cstdint>
 #include <optional>
@@ -23,10 +24,9 @@ namespace ravodb {
 // the statement, and returns false.
 bool sql_ok(MdbInstance *instance, sqlite3 *conn, std::string_view statement, int rc, int expected);
 
-// An alias or other name as a quoted SQL identifier: in double quotes, inner
-// double quotes doubled.  Every alias that reaches a statement goes through
-// here; paths and other values are bound as parameters.
-std::string quoteIdentifier(std::string_view name);
+// Every alias that reaches a statement goes through quoteIdentifier; paths
+// and other values are bound as parameters.
+using ravo::platform::quoteIdentifier;
 
 // A statement prepared on a connection, checked with sql_ok and finalized
 // when it goes out of scope.

@@ -40,16 +40,6 @@ QString q(const std::string &s) { return QString::fromStdString(s); }
 
 } // namespace
 
-std::string quoteIdentifier(std::string_view name)
-{
-    std::string out = "\"";
-    for (char c : name) {
-        out += c;
-        if (c == '"')
-            out += '"';
-    }
-    return out + "\"";
-}
 
 SqliteDatabase::SqliteDatabase(std::string path, OpenMode mode) : path_(std::move(path)), mode_(mode)
 {

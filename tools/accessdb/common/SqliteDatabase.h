@@ -9,6 +9,7 @@
 #pragma once
 
 #include "DbValue.h"
+#include "SqlText.h"
 
 #include <string>
 #include <string_view>
@@ -66,8 +67,7 @@ private:
     sqlite3 *db_ = nullptr;
 };
 
-// "name" with every '"' doubled.
-std::string quoteIdentifier(std::string_view name);
+using ravo::platform::quoteIdentifier;
 
 // Runs a list of statements: rolls back when it leaves by an exception.
 class SqlTransaction {
