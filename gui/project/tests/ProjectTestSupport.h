@@ -7,18 +7,17 @@
 #include "ICalcDialog.h"
 #include "IConfig.h"
 #include "MessageDialogs.h"
+#include "ProcessTestSupport.h"
 #include "ResultSizeEstimate.h"
+#include "TCalcController.h"
 #include "TGlobals.h"
 #include "TIObj.h"
 #include "TV2DConfig.h"
 #include "runprocess.h"
 
-#include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QThread>
 
 #include <functional>
 #include <string>
@@ -56,18 +55,8 @@ inline void writeScript(const QString &path, const QByteArray &body)
     QFile::setPermissions(path, QFile::permissions(path) | QFile::ExeOwner | QFile::ExeUser);
 }
 
-// Runs the events until the condition holds; false after the timeout.
-inline bool waitFor(const std::function<bool()> &condition, int timeoutMs = 120000)
-{
-    QDeadlineTimer deadline(timeoutMs);
-    while (!condition()) {
-        if (deadline.hasExpired())
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        QThread::msleep(2);
-    }
-    return true;
-}
+using processtest::processState;
+using processtest::waitFor;
 
 // A program "Ravo2D-4" in a fresh folder with its own configuration and
 // cache folder, the process-wide configuration while it lives.
@@ -182,6 +171,23 @@ public:
     ravo::TStopEditorEvent StopEditor;
     QString Criterion = QStringLiteral("1E-6");
     QString MaxIt = QStringLiteral("150");
+};
+
+// A run controller over a FakeProject; Progress records every progress the
+// controller reports, in order.
+struct CalcRun {
+    CalcRun()
+    {
+        Project = ravo::IPtr<FakeProject>(ravo::MakeObj<FakeProject>());
+        Controller.SetData(Project.get());
+        QObject::connect(&Controller, &ravo::TCalcController::StateChanged, [this] {
+            if (Progress.empty() || Progress.back() != Controller.Progress())
+                Progress.push_back(Controller.Progress());
+        });
+    }
+    ravo::IPtr<FakeProject> Project;
+    ravo::TCalcController Controller;
+    std::vector<double> Progress;
 };
 
 } // namespace projecttest

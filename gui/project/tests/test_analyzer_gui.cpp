@@ -1,6 +1,7 @@
 // The convergence analyzer offscreen: the statistics tree, the charts, the
 // navigation over failures, rain and ATSC sub-steps.
 #include "Exceptions.h"
+#include "KernelLogLines.h"
 #include "ProjectTestSupport.h"
 #include "TdkTreeBox.h"
 #include "TfrmConvergenceAnalyzer.h"
@@ -21,16 +22,6 @@ using namespace ravo;
 using namespace projecttest;
 
 namespace {
-
-QString stepLine(double hours)
-{
-    return QStringLiteral(" time step no.      1 /       1  time = %1 [h]").arg(hours, 12, 'E', 5);
-}
-QStringList iteration(int n, const char *theta, const char *phi)
-{
-    return {QString(), QStringLiteral(" iteration no.: %1").arg(n, 5), QStringLiteral(" absolute residual source sums:"),
-            QStringLiteral(" theta......%1     phi.......%2").arg(QLatin1String(theta), 12).arg(QLatin1String(phi), 12)};
-}
 
 // Five steps: converged, stopped at 100 and at 101 iterations above the
 // criterion, one retried by the adaptive control, one with a rain sub-step.
@@ -53,7 +44,7 @@ QStringList analyzerLog()
     l += iteration(6, "0.1000E-07", "0.1000E-07");
     l << QStringLiteral(" *** Terminated SUCCESSFULLY") << stepLine(5);
     l += iteration(1, "0.1000E-07", "0.1000E-07");
-    l << QStringLiteral(" iteration no.:     1     rainiteration no.:  1     rain residual......  0.2000E-02");
+    l << rainLine(1, 1, "0.2000E-02");
     l += iteration(2, "0.1000E-07", "0.1000E-07");
     return l;
 }

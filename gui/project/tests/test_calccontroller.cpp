@@ -25,15 +25,6 @@ struct ScriptKernel {
     QString Program;
 };
 
-struct CalcRun {
-    CalcRun()
-    {
-        Project = IPtr<FakeProject>(MakeObj<FakeProject>());
-        Controller.SetData(Project.get());
-    }
-    IPtr<FakeProject> Project;
-    TCalcController Controller;
-};
 
 } // namespace
 

@@ -2,6 +2,7 @@
 // the navigation over failures, and what the analyzer shows of it.
 #include "ConvergenceReport.h"
 #include "Exceptions.h"
+#include "KernelLogLines.h"
 #include "TConvergence.h"
 
 #include <gtest/gtest.h>
@@ -9,33 +10,9 @@
 #include <cmath>
 
 using namespace ravo;
+using namespace projecttest;
 
 namespace {
-
-// The kernel's lines (iterate.cpp's records, atsc.cpp's reports).
-QString stepLine(double hours)
-{
-    return QStringLiteral(" time step no.      1 /       1  time = %1 [h]").arg(hours, 12, 'E', 5);
-}
-QStringList iteration(int n, const char *theta, const char *phi)
-{
-    return {QString(), QStringLiteral(" iteration no.: %1").arg(n, 5), QStringLiteral(" absolute residual source sums:"),
-            QStringLiteral(" theta......%1     phi.......%2").arg(QLatin1String(theta), 12).arg(QLatin1String(phi), 12)};
-}
-QString rainLine(int iteration, int rain, const char *residual)
-{
-    return QStringLiteral(" iteration no.: %1     rainiteration no.:%2     rain residual......%3")
-        .arg(iteration, 5)
-        .arg(rain, 3)
-        .arg(QLatin1String(residual), 12);
-}
-QString rainFailureLine(int iteration, int rain, const char *residual)
-{
-    return QStringLiteral(" iteration no.:,%1     after rainiteration:%2     rain residual......%3")
-        .arg(iteration, 5)
-        .arg(rain, 3)
-        .arg(QLatin1String(residual), 12);
-}
 
 void parse(TConvergence &c, const QStringList &lines)
 {

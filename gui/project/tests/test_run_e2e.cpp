@@ -59,20 +59,6 @@ struct Kernel {
     QString Program;
 };
 
-struct CalcRun {
-    CalcRun()
-    {
-        Project = IPtr<FakeProject>(MakeObj<FakeProject>());
-        Controller.SetData(Project.get());
-        QObject::connect(&Controller, &TCalcController::StateChanged, [this] {
-            if (Progress.empty() || Progress.back() != Controller.Progress())
-                Progress.push_back(Controller.Progress());
-        });
-    }
-    IPtr<FakeProject> Project;
-    TCalcController Controller;
-    std::vector<double> Progress;
-};
 
 // The lines that are not empty.
 QStringList filled(const QStringList &lines)
@@ -82,14 +68,6 @@ QStringList filled(const QStringList &lines)
         if (!l.isEmpty())
             kept.append(l);
     return kept;
-}
-
-// The state letter of /proc/<pid>/stat, 0 when it is gone.
-char processState(qint64 pid)
-{
-    const QByteArray stat = readText(QStringLiteral("/proc/%1/stat").arg(pid));
-    const qsizetype close = stat.lastIndexOf(')');
-    return close > 0 && close + 2 < stat.size() ? stat[close + 2] : 0;
 }
 
 } // namespace

@@ -2,15 +2,14 @@
 // child, input codes, suspending and terminating its process group, its
 // priority, arguments and the failures to start.
 #include "MessageDialogs.h"
+#include "ProcessTestSupport.h"
 #include "SpawnAndWait.h"
 #include "TSpawnApp.h"
 #include "runprocess.h"
 
 #include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
-#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -26,21 +25,10 @@
 #include <unistd.h>
 
 using namespace ravo;
+using processtest::processState;
+using processtest::waitFor;
 
 namespace {
-
-// Runs the events until the condition holds; false after the timeout.
-bool waitFor(const std::function<bool()> &condition, int timeoutMs = 60000)
-{
-    QDeadlineTimer deadline(timeoutMs);
-    while (!condition()) {
-        if (deadline.hasExpired())
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        QThread::msleep(2);
-    }
-    return true;
-}
 
 QString tempDir(const char *tag)
 {
@@ -52,17 +40,6 @@ void writeText(const QString &path, const QByteArray &text)
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
     f.write(text);
-}
-
-// The process state letter of /proc/<pid>/stat, 0 when it is gone.
-char processState(qint64 pid)
-{
-    QFile f(QStringLiteral("/proc/%1/stat").arg(pid));
-    if (!f.open(QIODevice::ReadOnly))
-        return 0;
-    const QByteArray stat = f.readAll();
-    const qsizetype close = stat.lastIndexOf(')');
-    return close > 0 && close + 2 < stat.size() ? stat[close + 2] : 0;
 }
 
 // The nice value of every thread of the process.
