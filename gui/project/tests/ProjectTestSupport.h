@@ -59,12 +59,15 @@ using processtest::processState;
 using processtest::waitFor;
 
 // A program "Ravo2D-4" in a fresh folder with its own configuration and
-// cache folder, the process-wide configuration while it lives.
+// cache folder, the process-wide configuration while it lives; programIni:
+// the text of the program's ini file, read at start.
 class ProgramConfig {
 public:
-    explicit ProgramConfig(const QString &kernel = {}) : Root("program")
+    explicit ProgramConfig(const QString &kernel = {}, const QByteArray &programIni = {}) : Root("program")
     {
         QDir().mkpath(Root.Path + QStringLiteral("/bin"));
+        if (!programIni.isEmpty())
+            writeText(Root.Path + QStringLiteral("/bin/Ravo2D-4.ini"), programIni);
         ravo::Globals()->SetLanguage(1);
         Config = ravo::IPtr<ravo::IConfig>(ravo::MakeObj<ravo::TV2DConfig>(Root.Path + QStringLiteral("/bin/Ravo2D-4")));
         ravo::SetConfig(Config.get());

@@ -4,7 +4,11 @@
 #include "IModuleFactory.h"
 #include "ModalForms.h"
 #include "OutsideProgramActions.h"
+#include "OutsidePrograms.h"
 #include "ProjectTestSupport.h"
+#include "ShellTestSupport.h"
+#include "TDXFImporter.h"
+#include "TSelectFileEdit.h"
 #include "TCalculation.h"
 #include "THookHelpSystem.h"
 #include "TConsoleLines.h"
@@ -15,6 +19,7 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QLabel>
 #include <QMainWindow>
 #include <QProgressBar>
@@ -148,4 +153,71 @@ TEST(RunWindow, HelpContentsOpensTopicZero)
     ShowHelpContents();
     SetDisplayTopicProc({});
     EXPECT_EQ(shown, (std::vector<std::tuple<int, int, int>>{{2, 1, 0}}));
+}
+
+TEST(OutsideProgramActions, TheMainWindowsActionsStartTheProgramsOnTheProjectsFiles)
+{
+    TempDir dir("actions");
+    const QString converter = dir.Path + QStringLiteral("/tools/dxf2ravo");
+    ProgramConfig config({}, "[Application]\nDXFConverter=" + converter.toUtf8() + "\n");
+    const QString project = dir.Path + QStringLiteral("/wall/");
+    QString script;
+    int questions = 0;
+    QWidget main;
+    TOutsideProgramActions actions(&main, {[] { return QStringLiteral("wall"); }, [&] { return project; },
+                                           [&] { ++questions; }, [&](const QString &s) { script = s; }});
+    EXPECT_EQ(actions.ActionResults1()->text(), QStringLiteral("Ravo2D&Motion"));
+    EXPECT_EQ(actions.FileOpenDXF()->toolTip(), QStringLiteral("Open"));
+    EXPECT_EQ(actions.FileOpenDXF()->statusTip(), QStringLiteral("Opens an existing dxf-file"));
+
+    // The viewer gets the saved result of the project folder, the one in
+    // the cache while there is one.
+    const QString viewer = config.Config->GetProgramDirectory() + QStringLiteral("Ravo2DMotion");
+    const QString args = viewer + QStringLiteral(".args");
+    writeScript(viewer, "printf '%s\\n' \"$@\" > \"$0.args.tmp\" && mv \"$0.args.tmp\" \"$0.args\"\n");
+    writeText(project + QStringLiteral("wall.kvd"), "r");
+    actions.ActionResults1()->trigger();
+    ASSERT_TRUE(waitFor([&] { return QFileInfo::exists(args); }));
+    EXPECT_EQ(readText(args), (project + QStringLiteral("wall.kvd\n")).toUtf8());
+    QFile::remove(args);
+    writeText(config.Cache + QStringLiteral("ravo2dresult.kvd"), "r");
+    actions.ActionResults1()->trigger();
+    ASSERT_TRUE(waitFor([&] { return QFileInfo::exists(args); }));
+    EXPECT_EQ(readText(args), (config.Cache + QStringLiteral("ravo2dresult.kvd\n")).toUtf8());
+
+    // The visualisation action follows the settings.
+    EXPECT_FALSE(actions.ActionVisit()->isVisible());
+    const QString visit = dir.Path + QStringLiteral("/visit/visit");
+    writeScript(visit, "exit 0\n");
+    writeText(dir.Path + QStringLiteral("/visit/visit.ico"), "i");
+    config.Config->SetVisitPath(visit);
+    actions.UpdateVisitAction();
+    EXPECT_TRUE(actions.ActionVisit()->isVisible());
+
+    // A DXF import: the save question first; the converter gets the unit,
+    // the comment switch and the file as separate arguments, and its output
+    // becomes the script on exit code 0 only.
+    writeScript(converter, "printf '%s|' \"$@\"; exit \"${DXF_EXIT:-0}\"\n");
+    const QString drawing = dir.Path + QStringLiteral("/plan a.dxf");
+    writeText(drawing, "0\nEOF\n");
+    auto import = [&] {
+        shelltest::whenModal([&](QWidget *w) {
+            auto *d = qobject_cast<TDXFImporter *>(w);
+            ASSERT_NE(d, nullptr);
+            d->SelectFileEdit1()->setText(drawing);
+            d->CBUnit()->setCurrentIndex(1);
+            d->CBComments()->setChecked(true);
+            d->done(mr::OK);
+        });
+        actions.FileOpenDXF()->trigger();
+    };
+    import();
+    EXPECT_EQ(questions, 1);
+    EXPECT_EQ(script, DXFScript(QStringLiteral("-u|cm|-c|") + drawing + u'|'));
+    qputenv("DXF_EXIT", "2");
+    script = QStringLiteral("kept");
+    import();
+    qunsetenv("DXF_EXIT");
+    EXPECT_EQ(questions, 2);
+    EXPECT_EQ(script, QStringLiteral("kept"));
 }
