@@ -139,11 +139,11 @@ TEST(KernelRun, SuspendStopsTheKernelAndResumeLetsItFinish)
 TEST(KernelRun, TheLogOfAFailingAdaptiveControlNestsTheSubSteps)
 {
     // The kernel's own test of the adaptive control: with at most 83
-    // iterations the one-hour step and its first half fail, the quarters
-    // and the second half converge.
+    // iterations the first one-hour step and its first half fail, the
+    // quarters and the second half converge; a second hour follows.
     qputenv("V2D_NO_FINAL_WAIT", "1");
     Kernel kernel;
-    ParamModel m = heatModel(1);
+    ParamModel m = heatModel(2);
     m.setGrid({0.0, 0.1, 0.2, 0.3}, {0.0, 0.1, 0.2, 0.3});
     m.setCells({"111", "111", "111"}, {.west = 1, .east = 2, .south = 2, .north = 2});
     m.monitors = {{2, 3}};
@@ -157,7 +157,7 @@ TEST(KernelRun, TheLogOfAFailingAdaptiveControlNestsTheSubSteps)
     m.atscSteps = 2;
     m.atscMaxstage = 2;
     m.materials[0].mux = m.materials[0].muy = {{0.0, 1.0}};
-    writeModel(kernel.Config.Cache, m, 1, 5.0f, 0.95f);
+    writeModel(kernel.Config.Cache, m, 2, 5.0f, 0.95f);
     CalcRun run;
     run.Controller.Shown(false);
     run.Controller.Start();
@@ -171,8 +171,11 @@ TEST(KernelRun, TheLogOfAFailingAdaptiveControlNestsTheSubSteps)
     log.MaxIterations = 83;
     for (const QString &l : lines)
         log.Parse(l);
-    // One top-level step for the one time step.
-    ASSERT_EQ(log.Steps.size(), 1u);
+    // One top-level step for each time step.
+    ASSERT_EQ(log.Steps.size(), 2u);
+    EXPECT_EQ(log.Steps[1]->Time, 7200.0);
+    EXPECT_EQ(log.Steps[1]->Stage, 0);
+    EXPECT_EQ(log.Steps[1]->Parent, nullptr);
     const TTimeStep &step = *log.Steps[0];
     EXPECT_EQ(step.Time, 3600.0);
     EXPECT_EQ(step.Iterations.size(), 83u);
