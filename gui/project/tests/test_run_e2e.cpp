@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 using namespace ravo;
 using namespace projecttest;
 using ravotest::ParamModel;
@@ -79,13 +81,24 @@ TEST(KernelRun, ProgressClimbsToOneAndTheLogEndsWithTheFinishedFrame)
     writeModel(kernel.Config.Cache, heatModel(24), 24, -5.0f, 0.8f);
     CalcRun run;
     run.Controller.SaveAfterCalculation = true;
+    // The progress the kernel's lines gave before the run ended.
+    double fromLines = 0;
+    QObject::connect(&run.Controller, &TCalcController::StateChanged, [&] {
+        if (!run.Controller.KernelHasEnded())
+            fromLines = run.Controller.Progress();
+    });
     run.Controller.Shown(true);
     run.Controller.Start();
     ASSERT_TRUE(waitFor([&] { return run.Controller.KernelHasEnded(); }));
     EXPECT_EQ(run.Project->Events, (std::vector<std::string>{"write input", "write input", "started", "done save"}));
+    EXPECT_EQ(fromLines, 1.0);
+    // Climbing in whole steps of 1/24 (a chunk may bring several lines).
     ASSERT_GE(run.Progress.size(), 3u);
     EXPECT_TRUE(std::is_sorted(run.Progress.begin(), run.Progress.end()));
-    EXPECT_DOUBLE_EQ(run.Progress[1], 1.0 / 24.0);
+    for (double p : run.Progress)
+        EXPECT_DOUBLE_EQ(p * 24, std::round(p * 24)) << p;
+    EXPECT_GT(run.Progress[1], 0.0);
+    EXPECT_LT(run.Progress[1], 1.0);
     EXPECT_EQ(run.Progress.back(), 1.0);
     EXPECT_EQ(run.Controller.Gauge(), 100);
     EXPECT_TRUE(run.Controller.SpaceNeededText().startsWith(QStringLiteral("Size of result file: ")));
