@@ -199,8 +199,11 @@ void TSpawnApp::Start()
 
 void TSpawnApp::Execute(bool wait)
 {
-    if (Process_ && Suspended_)
+    if (Process_ && Suspended_) {
         SignalGroup(SIGCONT);
+        // The questions for input go on.
+        InputTimer_->start(PollDelayMs_);
+    }
     Suspended_ = false;
     Stopped_ = false;
     if (!Process_ && !CreateChild())

@@ -151,6 +151,24 @@ TEST(SpawnApp, InputCodesReachTheChild)
     EXPECT_EQ(r.Codes, std::vector<std::int32_t>{0});
     EXPECT_EQ(r.Text().simplified(), QStringLiteral("61 0d 0a"));
 
+    // A resumed child is asked for input again.
+    TSpawnApp resumed;
+    Recorder rr(resumed);
+    std::uint16_t key = 0;
+    resumed.SetOnInput([&](std::uint16_t &code) {
+        code = std::exchange(key, 0);
+        return code != 0;
+    });
+    shell(resumed, QStringLiteral("echo ready; head -c 1 | od -An -tx1"));
+    resumed.Start();
+    ASSERT_TRUE(waitFor([&] { return rr.Text().contains(QStringLiteral("ready")); }));
+    resumed.Suspend();
+    resumed.Start();
+    key = u'z';
+    ASSERT_TRUE(waitFor([&] { return !rr.Codes.empty(); }));
+    EXPECT_EQ(rr.Codes, std::vector<std::int32_t>{0});
+    EXPECT_TRUE(rr.Text().contains(QStringLiteral("7a"))) << rr.Text().toStdString();
+
     // 257 ends the child with 1; asked at once through InputPending.
     TSpawnApp ended;
     Recorder e(ended);
