@@ -151,7 +151,7 @@ TEST(KernelRun, SuspendStopsTheKernelAndResumeLetsItFinish)
 
 TEST(KernelRun, TheLogOfAFailingAdaptiveControlNestsTheSubSteps)
 {
-    // The kernel's own test of the adaptive control: with at most 83
+    // The kernel's own test of the adaptive control: with at most 114
     // iterations the first one-hour step and its first half fail, the
     // quarters and the second half converge; a second hour follows.
     qputenv("V2D_NO_FINAL_WAIT", "1");
@@ -165,7 +165,7 @@ TEST(KernelRun, TheLogOfAFailingAdaptiveControlNestsTheSubSteps)
     m.levap = true;
     m.urf[8] = 0.1;
     m.conver = 1e-6;
-    m.maxit = 83;
+    m.maxit = 114;
     m.itermod = 1;  // every iteration on the console
     m.atscSteps = 2;
     m.atscMaxstage = 2;
@@ -181,7 +181,7 @@ TEST(KernelRun, TheLogOfAFailingAdaptiveControlNestsTheSubSteps)
     ASSERT_TRUE(TConsoleLines::ReadLines(TCalcController::LogFileName(), lines));
     TConvergence log;
     log.Criterion = 1e-6;
-    log.MaxIterations = 83;
+    log.MaxIterations = 114;
     for (const QString &l : lines)
         log.Parse(l);
     // One top-level step for each time step.
@@ -191,7 +191,7 @@ TEST(KernelRun, TheLogOfAFailingAdaptiveControlNestsTheSubSteps)
     EXPECT_EQ(log.Steps[1]->Parent, nullptr);
     const TTimeStep &step = *log.Steps[0];
     EXPECT_EQ(step.Time, 3600.0);
-    EXPECT_EQ(step.Iterations.size(), 83u);
+    EXPECT_EQ(step.Iterations.size(), 114u);
     ASSERT_EQ(step.SubSteps.size(), 2u);
     const TTimeStep &first = *step.SubSteps[0];
     EXPECT_EQ(first.Stage, 1);
