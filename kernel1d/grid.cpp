@@ -303,4 +303,73 @@ void updatesource(data_t &d, int isource, const double *value)
     updatesour(d.source(isource), d.bvd, value);
 }
 
+void getsourcevalue(data_t &d, int isource, View1<const double> te, View1<const double> fi,
+                    View1<double> hs, View1<double> ms)
+{
+    const sourcesink &s = d.source(isource);
+    for (int i = 1; i <= d.ni; ++i) {
+        hs(i) = 0.0;
+        ms(i) = 0.0;
+    }
+    const int k = 0; // the material index is not used
+    if (s.atype == 0 || s.atype == 2)
+        getsourte(s, d.press, k, d.bvd, d.ni, d.vol, te, hs);
+    if (s.atype == 1 || s.atype == 2)
+        getsourfi(s, k, d.bvd, d.ni, d.vol, te, fi, ms);
+}
+
+void getsourcequantity(data_t &d, int isource, View1<const double> te, View1<const double> fi,
+                       View1<double> hs, View1<double> ms)
+{
+    sourcesink &s = d.source(isource);
+    for (int i = 1; i <= d.ni; ++i) {
+        hs(i) = 0.0;
+        ms(i) = 0.0;
+    }
+    const int k = 0;
+    for (int j = s.ix + 1; j <= s.ix + s.nx; ++j) {
+        if (s.atype == 0 || s.atype == 2) {
+            double su = 0.0, ap = 0.0;
+            modsourite(s, j, d.press, k, d.bvd, d.vol(j), te(j), su, ap);
+            hs(j) = su - ap * te(j);
+        }
+        if (s.atype == 1 || s.atype == 2) {
+            double su = 0.0, ap = 0.0;
+            modsourifi(s, j, k, d.bvd, d.ni, d.vol(j), te, fi(j), d.ps(j), su, ap);
+            ms(j) = su - ap * fi(j);
+        }
+    }
+}
+
+void getsourcequantity_cheater(data_t &d, int isource, View1<const double> te,
+                               View1<const double> fi, View1<const double> dw,
+                               View1<const double> fludif, View1<const double> flukap,
+                               View1<double> hs, View1<double> ms)
+{
+    sourcesink &s = d.source(isource);
+    for (int i = 1; i <= d.ni; ++i) {
+        hs(i) = 0.0;
+        ms(i) = 0.0;
+    }
+    const int k = 0;
+    if (s.atype == 0 || s.atype == 2) {
+        for (int j = s.ix + 1; j <= s.ix + s.nx; ++j) {
+            d.ap(j) = 0.0;
+            d.su(j) = 0.0;
+        }
+        modsourte(s, d.press, k, d.bvd, d.ni, d.vol, te, d.su, d.ap);
+        for (int j = s.ix + 1; j <= s.ix + s.nx; ++j)
+            hs(j) = d.su(j) - te(j) * d.ap(j);
+    }
+    if (s.atype == 1 || s.atype == 2) {
+        if (s.amodel == 1) {
+            getsourcevalue(d, isource, te, fi, hs, ms);
+            return;
+        }
+        for (int j = s.ix + 1; j <= s.ix + s.nx; ++j)
+            ms(j) = d.dtr * dw(j) * d.vol(j) -
+                    ((fludif(j - 1) + flukap(j - 1)) - fludif(j) - flukap(j));
+    }
+}
+
 } // namespace ravo1d

@@ -54,6 +54,22 @@ void genfktable(const material &m, Array1<tab> &t, double a, bool suction)
     t(4) = {m.wmax, top};
 }
 
+// A liquid transport table as given (imode 0) or generated from the water
+// absorption coefficient y(1) (imode 1; no points give an empty table).
+void setliquid(const material &m, Array1<tab> &t, std::int32_t &count, int imode, int np,
+               const double *x, const double *y, bool suction)
+{
+    t.release();
+    count = 0;
+    if (imode == 1) {
+        if (np >= 1)
+            genfktable(m, t, y[0], suction);
+    } else {
+        setfktable(t, np, x, y);
+    }
+    count = t.size();
+}
+
 } // namespace
 
 void initsoriso(material &m, bool ratc2)
@@ -202,27 +218,11 @@ int setmaterialfunction(material &m, int itype, int imode, int n, const double *
         return 0;
     }
     case ffks:
-        m.fktabs.release();
-        m.nfks = 0;
-        if (imode == 1) {
-            if (np >= 1)
-                genfktable(m, m.fktabs, y[0], true);
-        } else {
-            setfktable(m.fktabs, np, x, y);
-        }
-        m.nfks = m.fktabs.size();
+        setliquid(m, m.fktabs, m.nfks, imode, np, x, y, true);
         initgamma(m);
         return 0;
     case ffkd:
-        m.fktabr.release();
-        m.nfkr = 0;
-        if (imode == 1) {
-            if (np >= 1)
-                genfktable(m, m.fktabr, y[0], false);
-        } else {
-            setfktable(m.fktabr, np, x, y);
-        }
-        m.nfkr = m.fktabr.size();
+        setliquid(m, m.fktabr, m.nfkr, imode, np, x, y, false);
         return 0;
     case flamw:
         m.bltab.release();

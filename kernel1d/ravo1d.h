@@ -43,4 +43,19 @@ int setsource(data_t &d, int isource, int itype, int imodel, int bid, double xpo
               const double *value, const double *clip);
 void updatesource(data_t &d, int isource, const double *value);
 
+// Heat [W/m²] and moisture [kg/(m² s)] of source isource per node: as
+// defined, without limits (nodes ix+1 .. ix+nx+1) ...
+void getsourcevalue(data_t &d, int isource, View1<const double> te, View1<const double> fi,
+                    View1<double> hs, View1<double> ms);
+// ... as delivered at the state te, fi with its limits (the covered nodes) ...
+void getsourcequantity(data_t &d, int isource, View1<const double> te, View1<const double> fi,
+                       View1<double> hs, View1<double> ms);
+// ... and with the moisture that the balance of the last step took, from the
+// change of water content dw and the vapour and liquid flux densities of the
+// faces.  Overwrites the instance's ap and su at the covered nodes.
+void getsourcequantity_cheater(data_t &d, int isource, View1<const double> te,
+                               View1<const double> fi, View1<const double> dw,
+                               View1<const double> fludif, View1<const double> flukap,
+                               View1<double> hs, View1<double> ms);
+
 } // namespace ravo1d

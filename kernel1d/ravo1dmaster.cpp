@@ -41,13 +41,21 @@ bool ascending(int n, const double *x)
     return std::isfinite(x[0]) && std::isfinite(x[n - 1]);
 }
 
-// The refusals of the parameter entries.
-int parametercheck(const data_t *d)
+// The refusals of an entry that needs the grid.
+int gridcheck(const data_t *d)
 {
     if (!d)
         return no_such_instance;
     if (!d->lisgridset)
         return incomplete;
+    return success;
+}
+
+// The refusals of the parameter entries.
+int parametercheck(const data_t *d)
+{
+    if (const int refused = gridcheck(d))
+        return refused;
     if (d->lisparamsset)
         return already_defined;
     return success;
@@ -147,10 +155,8 @@ int ravosetgrid_(int *id, int *nim, double *x, double *r0, int *ks)
 int ravogetgrid_(int *id, int *nim, double *x)
 {
     data_t *d = getinstance(*id);
-    if (!d)
-        return no_such_instance;
-    if (!d->lisgridset)
-        return incomplete;
+    if (const int refused = gridcheck(d))
+        return refused;
     if (*nim < 0 || *nim > d->nim || (*nim > 0 && !x))
         return index_error;
     getgrid(*d, *nim, x);
@@ -273,10 +279,8 @@ int ravotransboundext_(int *id, double *alfaw, double *alfaradw, double *sdw, do
                        double *radle, double *raine, double *press)
 {
     data_t *d = getinstance(*id);
-    if (!d)
-        return no_such_instance;
-    if (!d->lisgridset)
-        return incomplete;
+    if (const int refused = gridcheck(d))
+        return refused;
     transboundext(*d, *alfaw, *alfaradw, *sdw, *tew, *fiw, *radsw, *radlw, *rainw, *alfae,
                   *alfarade, *sde, *tee, *fie, *radse, *radle, *raine, *press);
     return success;
@@ -287,10 +291,8 @@ int ravotransbound_(int *id, double *alfaw, double *sdw, double *tew, double *fi
                     double *fie, double *radse, double *radle, double *raine, double *press)
 {
     data_t *d = getinstance(*id);
-    if (!d)
-        return no_such_instance;
-    if (!d->lisgridset)
-        return incomplete;
+    if (const int refused = gridcheck(d))
+        return refused;
     transbound(*d, *alfaw, *sdw, *tew, *fiw, *radsw, *radlw, *rainw, *alfae, *sde, *tee, *fie,
                *radse, *radle, *raine, *press);
     return success;

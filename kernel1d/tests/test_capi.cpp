@@ -79,6 +79,8 @@ TEST(Instances, LowestFreeIdIsReused)
     }
     EXPECT_EQ(ravoDeleteContext(4), 0);
     EXPECT_EQ(ravoDeleteContext(4), -1); // already deleted
+    for (int id : {1, 2, 3})
+        EXPECT_EQ(ravoDeleteContext(id), 0);
 }
 
 TEST(Instances, SetUpOrder)
@@ -96,6 +98,7 @@ TEST(Instances, SetUpOrder)
     EXPECT_EQ(g, x); // the first grid stays
     EXPECT_EQ(ravoSetParameter(id, 1, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0), 0);
     EXPECT_EQ(ravoSetParameter1(id, 1, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0), -13);
+    EXPECT_EQ(ravoDeleteContext(id), 0);
 }
 
 TEST(Instances, MaterialFunctionChecks)

@@ -109,6 +109,24 @@ TEST(Source, UpdatesAndTheTieToASide)
     EXPECT_DOUBLE_EQ(f.d.source(1).value, 300.0 * 0.5 * 25.0);
 }
 
+TEST(Source, ReportedValuesAndQuantities)
+{
+    Fixture f;
+    ASSERT_EQ(f.define(1, 0, 0, 0, 0.03, 0.05, {36.0}), 0); // node 3
+    Array1<double> te(6, 10.0), fi(6, 0.5), hs(6, -1.0), ms(6, -1.0);
+    getsourcevalue(f.d, 1, te, fi, hs, ms);
+    // As defined, node ix+nx+1 included.
+    const double want = 36.0 / 3600.0;
+    for (int i = 1; i <= 6; ++i) {
+        EXPECT_DOUBLE_EQ(hs(i), i == 3 || i == 4 ? want * f.d.vol(i) : 0.0) << i;
+        EXPECT_EQ(ms(i), 0.0);
+    }
+    // As delivered: only the covered node.
+    getsourcequantity(f.d, 1, te, fi, hs, ms);
+    for (int i = 1; i <= 6; ++i)
+        EXPECT_NEAR(hs(i), i == 3 ? want * f.d.vol(3) : 0.0, 1e-15) << i;
+}
+
 TEST(Source, InfiltrationNeedsAnInflowAndCondensation)
 {
     Fixture f;
