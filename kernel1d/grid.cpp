@@ -303,14 +303,21 @@ void updatesource(data_t &d, int isource, const double *value)
     updatesour(d.source(isource), d.bvd, value);
 }
 
+namespace {
+void clearnodes(int ni, View1<double> hs, View1<double> ms)
+{
+    for (int i = 1; i <= ni; ++i) {
+        hs(i) = 0.0;
+        ms(i) = 0.0;
+    }
+}
+} // namespace
+
 void getsourcevalue(data_t &d, int isource, View1<const double> te, View1<const double> fi,
                     View1<double> hs, View1<double> ms)
 {
     const sourcesink &s = d.source(isource);
-    for (int i = 1; i <= d.ni; ++i) {
-        hs(i) = 0.0;
-        ms(i) = 0.0;
-    }
+    clearnodes(d.ni, hs, ms);
     const int k = 0; // the material index is not used
     if (s.atype == 0 || s.atype == 2)
         getsourte(s, d.press, k, d.bvd, d.ni, d.vol, te, hs);
@@ -322,10 +329,7 @@ void getsourcequantity(data_t &d, int isource, View1<const double> te, View1<con
                        View1<double> hs, View1<double> ms)
 {
     sourcesink &s = d.source(isource);
-    for (int i = 1; i <= d.ni; ++i) {
-        hs(i) = 0.0;
-        ms(i) = 0.0;
-    }
+    clearnodes(d.ni, hs, ms);
     const int k = 0;
     for (int j = s.ix + 1; j <= s.ix + s.nx; ++j) {
         if (s.atype == 0 || s.atype == 2) {
@@ -347,10 +351,7 @@ void getsourcequantity_cheater(data_t &d, int isource, View1<const double> te,
                                View1<double> hs, View1<double> ms)
 {
     sourcesink &s = d.source(isource);
-    for (int i = 1; i <= d.ni; ++i) {
-        hs(i) = 0.0;
-        ms(i) = 0.0;
-    }
+    clearnodes(d.ni, hs, ms);
     const int k = 0;
     if (s.atype == 0 || s.atype == 2) {
         for (int j = s.ix + 1; j <= s.ix + s.nx; ++j) {

@@ -143,3 +143,26 @@ TEST(Parameters, SwitchingOnTheRationalFormRefinesStorageTables)
 }
 
 } // namespace
+
+namespace {
+
+TEST(Grid, CompleteOnceEverythingIsSet)
+{
+    data_t d;
+    EXPECT_FALSE(cansetinitialcondition(d));
+    const double x[] = {0.0, 0.1, 0.3};
+    const int ks[] = {1, 2};
+    setgrid(d, 3, x, 0.0, ks);
+    EXPECT_TRUE(cansetinitialcondition(d));
+    setparameter(d, true, true, false, false, false, false, true, false, false, false, 0, 0);
+    setsurfacecondition(d, 101325.0, 25.0, 0.0, 0.6, 0.9, 0.7, 6.5, false, 8.0, 0.0, 0.4, 0.9, 0.0,
+                        5.0, false);
+    setmaterial(d.mat(1), 1800.0, 0.3, 850.0, false);
+    d.lismatset(1) = true;
+    EXPECT_FALSE(cancalc(d)); // material 2 missing
+    setmaterial(d.mat(2), 30.0, 0.95, 1000.0, false);
+    d.lismatset(2) = true;
+    EXPECT_TRUE(cancalc(d));
+}
+
+} // namespace
