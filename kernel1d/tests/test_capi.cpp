@@ -138,6 +138,7 @@ TEST(Instances, LogicalMappingAndThreads)
     int n = limit == INT32_MAX ? limit : limit + 5;
     setnumthreads_(&n); // the by-reference entry writes the lowered count back
     EXPECT_EQ(n, limit);
+    setNumThreads(1);
 }
 
 TEST(Instances, SourcesFollowTheirSide)
