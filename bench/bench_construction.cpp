@@ -9,6 +9,8 @@
 // and 5 L- and U-shaped polygons, the first polygon holding it wins (as the
 // editor gives every grid cell its material).
 #include "Graphics2D.h"
+#include "TConstructionDocument.h"
+#include "TIMaterial.h"
 #include "TPSParser.h"
 #include "TPath.h"
 
@@ -54,6 +56,25 @@ void BM_Import10000Lines(benchmark::State &state)
     state.SetBytesProcessed(state.iterations() * text.size());
 }
 BENCHMARK(BM_Import10000Lines)->Unit(benchmark::kMillisecond);
+
+// The construction of a 10 000-line import (100 x 100 touching rectangles of
+// 10 mm, in twelve layers) run as the editor runs it: polygons, their reuse
+// from the pools from the second run on, and the edges between them.
+void BM_ConstructionRun10000Rectangles(benchmark::State &state)
+{
+    InstallMaterialFactory();
+    QString text = QString::fromLatin1(kDefaultText);
+    for (int i = 0; i < 10000; ++i)
+        text += QStringLiteral("10 mm 10 mm %1 mm %2 mm (layer%3) r stroke\n").arg(10 * (i % 100)).arg(10 * (i / 100)).arg(i % 12);
+    TConstructionDocument doc;
+    doc.Script = text;
+    for (auto _ : state) {
+        doc.RunScript();
+        benchmark::DoNotOptimize(doc.Path().BoundaryEdges.Count());
+    }
+    state.SetItemsProcessed(state.iterations() * 10000);
+}
+BENCHMARK(BM_ConstructionRun10000Rectangles)->Unit(benchmark::kMillisecond);
 
 // 4 m x 4 m: 50 rectangles of 0.8 m x 0.4 m fill the lower half, the upper
 // half has five slots of 0.8 m x 2 m, each holding an L or a U that leaves

@@ -91,6 +91,9 @@ public:
     QString FileName;
     QString Value;
     QString AttributeID;
+    // The ID of the construction's polygon the source moves with; not saved,
+    // empty until the construction anchors the source.
+    QString HostPolygonID;
     IPtr<ICFDFace> Boundary;
     int HelpContext = 1450;
     double LastX = 1e15;

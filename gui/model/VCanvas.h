@@ -14,6 +14,9 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
+
+class TPaletteBitmap;
 
 namespace ravo {
 
@@ -42,6 +45,11 @@ struct TCanvasPen {
 
 struct TCanvasBrush {
     TColor Color = 0xFFFFFF;
+    // Filled shapes are filled with the bitmap (tiled from the device
+    // origin) when one is set, else not at all when Clear is set, else with
+    // the colour.  The bitmap is not owned.
+    const TPaletteBitmap *Bitmap = nullptr;
+    bool Clear = false;
 };
 
 struct TCanvasFont {
@@ -71,6 +79,10 @@ public:
     virtual void Rectangle(const TRect &r) = 0;
     virtual void DrawFocusRect(const TRect &r) = 0;
     virtual void Ellipse(int x1, int y1, int x2, int y2) = 0;
+    // Drawing is limited to the union of the pixel rectangles until
+    // ClearClip; a canvas that cannot clip draws everything.
+    virtual void SetClipRects(const std::vector<TRect> &rects) { (void)rects; }
+    virtual void ClearClip() {}
 
     // World operations.
     void MoveToF(const TFPoint &p);

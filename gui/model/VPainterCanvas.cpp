@@ -1,5 +1,7 @@
 #include "VPainterCanvas.h"
 
+#include "ToQImage.h"
+
 #include <QFontMetrics>
 #include <QImage>
 #include <QPainter>
@@ -117,7 +119,29 @@ void VPainterCanvas::preparePainter(QPainter &painter, bool filled) const
         pen.setJoinStyle(Qt::MiterJoin);
     }
     painter.setPen(pen);
-    painter.setBrush(filled ? QBrush(ToQColor(Brush.Color)) : QBrush(Qt::NoBrush));
+    if (!filled || (Brush.Clear && !Brush.Bitmap))
+        painter.setBrush(Qt::NoBrush);
+    else if (Brush.Bitmap)
+        painter.setBrush(QBrush(ToQImage(*Brush.Bitmap).convertToFormat(QImage::Format_RGB32)));
+    else
+        painter.setBrush(QBrush(ToQColor(Brush.Color)));
+    if (clipping_)
+        painter.setClipRegion(clip_);
+}
+
+void VPainterCanvas::SetClipRects(const std::vector<TRect> &rects)
+{
+    clip_ = QRegion();
+    for (const TRect &r : rects)
+        clip_ += QRect(QPoint(std::min(r.Left, r.Right), std::min(r.Top, r.Bottom)),
+                       QPoint(std::max(r.Left, r.Right), std::max(r.Top, r.Bottom)));
+    clipping_ = true;
+}
+
+void VPainterCanvas::ClearClip()
+{
+    clip_ = QRegion();
+    clipping_ = false;
 }
 
 void VPainterCanvas::Clear() { image_->fill(ToQColor(Brush.Color)); }
@@ -138,6 +162,8 @@ void VPainterCanvas::TextOut(int x, int y, const QString &text)
     const QFont font = ToQFont(logFont);
     const QFontMetrics metrics(font);
     QPainter painter(image_);
+    if (clipping_)
+        painter.setClipRegion(clip_);
     painter.setRenderHint(QPainter::TextAntialiasing, false);
     painter.setFont(font);
     painter.translate(x, y);

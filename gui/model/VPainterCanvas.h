@@ -17,6 +17,7 @@
 
 #include <QColor>
 #include <QFont>
+#include <QRegion>
 
 class QImage;
 class QPainter;
@@ -52,6 +53,8 @@ public:
     // Inverts every other pixel of the outline: drawn twice, it is gone.
     void DrawFocusRect(const TRect &r) override;
     void Ellipse(int x1, int y1, int x2, int y2) override;
+    void SetClipRects(const std::vector<TRect> &rects) override;
+    void ClearClip() override;
 
 private:
     // A painter on the image with the pen (and, for filled shapes, the brush).
@@ -59,6 +62,9 @@ private:
 
     QImage *image_;
     TPoint penPos_;
+    // Empty while nothing clips.
+    QRegion clip_;
+    bool clipping_ = false;
 };
 
 // The font a canvas draws text with when none is selected.

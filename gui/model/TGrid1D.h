@@ -1,0 +1,106 @@
+// The grid of one direction of a construction (see GridInterface.h).
+//
+// Nodes come from the element counts and expansion factors the user gives
+// (Manual) or from the grid generator (Coarse, Medium, Fine: half, three
+// quarters or all of NMaxEle elements, more when the generator's grid does
+// not give every geometric layer NMinEle elements).
+//
+// Saved fields in this order: "Name", "Version" (attribute, "2.0"), "Mode",
+// "NLayer", "NMinEle", "NMaxEle", "Splitting", "Dimension", "Geometry"; a
+// grid saved without "Version" is an older, manual one.
+#pragma once
+
+#include "GridInterface.h"
+#include "TIObj.h"
+
+#include <QString>
+
+#include <cstdint>
+#include <vector>
+
+namespace ravo {
+
+class TGrid1D : public TIObj, public virtual IGrid1D {
+public:
+    // "X" or "Y".
+    explicit TGrid1D(const QString &name = QStringLiteral("X"));
+
+    // Every field of another grid (saved and computed).
+    void AssignFrom(IInterface *source) override;
+
+    int GetLayerCount() override { return LayersInUse; }
+    // NLayer := count; new half-layers get 5 elements and the factor 1.
+    void SetLayerCount(int count) override;
+    int GetElements(int index) override;
+    void SetElements(int index, int count) override;
+    double GetWidth(int index) override;
+    void SetWidth(int index, double width) override;
+    void SetLayerWidth(int index, double width) override;
+    double GetFirstElement(int index) override;
+    void SetFirstElement(int index, double size) override;
+    double GetLastElement(int index) override;
+    void SetLastElement(int index, double size) override;
+    double GetNode(int index) override;
+    void SetNode(int index, double x) override;
+    QString GetExpansionText(int index) override;
+    void SetExpansionText(int index, const QString &text) override;
+    QString GetLayerName(int index) override;
+    std::uint8_t GetMode() override { return Mode; }
+    void SetMode(std::uint8_t mode) override { Mode = mode; }
+    double GetTotalWidth() override { return TotalWidth; }
+    int GetTotalElements() override { return TotalElements; }
+    bool Update() override;
+    void SetMinElements(int count) override { NMinEle = count; }
+    void SetMaxElements(int count) override { NMaxEle = count; }
+    int GetMaxElements() override { return NMaxEle; }
+    int GetMinElements() override { return NMinEle; }
+    int FindNode(double x, int &index) override;
+    void Save() override;
+    void Load() override;
+    bool IsComplete() override { return NLayer == LayersInUse; }
+
+    // The nodes from the counts and factors of the half-layers.  Refuses
+    // ("Invalid Value") a factor that is not above 0.
+    bool UpdateManual();
+    // The layer widths in use (NLayer / 2 entries).
+    const std::vector<double> &LayerWidths() const { return LayerWidths_; }
+    const std::vector<double> &Nodes() const { return Nodes_; }
+
+    // Saved.
+    QString Name;
+    QString Version = QStringLiteral("2.0");
+    std::uint8_t Mode = gm::Medium;
+    std::int32_t NLayer = 0;
+    std::int32_t NMinEle = 2;
+    std::int32_t NMaxEle = 150;
+    std::vector<std::int32_t> Splitting;
+    std::vector<double> Dimension;
+    std::vector<QString> Geometry;
+    // Computed.
+    std::int32_t LayersInUse = -1;
+    std::int32_t Capacity = -1;
+    std::int32_t TotalElements = -1;
+    double TotalWidth = 0;
+
+private:
+    bool inLayers(int index) const { return index >= 0 && index < NLayer; }
+    void buildLayerNames();
+    void sumElements();
+    // Widths, counts and factors of the generated grid; raises on failure.
+    void generate();
+    void dropEmptyHalfLayers();
+    // Keeps every per-half-layer array at least NLayer long.
+    void sizeArrays();
+
+    std::vector<double> Nodes_;
+    std::vector<double> Factors_;
+    std::vector<QString> LayerNames_;
+    std::vector<double> LayerWidths_;
+    std::vector<double> FirstElement_;
+    std::vector<double> LastElement_;
+};
+
+// The grid's messages.
+QString TooFewElementsText();
+
+} // namespace ravo

@@ -1,0 +1,484 @@
+// A construction from its script: the dialect of the lexer and its messages,
+// polygons and edges of the path with the reuse of their materials and
+// surfaces across runs, grid layers, sources, and the construction saved
+// into a project file with its material files.
+#include "MessageDialogs.h"
+#include "MessageOf.h"
+#include "ModelTestEnv.h"
+#include "QtPrinters.h"
+#include "TCFDOuterFace.h"
+#include "TConstructionDocument.h"
+#include "TFilerStack.h"
+#include "TIMaterial.h"
+#include "Tools.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+
+using namespace ravo;
+
+namespace {
+
+QString script(std::initializer_list<const char *> lines)
+{
+    QString text = DefaultConstructionScript();
+    for (const char *line : lines)
+        text += QStringLiteral("\r\n") + QString::fromUtf8(line);
+    return text;
+}
+
+IPtr<IMaterialProperties> material(const char *name)
+{
+    IPtr<IMaterialProperties> m;
+    CreateMaterial(m);
+    m->SetName(QString::fromUtf8(name));
+    m->SetBulkDensity(QStringLiteral("1800"));
+    m->SetPorosity(QStringLiteral("0.3"));
+    m->SetValid(true);
+    return m;
+}
+
+void assign(TConstruction_Path &path, int polygon, IMaterialProperties *m)
+{
+    path.GetMaterial(polygon)->SetXMaterial(m);
+    path.GetMaterial(polygon)->SetYMaterial(m);
+}
+
+// The edge of the list with these end points (either order), or nullptr.
+TEdge *edgeAt(TEdgeList &list, TFPoint a, TFPoint b)
+{
+    const int i = list.IndexOf(TFLine{QStringLiteral("\x01"), a, b});
+    return i >= 0 ? list.Edge(i) : nullptr;
+}
+
+// The caption of the polygon's materials (a material the user made carries
+// no "*" here).
+QString materialName(TConstruction_Path &path, int polygon)
+{
+    return path.GetMaterial(polygon)->GetCaption().remove(u'*');
+}
+
+// The document's construction written into, or read from, a project file of
+// the XML encoding.
+void saveProject(TConstructionDocument &doc, const QString &file)
+{
+    OpenFiler(file, kFilerXML, kFilerModeWrite, QStringLiteral("Project"));
+    TFilerScope scope;
+    doc.Save();
+    scope.Close();
+}
+
+void loadProject(TConstructionDocument &doc, const QString &file)
+{
+    OpenFiler(file, kFilerXML, kFilerModeRead);
+    TFilerScope scope;
+    doc.Load();
+    scope.Close();
+}
+
+class Construction : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        InstallMaterialFactory();
+        Doc.OnStatus = [this](const QString &text, int level) { Status.push_back({text, level}); };
+    }
+
+    // Runs the script; the message of an exception that ends it, else "".
+    QString run(const QString &text)
+    {
+        Doc.Script = text;
+        Status.clear();
+        return MessageOf([this] { Doc.RunScript(); }).replace(QStringLiteral("<no exception>"), QString());
+    }
+
+    TConstruction_Path &path() { return Doc.Path(); }
+
+    TTestCache Env;
+    TConstructionDocument Doc;
+    std::vector<std::pair<QString, int>> Status;
+};
+
+// The language alone, without a message sink: every refusal raises.
+struct TBareLexer {
+    TConstruction_Path Path;
+    TConstruction_Lexer Lexer{&Path};
+    TPSParser Parser{&Lexer, 0};
+    QString run(const char *text)
+    {
+        return MessageOf([&] { Parser.Execute(QByteArray(text)); });
+    }
+};
+
+} // namespace
+
+TEST_F(Construction, TwoRectanglesGiveTheirEdgesAndLayers)
+{
+    ASSERT_EQ(run(script({"100 mm 200 mm 0 mm 0 mm (a) r stroke", "50 mm 200 mm 100 mm 0 mm (b) r stroke"})),
+              QString());
+    EXPECT_EQ(Status, (std::vector<std::pair<QString, int>>{{QStringLiteral("Ready"), 0}}));
+    ASSERT_EQ(path().GetPolyCount(), 2);
+    EXPECT_EQ(path().GetPoly(1)->Points, (TFPoints{{100, 0}, {100, 200}, {150, 200}, {150, 0}}));
+    EXPECT_EQ(path().GetPoly(0)->Color, 0);  // the header's colour
+    EXPECT_EQ(path().BoundaryEdges.Count(), 6);
+    ASSERT_EQ(path().InnerEdges.Count(), 1);
+    const TEdge &inner = *path().InnerEdges.Edge(0);
+    EXPECT_EQ(inner.Line.P1, FPoint(100, 0));
+    EXPECT_EQ(inner.Line.P2, FPoint(100, 200));
+    // The shared corners carry the names of both polygons' vertices.
+    EXPECT_EQ(inner.ID, QString("0@b=3@a,1@b=2@a"));
+    ASSERT_NE(edgeAt(path().BoundaryEdges, FPoint(0, 0), FPoint(100, 0)), nullptr);
+    EXPECT_EQ(edgeAt(path().BoundaryEdges, FPoint(0, 0), FPoint(100, 0))->ID, QString("0@a,0@b=3@a"));
+    EXPECT_EQ(path().Grid->GetEdges()->GetCount(), 6);
+
+    path().Grid->XGrid->SetMode(gm::Manual);
+    path().Grid->YGrid->SetMode(gm::Manual);
+    TGrid2D *grid = path().UpdateGrid();
+    EXPECT_EQ(grid->XGrid->NLayer, 4);
+    EXPECT_EQ(grid->XGrid->LayerWidths(), (std::vector<double>{100, 50}));
+    EXPECT_EQ(grid->YGrid->NLayer, 2);
+    EXPECT_EQ(grid->YGrid->LayerWidths(), (std::vector<double>{200}));
+    EXPECT_EQ(grid->XGrid->GetNode(grid->XGrid->GetTotalElements()), 150);
+
+    // A point on the common side lies in the polygon made first.
+    EXPECT_EQ(path().PolyIndexAt(100, 50), 0);
+    EXPECT_EQ(path().CurrentPolygon, 0);
+    EXPECT_EQ(path().PolyIndexAt(150, 200), 1);
+    EXPECT_EQ(path().PolyIndexAt(151, 50), -1);
+    EXPECT_EQ(path().CurrentPolygon, -1);
+}
+
+TEST_F(Construction, ErrorsStopTheRunUnlessTheProjectIsLoading)
+{
+    const QString text = script({"100 mm 200 mm 0 mm 0 mm (a) r stroke", "10 10 lineto",
+                                 "50 mm 200 mm 100 mm 0 mm (b) r stroke"});
+    EXPECT_EQ(run(text), QString("Operation aborted"));  // the silent abort
+    EXPECT_EQ(path().GetPolyCount(), 1);
+    EXPECT_EQ(path().BoundaryEdges.Count(), 4);  // the edges of what was made
+    ASSERT_EQ(Doc.Messages().size(), 1u);
+    EXPECT_EQ(Doc.Messages()[0].Text, QString("Command \"lineto\" is not suppurted. Use \"rlineto\" instead."));
+    EXPECT_EQ(Doc.StatusLevel(), psmError);
+
+    Doc.Loading = true;
+    EXPECT_EQ(run(text), QString());
+    EXPECT_EQ(path().GetPolyCount(), 2);
+    EXPECT_EQ(Doc.StatusLevel(), psmError);
+    EXPECT_EQ(Status.size(), 1u);  // no "Ready" after an error
+    EXPECT_EQ(PSMessageHook, nullptr);  // the sink is the document's only while it runs
+
+    // A script of only the header: no polygon, no message.
+    Doc.Loading = false;
+    EXPECT_EQ(run(script({})), QString());
+    EXPECT_EQ(path().GetPolyCount(), 0);
+    EXPECT_TRUE(Doc.Messages().empty());
+}
+
+TEST_F(Construction, TheDialectAllowsAxisParallelPathsOnly)
+{
+    struct Case {
+        const char *text;
+        int points;       // points of the path afterwards
+        const char *message;  // "" for none
+    } cases[] = {
+        {"0 0 moveto 0 10 rlineto 10 0 rlineto", 3, ""},
+        {"0 0 moveto 10 10 rlineto", 1,
+         "Currently Ravo can only handle rectangular grids. The product \"rline.x*rline.y\" has to be 0 therefore"},
+        {"0 0 moveto 0.00001 0.00001 rlineto", 2, ""},
+        {"10 10 moveto 20 30 moveto", 2, ""},
+        {"90 rotate -180 rotate 270.2 rotate 89.6 rotate 0 0 moveto", 1, ""},
+        {"45 rotate", 0, "The angle has to be a multiple of 90°"},
+        {"135.4 rotate", 0, "The angle has to be a multiple of 90°"},
+        {"0 0 moveto 0 10 rlineto 10 0 rlineto 0 -10 rlineto -9.94 0 rlineto 0 0.06 rlineto closepath", 6,
+         "Currently Ravo can only handle rectangular grids. Can not close current path therefore"},
+    };
+    for (const Case &c : cases) {
+        Doc.Loading = true;  // messages noted, the run goes on
+        run(QString::fromUtf8(c.text));
+        EXPECT_EQ(static_cast<int>(path().Points.size()), c.points) << c.text;
+        const QString message = Doc.Messages().empty() ? QString() : Doc.Messages()[0].Text;
+        EXPECT_EQ(message, QString::fromUtf8(c.message)) << c.text;
+    }
+    // A closing point 0.04 off is snapped onto the first point.
+    run(QStringLiteral("0 0 moveto 0 10 rlineto 10 0 rlineto 0 -10 rlineto -9.96 0 rlineto 0 0.04 rlineto closepath"));
+    EXPECT_TRUE(Doc.Messages().empty());
+    EXPECT_EQ(path().Points.back(), FPoint(0, 0));
+
+    // Without a sink each refusal raises its exception, its text in lines.
+    TBareLexer bare;
+    EXPECT_EQ(bare.run("1 2 lineto"), QString("Command \"lineto\" is not suppurted.\rUse \"rlineto\" instead."));
+    EXPECT_EQ(bare.run("0 0 moveto 1 1 rlineto"),
+              QString("Currently Ravo can only handle rectangular grids\rThe product \"rline.x*rline.y\" has to be 0 "
+                      "therefore"));
+    EXPECT_EQ(bare.run("30 rotate"), QString("The angle has to be a multiple of 90°"));
+    EXPECT_THROW(bare.Parser.Execute("1 2 lineto"), ECmdUnsupported);
+    EXPECT_THROW(bare.Parser.Execute("0 0 moveto 1 1 rlineto"), ENotRectangular);
+    EXPECT_THROW(bare.Parser.Execute("0 0 moveto 0 9 rlineto 9 0 rlineto 1 -8 rlineto closepath"), ENotRectangular);
+}
+
+TEST_F(Construction, DefinitionsReachTheKeywordCallback)
+{
+    QStringList words;
+    Doc.Lexer().OnUserKeyword = [&words](const QString &w) { words.append(w); };
+    run(script({"/wall{10 mul}def"}));
+    EXPECT_EQ(words, (QStringList{"r", "mm", "cm", "wall"}));
+    // The precision follows the decimals of the numbers from the configured
+    // decimal places on.
+    Env.Config->SetDecimalPlaces(1);
+    run(script({"100.250 mm 20 mm 0 mm 0 mm (a) r stroke"}));
+    EXPECT_EQ(Doc.Precision(), 2);
+    run(script({"100 mm 20 mm 0 mm 0 mm (a) r stroke"}));
+    EXPECT_EQ(Doc.Precision(), 1);
+}
+
+TEST_F(Construction, OverlapsAreWarnedAndDropped)
+{
+    run(script({"100 mm 100 mm 0 mm 0 mm (a) r stroke", "100 mm 100 mm 0 mm 0 mm (a) r stroke",
+                "100 mm 100 mm 50 mm 50 mm (AVeryLongRectangleName) r stroke"}));
+    EXPECT_EQ(path().GetPolyCount(), 1);
+    ASSERT_EQ(Doc.Messages().size(), 2u);
+    EXPECT_EQ(Doc.Messages()[0].Text, QString("Polygons must not overlap (a, a)"));
+    EXPECT_EQ(Doc.Messages()[0].Level, psmWarning);
+    EXPECT_EQ(Doc.Messages()[1].Text, QString("Polygons must not overlap (a, AVERYLONGRECTAN~)"));
+    EXPECT_EQ(Status.back(), (std::pair<QString, int>{Doc.Messages()[1].Text, psmWarning}));
+
+    // On a rerun the pooled rectangle is tested against this run's polygons.
+    run(script({"100 mm 100 mm 50 mm 50 mm (b) r stroke", "100 mm 100 mm 0 mm 0 mm (a) r stroke"}));
+    EXPECT_EQ(path().GetPolyCount(), 1);
+    EXPECT_EQ(Doc.Messages()[0].Text, QString("Polygons must not overlap (a,b)"));
+
+    TBareLexer bare;
+    EXPECT_THROW(bare.Parser.Execute(script({"9 mm 9 mm 0 mm 0 mm (a) r stroke", "9 mm 9 mm 1 mm 1 mm (b) r stroke"})
+                                         .toUtf8()),
+                 EOverlappingPoly);
+}
+
+TEST_F(Construction, RectanglesOfOneNameKeepTheirMaterialsAndSurfaces)
+{
+    const QString text = script({"100 mm 100 mm 0 mm 0 mm (none) r stroke", "100 mm 100 mm 100 mm 0 mm (none) r stroke",
+                                 "100 mm 100 mm 200 mm 0 mm (none) r stroke"});
+    ASSERT_EQ(run(text), QString());
+    ASSERT_EQ(path().GetPolyCount(), 3);
+    const auto m1 = material("Brick"), m2 = material("Wood"), m3 = material("Concrete");
+    assign(path(), 0, m1.get());
+    assign(path(), 1, m2.get());
+    assign(path(), 2, m3.get());
+    // The two inner edges share their name; each gets a surface of its own.
+    ASSERT_EQ(path().InnerEdges.Count(), 2);
+    EXPECT_EQ(path().InnerEdges.Edge(0)->ID, path().InnerEdges.Edge(1)->ID);
+    IPtr<ICFDFace> left = NewOuterSurface(), right = NewOuterSurface(), gap1 = NewInnerSurface(),
+                   gap2 = NewInnerSurface();
+    edgeAt(path().BoundaryEdges, FPoint(0, 0), FPoint(0, 100))->SetSurface(left.get());
+    edgeAt(path().BoundaryEdges, FPoint(300, 0), FPoint(300, 100))->SetSurface(right.get());
+    edgeAt(path().InnerEdges, FPoint(100, 0), FPoint(100, 100))->SetSurface(gap1.get());
+    edgeAt(path().InnerEdges, FPoint(200, 0), FPoint(200, 100))->SetSurface(gap2.get());
+
+    const auto expectKept = [&](const char *when) {
+        ASSERT_EQ(path().GetPolyCount(), 3) << when;
+        EXPECT_EQ(materialName(path(), 0), QString("Brick")) << when;
+        EXPECT_EQ(materialName(path(), 1), QString("Wood")) << when;
+        EXPECT_EQ(materialName(path(), 2), QString("Concrete")) << when;
+        EXPECT_EQ(path().GetPoly(2)->Points[0], FPoint(200, 0)) << when;
+        const auto surfaceAt = [&](TEdgeList &list, TFPoint a, TFPoint b) -> QString {
+            TEdge *e = edgeAt(list, a, b);
+            return e && e->GetSurface() ? e->GetSurface()->GetID() : QStringLiteral("none");
+        };
+        EXPECT_EQ(surfaceAt(path().BoundaryEdges, FPoint(0, 0), FPoint(0, 100)), left->GetID()) << when;
+        EXPECT_EQ(surfaceAt(path().BoundaryEdges, FPoint(300, 0), FPoint(300, 100)), right->GetID()) << when;
+        EXPECT_EQ(surfaceAt(path().InnerEdges, FPoint(100, 0), FPoint(100, 100)), gap1->GetID()) << when;
+        EXPECT_EQ(surfaceAt(path().InnerEdges, FPoint(200, 0), FPoint(200, 100)), gap2->GetID()) << when;
+    };
+    ASSERT_EQ(run(text), QString());
+    expectKept("first rerun");
+    ASSERT_EQ(run(text), QString());
+    expectKept("second rerun");
+    EXPECT_EQ(path().PolygonPool.Count(), 3);
+
+    const QString file = Env.Root + QStringLiteral("/project.xml");
+    saveProject(Doc, file);
+
+    TConstructionDocument reloaded;
+    reloaded.Script = text;
+    loadProject(reloaded, file);
+    TConstruction_Path &p = reloaded.Path();
+    ASSERT_EQ(p.GetPolyCount(), 3);
+    EXPECT_EQ(materialName(p, 0), QString("Brick"));
+    EXPECT_EQ(materialName(p, 1), QString("Wood"));
+    EXPECT_EQ(materialName(p, 2), QString("Concrete"));
+    const auto surfaceID = [](TEdge *e) { return e && e->GetSurface() ? e->GetSurface()->GetID() : QString(); };
+    EXPECT_EQ(surfaceID(edgeAt(p.BoundaryEdges, FPoint(0, 0), FPoint(0, 100))), left->GetID());
+    EXPECT_EQ(surfaceID(edgeAt(p.BoundaryEdges, FPoint(300, 0), FPoint(300, 100))), right->GetID());
+    EXPECT_EQ(surfaceID(edgeAt(p.InnerEdges, FPoint(100, 0), FPoint(100, 100))), gap1->GetID());
+    EXPECT_EQ(surfaceID(edgeAt(p.InnerEdges, FPoint(200, 0), FPoint(200, 100))), gap2->GetID());
+    EXPECT_EQ(surfaceID(edgeAt(p.BoundaryEdges, FPoint(0, 0), FPoint(100, 0))), QString());
+}
+
+TEST_F(Construction, RenamedRectanglesKeepTheirMaterialAndEdgeSurfaces)
+{
+    ASSERT_EQ(run(script({"100 mm 200 mm 0 mm 0 mm (a) r stroke", "50 mm 200 mm 100 mm 0 mm (b) r stroke"})),
+              QString());
+    const auto m = material("Insulation");
+    assign(path(), 1, m.get());
+    IPtr<ICFDFace> east = NewOuterSurface(), gap = NewInnerSurface();
+    edgeAt(path().BoundaryEdges, FPoint(150, 0), FPoint(150, 200))->SetSurface(east.get());
+    path().InnerEdges.Edge(0)->SetSurface(gap.get());
+
+    ASSERT_EQ(run(script({"100 mm 200 mm 0 mm 0 mm (a) r stroke", "50 mm 200 mm 100 mm 0 mm (outer) r stroke"})),
+              QString());
+    EXPECT_EQ(path().GetPoly(1)->ID, QString("outer"));
+    EXPECT_EQ(materialName(path(), 1), QString("Insulation"));
+    TEdge *e = edgeAt(path().BoundaryEdges, FPoint(150, 0), FPoint(150, 200));
+    ASSERT_NE(e, nullptr);
+    EXPECT_EQ(e->GetSurface(), east.get());
+    EXPECT_EQ(e->ID, QString("2@outer,3@outer"));
+    EXPECT_EQ(path().InnerEdges.Edge(0)->GetSurface(), gap.get());
+    EXPECT_EQ(path().InnerEdges.Edge(0)->ID, QString("0@outer=3@a,1@outer=2@a"));
+}
+
+TEST_F(Construction, LayersOfCoordinatesCloserThanAHundredthMerge)
+{
+    run(script({"100 mm 50 mm 0 mm 0 mm (a) r stroke", "100.004 mm 20 mm 0 mm 50 mm (b) r stroke"}));
+    EXPECT_EQ(path().GetPolyCount(), 2);
+    path().Grid->XGrid->SetMode(gm::Manual);
+    path().UpdateGrid();
+    EXPECT_EQ(path().Grid->XGrid->NLayer, 2);
+    EXPECT_EQ(path().Grid->XGrid->LayerWidths(), (std::vector<double>{100}));
+}
+
+TEST_F(Construction, SourcesSnapToTheGridAndMoveWithTheirPolygon)
+{
+    run(script({"100 mm 100 mm 0 mm 0 mm (a) r stroke", "100 mm 100 mm 100 mm 0 mm (b) r stroke"}));
+    for (TGrid1D *g : {path().Grid->XGrid.get(), path().Grid->YGrid.get()})
+        g->SetMode(gm::Manual);
+    path().UpdateGrid();  // nodes every 10 mm
+    TSource *s = path().Sources->Add(sk::Heat);
+    s->XPos = QStringLiteral("120");
+    s->YPos = QStringLiteral("15");
+    s->Width = QStringLiteral("20");
+    s->Height = QStringLiteral("10");
+    TFRect r;
+    path().GetSourceRect(*s, r);
+    // The right end on a node stays there; the others go outward.
+    EXPECT_EQ(r, FRect(120, 30, 140, 10));
+
+    // Anchored to the polygon it lies in, the source moves with it.
+    run(script({"100 mm 100 mm 0 mm 0 mm (a) r stroke", "100 mm 100 mm 100 mm 0 mm (b) r stroke"}));
+    EXPECT_EQ(s->HostPolygonID, QString("b"));
+    run(script({"100 mm 100 mm 0 mm 0 mm (a) r stroke", "100 mm 100 mm 100 mm 40 mm (b) r stroke"}));
+    EXPECT_EQ(s->XPos, QString("120"));
+    EXPECT_EQ(s->YPos, QString("55"));
+    // The construction's corner moving does not move the source in place.
+    run(script({"100 mm 100 mm -50 mm 0 mm (a) r stroke", "100 mm 100 mm 100 mm 40 mm (b) r stroke"}));
+    EXPECT_EQ(s->XPos, QString("170"));
+    EXPECT_EQ(s->YPos, QString("55"));
+
+    // Sources that overlap: the change is undone and reported as an error.
+    TSource *t = path().Sources->Add(sk::Heat);
+    t->YPos = QStringLiteral("55");
+    t->Width = QStringLiteral("5");
+    t->Height = QStringLiteral("5");
+    Doc.Loading = false;
+    {
+        TMessageHookScope sink([this](const QString &text, bool &handled, int kind) {
+            Doc.MessageSink(text, handled, kind);
+        });
+        EXPECT_THROW(t->SetXPos(QStringLiteral("170")), EAbort);
+    }
+    EXPECT_EQ(t->XPos, QString("0"));
+    EXPECT_EQ(Doc.Messages().back().Text, QString("Sources must not overlap (Source2)"));
+    EXPECT_THROW(t->SetXPos(QStringLiteral("172")), EOverlappingSource);
+}
+
+TEST_F(Construction, SavedConstructionsFindTheirMaterialsAndSurfacesAgain)
+{
+    const QString text = script({"100 mm 200 mm 0 mm 0 mm (wall) r stroke", "50 mm 200 mm 100 mm 0 mm (insulation) r stroke"});
+    ASSERT_EQ(run(text), QString());
+    const auto brick = material("Brick"), wool = material("Mineral wool");
+    assign(path(), 0, brick.get());
+    assign(path(), 1, wool.get());
+    IPtr<ICFDFace> outside = NewOuterSurface(), inside = NewOuterSurface(), joint = NewInnerSurface();
+    outside->SetName(QStringLiteral("Outside"));
+    inside->SetName(QStringLiteral("Inside"));
+    joint->SetName(QStringLiteral("Joint"));
+    edgeAt(path().BoundaryEdges, FPoint(0, 0), FPoint(0, 200))->SetSurface(outside.get());
+    edgeAt(path().BoundaryEdges, FPoint(150, 0), FPoint(150, 200))->SetSurface(inside.get());
+    edgeAt(path().BoundaryEdges, FPoint(0, 200), FPoint(100, 200))->SetSurface(outside.get());
+    path().InnerEdges.Edge(0)->SetSurface(joint.get());
+
+    const QString file = Env.Root + QStringLiteral("/project.xml");
+    saveProject(Doc, file);
+    EXPECT_EQ(XPath(file, "count(//Path/OuterSurfaces/Surface)"), std::to_string(path().BoundaryEdges.Count()));
+    EXPECT_EQ(XPath(file, "string(//Path/OuterSurfaces/Attributes/Count)"), "2");
+    EXPECT_EQ(XPath(file, "string(//Path/InnerSurfaces/Attributes/Attribute/Name)"), "Joint");
+    EXPECT_EQ(XPath(file, "string(//Path/OrthoPolygons/OrthoPolygon[2]/XMaterialFilename)"), "Mineralwool.xml");
+    EXPECT_EQ(path().MaterialFileNames, (QStringList{"Brick.xml", "Mineralwool.xml"}));
+    EXPECT_TRUE(QFile::exists(Env.Cache + QStringLiteral("Brick.xml")));
+
+    // The brick's file is renamed in the cache: found again by its id.
+    ASSERT_TRUE(QFile::rename(Env.Cache + QStringLiteral("Brick.xml"), Env.Cache + QStringLiteral("OldBrick.xml")));
+    TConstructionDocument reloaded;
+    reloaded.Script = text;
+    loadProject(reloaded, file);
+    TConstruction_Path &p = reloaded.Path();
+    ASSERT_EQ(p.GetPolyCount(), 2);
+    EXPECT_EQ(materialName(p, 0), QString("Brick"));
+    EXPECT_EQ(p.GetMaterial(0)->XMaterialFilename, QString("OldBrick.xml"));
+    EXPECT_EQ(p.GetMaterial(0)->YMaterialFilename, QString("OldBrick.xml"));
+    EXPECT_EQ(p.GetMaterial(0)->XMaterialID, brick->GetID());
+    EXPECT_EQ(materialName(p, 1), QString("Mineral wool"));
+    EXPECT_EQ(p.BoundaryEdges.Count(), 6);
+    const auto surfaceName = [&](TFPoint a, TFPoint b) {
+        TEdge *e = edgeAt(p.BoundaryEdges, a, b);
+        return e ? e->GetSurfaceName() : QStringLiteral("missing");
+    };
+    EXPECT_EQ(surfaceName(FPoint(0, 0), FPoint(0, 200)), QString("Outside"));
+    EXPECT_EQ(surfaceName(FPoint(0, 200), FPoint(100, 200)), QString("Outside"));
+    EXPECT_EQ(surfaceName(FPoint(150, 0), FPoint(150, 200)), QString("Inside"));
+    EXPECT_EQ(edgeAt(p.BoundaryEdges, FPoint(0, 200), FPoint(100, 200))->GetSurface(),
+              edgeAt(p.BoundaryEdges, FPoint(0, 0), FPoint(0, 200))->GetSurface());
+    EXPECT_NE(dynamic_cast<ICFDOuterFace *>(edgeAt(p.BoundaryEdges, FPoint(0, 0), FPoint(0, 200))->GetSurface()),
+              nullptr);
+    EXPECT_EQ(p.InnerEdges.Edge(0)->GetSurfaceName(), QString("Joint"));
+    std::vector<IPtr<ICFDFace>> outer;
+    p.GetOuterSurfaces(outer);
+    EXPECT_EQ(outer.size(), 2u);
+    std::vector<TMaterial2D *> materials;
+    p.GetMaterialList(materials);
+    EXPECT_EQ(materials.size(), 2u);
+
+    // The next save writes the brick under its own name again and removes
+    // the renamed file.
+    saveProject(reloaded, Env.Root + QStringLiteral("/second.xml"));
+    EXPECT_FALSE(QFile::exists(Env.Cache + QStringLiteral("OldBrick.xml")));
+    EXPECT_TRUE(QFile::exists(Env.Cache + QStringLiteral("Brick.xml")));
+    EXPECT_EQ(p.GetMaterial(0)->XMaterialFilename, QString("Brick.xml"));
+}
+
+TEST_F(Construction, MaterialFilesThatCannotBeReadAreKept)
+{
+    QFile bad(Env.Cache + QStringLiteral("old.m1d"));
+    ASSERT_TRUE(bad.open(QIODevice::WriteOnly));
+    bad.write(QByteArray("\x01\x00\x20", 3));  // a record of version 1, cut short
+    bad.close();
+    QFile foreign(Env.Cache + QStringLiteral("notes.xml"));
+    ASSERT_TRUE(foreign.open(QIODevice::WriteOnly));
+    foreign.write("<notes/>");
+    foreign.close();
+    SetMsgDlgProc([](const QString &, int, std::uint16_t, int) { return mr::OK; });
+
+    const QString file = Env.Root + QStringLiteral("/project.xml");
+    run(script({"10 mm 10 mm 0 mm 0 mm (a) r stroke"}));
+    saveProject(Doc, file);
+    loadProject(Doc, file);
+    SetMsgDlgProc({});
+    ASSERT_EQ(path().LoadProblems.size(), 1);
+    EXPECT_TRUE(path().LoadProblems[0].startsWith(QStringLiteral("Could not load material ") + Env.Cache +
+                                                  QStringLiteral("old.m1d")))
+        << path().LoadProblems[0].toStdString();
+    ASSERT_FALSE(Doc.Messages().empty());
+    EXPECT_EQ(Doc.Messages()[0].Text, path().LoadProblems[0]);
+    saveProject(Doc, file);
+    EXPECT_TRUE(QFile::exists(Env.Cache + QStringLiteral("old.m1d")));
+    EXPECT_TRUE(QFile::exists(Env.Cache + QStringLiteral("notes.xml")));
+}

@@ -1,0 +1,331 @@
+// The grid of a construction: half-layers, the manual grid, the preset grids
+// through a stand-in generator, node search, and the saved grid.
+#include "Exceptions.h"
+#include "MessageOf.h"
+#include "ModelTestEnv.h"
+#include "QtPrinters.h"
+#include "TFilerStack.h"
+#include "TGrid2D.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+
+#include <cmath>
+#include <numeric>
+
+using namespace ravo;
+
+namespace {
+
+// A generator that notes the element counts it is asked for and answers as
+// told: by default every half-layer gets half its layer, equal elements and
+// half of the layer's share of the elements.
+class TFakeGenerator : public IGridGenerator {
+public:
+    std::vector<int> Requests;
+    int Result = 0;
+    // Changes the answer before it is returned.
+    std::function<void(std::vector<double> &, std::vector<int> &)> Alter;
+
+    int GenerateGrid(int, int layerCount, int elementCount, const std::vector<double> &widths,
+                     std::vector<double> &halfWidths, std::vector<double> &ratios, std::vector<int> &counts,
+                     std::vector<double> &nodes) override
+    {
+        Requests.push_back(elementCount);
+        if (Result != 0)
+            return Result;
+        const double total = std::accumulate(widths.begin(), widths.end(), 0.0);
+        int left = elementCount;
+        for (int k = 0; k < layerCount; ++k) {
+            const int share = k + 1 == layerCount ? left : static_cast<int>(elementCount * widths[k] / total);
+            left -= share;
+            counts.push_back(share / 2);
+            counts.push_back(share - share / 2);
+            halfWidths.push_back(widths[k] / 2);
+            halfWidths.push_back(widths[k] / 2);
+            ratios.push_back(1.0);
+            ratios.push_back(1.0);
+        }
+        if (Alter)
+            Alter(halfWidths, counts);
+        nodes.push_back(0);
+        for (int h = 0; h < 2 * layerCount; ++h)
+            for (int e = 0; e < counts[h]; ++e)
+                nodes.push_back(nodes.back() + halfWidths[h] / counts[h]);
+        return 0;
+    }
+    QString UnreachableReason() override { return QStringLiteral("no Java here"); }
+};
+
+class Grids : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        SetGridStatusSink([this](const QString &text, int level) { Status.push_back({text, level}); });
+        SetGridGenerator(Generator);
+    }
+    void TearDown() override
+    {
+        SetGridStatusSink({});
+        SetGridGenerator(nullptr);
+    }
+
+    // A grid of the given geometric layer widths in the mode.
+    IPtr<TGrid1D> grid(std::vector<double> widths, std::uint8_t mode = gm::Manual)
+    {
+        IPtr<TGrid1D> g(MakeObj<TGrid1D>());
+        g->SetLayerCount(2 * static_cast<int>(widths.size()));
+        for (std::size_t k = 0; k < widths.size(); ++k)
+            g->SetLayerWidth(static_cast<int>(k), widths[k]);
+        g->SetMode(mode);
+        return g;
+    }
+
+    std::vector<double> nodes(TGrid1D &g)
+    {
+        std::vector<double> v;
+        for (int i = 0; i <= g.GetTotalElements(); ++i)
+            v.push_back(g.GetNode(i));
+        return v;
+    }
+
+    std::vector<std::pair<QString, int>> Status;
+    std::shared_ptr<TFakeGenerator> Generator = std::make_shared<TFakeGenerator>();
+};
+
+} // namespace
+
+TEST_F(Grids, NewHalfLayersHaveFiveEqualElements)
+{
+    IPtr<TGrid1D> g = grid({100, 50});
+    EXPECT_EQ(g->GetLayerCount(), 4);
+    EXPECT_EQ(g->GetTotalElements(), 20);
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(g->GetElements(i), 5);
+        EXPECT_EQ(g->GetExpansionText(i), QString("1"));
+    }
+    EXPECT_EQ(g->GetLayerName(0), QString(" X-1a"));
+    EXPECT_EQ(g->GetLayerName(3), QString(" X-2b"));
+    EXPECT_EQ(g->GetLayerName(4), QString("error"));
+    EXPECT_EQ(g->GetElements(4), -1);
+    EXPECT_EQ(g->GetExpansionText(-1), QString("outofbounds"));
+    EXPECT_EQ(g->GetMode(), gm::Manual);
+    EXPECT_EQ(IPtr<TGrid1D>(MakeObj<TGrid1D>())->GetMode(), gm::Medium);
+    EXPECT_FALSE(IPtr<TGrid1D>(MakeObj<TGrid1D>())->Update());  // no layers
+
+    ASSERT_TRUE(g->Update());
+    EXPECT_EQ(nodes(*g), (std::vector<double>{0, 10, 20, 30, 40, 50, 60, 70, 80, 90, 100, 105, 110, 115, 120, 125,
+                                              130, 135, 140, 145, 150}));
+    EXPECT_EQ(g->GetTotalWidth(), 150);
+    EXPECT_EQ(g->GetWidth(2), 25);
+    EXPECT_DOUBLE_EQ(g->GetFirstElement(0), 10);
+    EXPECT_DOUBLE_EQ(g->GetLastElement(3), 5);
+}
+
+TEST_F(Grids, ManualHalfLayersFollowTheirFactors)
+{
+    IPtr<TGrid1D> g = grid({14, 0.015});
+    g->SetElements(0, 3);
+    g->SetExpansionText(0, QStringLiteral("2"));
+    g->SetElements(1, 0);  // taken as 1
+    g->SetElements(2, 1);
+    g->SetElements(3, 1);
+    ASSERT_TRUE(g->Update());
+    // Half of 0.015 rounds to 0.01 (round(0.75) = 1 hundredth).
+    EXPECT_DOUBLE_EQ(g->GetWidth(2), 0.01);
+    EXPECT_DOUBLE_EQ(g->GetWidth(3), 0.005);
+    const std::vector<double> n = nodes(*g);
+    ASSERT_EQ(n.size(), 7u);
+    EXPECT_EQ(std::vector<double>(n.begin(), n.begin() + 5), (std::vector<double>{0, 1, 3, 7, 14}));
+    EXPECT_DOUBLE_EQ(n[5], 14.01);
+    EXPECT_DOUBLE_EQ(n[6], 14.015);
+    EXPECT_DOUBLE_EQ(g->GetFirstElement(0), 1);
+    EXPECT_DOUBLE_EQ(g->GetLastElement(0), 4);
+    EXPECT_EQ(g->GetElements(1), 1);
+
+    // A factor below 1 shrinks the elements; the half-layer still ends at its
+    // width.
+    g->SetElements(1, 4);
+    g->SetExpansionText(1, QStringLiteral("0,5"));
+    ASSERT_TRUE(g->Update());
+    EXPECT_DOUBLE_EQ(g->GetNode(7), 14);
+    EXPECT_DOUBLE_EQ(g->GetFirstElement(1) / g->GetLastElement(1), 8);
+}
+
+TEST_F(Grids, FactorsThatDivideByZeroAreRefused)
+{
+    for (const char *factor : {"0", "-1", "-2"}) {
+        IPtr<TGrid1D> g = grid({10});
+        g->SetElements(0, 2);
+        g->SetExpansionText(0, QString::fromLatin1(factor));
+        Status.clear();
+        EXPECT_FALSE(g->Update()) << factor;
+        ASSERT_EQ(Status.size(), 1u);
+        EXPECT_EQ(Status[0].first, QStringLiteral("Invalid Value (X-1a: ") + QString::fromLatin1(factor) + u')');
+        EXPECT_EQ(Status[0].second, gsl::Error);
+    }
+    // A text that is no number changes nothing.
+    IPtr<TGrid1D> g = grid({10});
+    EXPECT_THROW(g->SetExpansionText(0, QStringLiteral("zwei")), EConvertError);
+    EXPECT_EQ(g->GetExpansionText(0), QString("1"));
+    EXPECT_TRUE(g->Update());
+}
+
+TEST_F(Grids, NodesAreSetAndFoundWithinTheirCount)
+{
+    IPtr<TGrid1D> g = grid({10});
+    g->SetElements(0, 1);
+    g->SetElements(1, 1);
+    ASSERT_TRUE(g->Update());  // nodes 0, 5, 10
+    g->SetNode(3, 99);         // past the nodes: ignored
+    g->SetNode(-1, 99);
+    EXPECT_EQ(g->GetNode(3), -1);
+    g->SetNode(1, 5);
+    int index = -7;
+    EXPECT_EQ(g->FindNode(5, index), 1);
+    EXPECT_EQ(index, 1);
+    EXPECT_EQ(g->FindNode(5 - 1e-9, index), 1);  // the first node above, within 1e-8
+    EXPECT_EQ(g->FindNode(5 + 1e-6, index), -1);  // between: the upper node's index
+    EXPECT_EQ(index, 2);
+    EXPECT_EQ(g->FindNode(0, index), 0);
+    EXPECT_EQ(g->FindNode(10, index), -1);  // the last node is never a hit
+    EXPECT_EQ(index, 2);
+    EXPECT_EQ(g->FindNode(50, index), -1);
+    EXPECT_EQ(index, 2);
+    EXPECT_EQ(g->FindNode(-3, index), -1);
+    EXPECT_EQ(index, 0);
+}
+
+TEST_F(Grids, PresetsAskForMoreElementsUntilEveryLayerHasItsShare)
+{
+    // Every attempt fails the layer test (no elements in the second layer).
+    Generator->Alter = [](std::vector<double> &, std::vector<int> &counts) {
+        counts[0] += counts[2] + counts[3];
+        counts[2] = counts[3] = 0;
+    };
+    IPtr<TGrid1D> g = grid({100, 50}, gm::Coarse);
+    EXPECT_FALSE(g->Update());
+    EXPECT_EQ(Generator->Requests, (std::vector<int>{75, 83, 91, 99, 107, 115, 123, 131, 139, 147}));
+    ASSERT_FALSE(Status.empty());
+    EXPECT_EQ(Status.back(), (std::pair<QString, int>{QStringLiteral("The requested number of elements is too small."),
+                                                       gsl::Error}));
+    EXPECT_EQ(g->GetTotalElements(), 0);
+
+    Generator->Requests.clear();
+    g->SetMode(gm::Fine);
+    EXPECT_FALSE(g->Update());
+    EXPECT_EQ(Generator->Requests, (std::vector<int>{150}));
+    Generator->Requests.clear();
+    g->SetMode(gm::Medium);
+    EXPECT_FALSE(g->Update());
+    EXPECT_EQ(Generator->Requests.front(), 112);  // round(112.5) to even
+}
+
+TEST_F(Grids, AnUnreachableGeneratorSaysSoOnceAndManualStillWorks)
+{
+    Generator->Result = -1;
+    IPtr<TGrid1D> g = grid({100, 50}, gm::Coarse);
+    EXPECT_FALSE(g->Update());
+    EXPECT_EQ(Generator->Requests.size(), 1u);
+    ASSERT_EQ(Status.size(), 1u);
+    EXPECT_EQ(Status[0].first, QString("The grid generator cannot be reached (no Java here). The Manual grid mode "
+                                       "does not need it."));
+    SetGridGenerator(nullptr);
+    EXPECT_FALSE(g->Update());
+    EXPECT_TRUE(Status.back().first.contains(QStringLiteral("no grid generator is installed")));
+
+    g->SetMode(gm::Manual);
+    EXPECT_TRUE(g->Update());
+    EXPECT_EQ(g->GetTotalElements(), 20);  // the counts and factors from before the attempt
+}
+
+TEST_F(Grids, GeneratorAnswersThatDoNotFitAreRefused)
+{
+    IPtr<TGrid1D> g = grid({100, 50}, gm::Fine);
+    g->SetMaxElements(20);
+    Generator->Alter = [](std::vector<double> &, std::vector<int> &counts) { counts[0] -= 3; };
+    EXPECT_FALSE(g->Update());
+    EXPECT_TRUE(Status.back().first.contains(QStringLiteral("does not fit the request of 20 elements in 2 layers")))
+        << Status.back().first.toStdString();
+    Generator->Alter = [](std::vector<double> &, std::vector<int> &counts) {
+        counts[1] += counts[0] + 1;
+        counts[0] = -1;
+    };
+    EXPECT_FALSE(g->Update());
+    EXPECT_EQ(Status.back().second, gsl::Error);
+}
+
+TEST_F(Grids, GeneratedGridsTakeTheGeneratorsHalfLayers)
+{
+    IPtr<TGrid1D> g = grid({100, 50}, gm::Fine);
+    g->SetMaxElements(20);
+    g->SetExpansionText(0, QStringLiteral("3"));
+    ASSERT_TRUE(g->Update());
+    EXPECT_EQ(Status.back(), (std::pair<QString, int>{QStringLiteral("Ready"), gsl::Info}));
+    EXPECT_EQ(g->GetTotalElements(), 20);
+    EXPECT_EQ(g->GetElements(0) + g->GetElements(1), 13);
+    EXPECT_EQ(g->GetExpansionText(0), QString("1.0000"));
+    EXPECT_DOUBLE_EQ(g->GetWidth(0), 50);
+    EXPECT_DOUBLE_EQ(g->GetWidth(3), 25);
+    EXPECT_DOUBLE_EQ(g->GetFirstElement(0), 50.0 / 6);
+    EXPECT_NEAR(g->GetLastElement(3), 25.0 / 4, 1e-9);
+    EXPECT_TRUE(g->IsComplete());
+
+    // A half-layer of width 0 without elements is dropped; its sibling's
+    // name loses its letter.
+    Generator->Alter = [](std::vector<double> &halfWidths, std::vector<int> &counts) {
+        counts[3] += counts[2];
+        counts[2] = 0;
+        halfWidths[3] += halfWidths[2];
+        halfWidths[2] = 0;
+    };
+    ASSERT_TRUE(g->Update());
+    EXPECT_FALSE(g->IsComplete());
+    EXPECT_EQ(g->GetLayerCount(), 3);
+    EXPECT_EQ(g->GetLayerName(2), QString(" X-2"));
+    EXPECT_EQ(g->GetElements(2), 7);
+    EXPECT_DOUBLE_EQ(g->GetWidth(2), 50);
+}
+
+TEST_F(Grids, SavedGridsComeBack)
+{
+    TTestCache env;
+    IPtr<TGrid2D> grid2(MakeObj<TGrid2D>());
+    grid2->XGrid = grid({14});
+    grid2->XGrid->SetElements(0, 3);
+    grid2->XGrid->SetExpansionText(0, QStringLiteral("2"));
+    grid2->YGrid->SetMode(gm::Manual);
+    grid2->YGrid->SetLayerCount(2);
+    grid2->YGrid->SetLayerWidth(0, 30);
+    grid2->YGrid->SetMinElements(4);
+    ASSERT_TRUE(grid2->Update());
+    const QString file = env.Root + QStringLiteral("/grid.xml");
+    OpenFiler(file, kFilerXML, kFilerModeWrite, QStringLiteral("Test"));
+    grid2->Save();
+    CloseFiler();
+    EXPECT_EQ(XPath(file, "string(//Grid/X-Direction/@Version)"), "2.0");
+    EXPECT_EQ(XPath(file, "string(//Grid/Y-Direction/NMinEle)"), "4");
+
+    IPtr<TGrid2D> loaded(MakeObj<TGrid2D>());
+    OpenFiler(file, kFilerXML, kFilerModeRead);
+    loaded->Load();
+    CloseFiler();
+    EXPECT_EQ(nodes(*loaded->XGrid), nodes(*grid2->XGrid));
+    EXPECT_EQ(nodes(*loaded->YGrid), nodes(*grid2->YGrid));
+    EXPECT_EQ(loaded->YGrid->GetMinElements(), 4);
+    EXPECT_EQ(loaded->XGrid->GetExpansionText(0), QString("2"));
+
+    // A grid of the older kind (no version) is manual.
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    QByteArray xml = f.readAll();
+    xml.replace("Version=\"2.0\"", "");
+    xml.replace("<Mode>0</Mode>", "<Mode>3</Mode>");
+    OpenXMLStringReader(xml);
+    IPtr<TGrid2D> older(MakeObj<TGrid2D>());
+    older->Load();
+    CloseFiler();
+    EXPECT_EQ(older->XGrid->GetMode(), gm::Manual);
+    EXPECT_EQ(nodes(*older->XGrid), nodes(*grid2->XGrid));
+}
