@@ -2,14 +2,18 @@
 // outdoor surface on a real weather file, an adiabatic top and bottom and an
 // indoor surface.  The kernel input and the climate files are written, the
 // kernel runs, and its result file (read by h5py) follows the steps; an
-// initial temperature field from a file is taken as it is.
+// initial temperature field chosen on the initial-conditions page is taken
+// as it is.
 #include "DateTime.h"
+#include "InitialPageFixture.h"
 #include "KernelInputFixture.h"
 #include "MessageDialogs.h"
 #include "TClimateExporter.h"
+#include "TSelectFileEdit.h"
 #include "paramwriter.h"
 #include "runprocess.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 #include <sstream>
@@ -160,18 +164,26 @@ TEST(KernelInputEndToEnd, AWallRunsOnTheWeatherFileWithConstantStepsAndASeries)
     }
 }
 
-TEST(KernelInputEndToEnd, AnInitialTemperatureFieldIsTakenCellByCell)
+TEST(KernelInputEndToEnd, AnInitialTemperatureFieldChosenOnThePageIsTakenCellByCell)
 {
     ASSERT_TRUE(ClimateLibraryStatus().Loaded) << ClimateLibraryStatus().Reason.toStdString();
-    TestApplication();
+    WidgetApplication();
     TConstruction c({"Brick", "Concrete"});
     makeWall(c);
     c.Numerics->SetTimestepCount(QStringLiteral("1"));
     std::vector<double> expected;
     // The file on the grid of the construction, a temperature of its own
-    // for every cell (x index outer).
-    writeCacheFile(c.Env.Cache, QStringLiteral("temperature.txt"), initialField(c, expected));
-    c.Numerics->SetThetaInitialFile(QStringLiteral("temperature.txt"));
+    // for every cell (x index outer), chosen from another folder.
+    const QString folder = c.Env.Root + QStringLiteral("/fields");
+    QDir().mkpath(folder);
+    writeCacheFile(folder + u'/', QStringLiteral("temperature.txt"), initialField(c, expected));
+    {
+        TInitialPage page(c);
+        page.Form->sfeTemperature->setText(folder + QStringLiteral("/temperature.txt"));
+        page.Form->FileSelected(page.Form->sfeTemperature);
+    }
+    EXPECT_EQ(c.Numerics->GetThetaInitialFile(), "temperature.txt");
+    EXPECT_TRUE(QFileInfo(c.Env.Cache + QStringLiteral("temperature.txt")).isFile());
     ASSERT_TRUE(writeInput(c));
     exportClimates(c, {3600}, {1});
     const ravotest::ProcessResult r = runKernel(c.Env);
