@@ -439,3 +439,28 @@ TEST(KernelInput, WithoutHeatOrMoistureTheFileEndsAfterTheCalculationSwitch)
     const QStringList lines = c.lines();
     EXPECT_EQ(lines.last(), "F #Ravo Calculation");
 }
+
+TEST(KernelInput, TheEdgeIndexAnswersAsTheEdgeListDoes)
+{
+    // A row of rectangles of different heights: many boundary edges, with
+    // points on, beside and between them, at their ends and far away.
+    TTestCache env;
+    InstallMaterialFactory();
+    TConstructionDocument doc;
+    QString script = DefaultConstructionScript();
+    for (int i = 0; i < 12; ++i)
+        script += QStringLiteral("\r\n100 mm %1 mm %2 mm 0 mm (r%3) r stroke").arg(50 + 25 * (i % 4)).arg(100 * i).arg(i);
+    doc.Script = script;
+    doc.RunScript();
+    const TEdgeList &edges = doc.Path().BoundaryEdges;
+    ASSERT_GT(edges.Count(), 24);
+    const TEdgePointIndex index(edges);
+    int hits = 0;
+    for (double x = -50; x <= 1250; x += 12.5)
+        for (double y = -25; y <= 150; y += 6.25) {
+            const int expected = edges.IndexOfPoint(TFPoint{x, y});
+            EXPECT_EQ(index.IndexOfPoint(x, y), expected) << x << "," << y;
+            hits += expected >= 0;
+        }
+    EXPECT_GT(hits, 100);
+}
