@@ -155,11 +155,27 @@ public:
     QByteArray text()
     {
         TV2DInput w;
+        setUp(w);
+        w.BuildText();
+        return w.Text;
+    }
+    // Writes "input.dat" into the cache; the message of a failure, empty
+    // on success.
+    QString write()
+    {
+        TV2DInput w;
+        setUp(w);
+        QString error = QStringLiteral("no answer");
+        w.OnDone = [&](TV2DInput &) { error.clear(); };
+        w.OnError = [&](TV2DInput &, const Exception &e) { error = e.Message(); };
+        w.Execute();
+        return error;
+    }
+    void setUp(TV2DInput &w)
+    {
         w.SetPath(&Path());
         w.SetGrid(Path().Grid.get());
         w.SetNumerics(Numerics.get());
-        w.BuildText();
-        return w.Text;
     }
     QStringList lines() { return linesOf(text()); }
 

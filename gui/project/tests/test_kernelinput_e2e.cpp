@@ -105,19 +105,6 @@ QByteArray initialField(TConstruction &c, std::vector<double> &values)
     return text;
 }
 
-bool writeInput(TConstruction &c)
-{
-    TV2DInput w;
-    w.SetPath(&c.Path());
-    w.SetGrid(c.Path().Grid.get());
-    w.SetNumerics(c.Numerics.get());
-    QString error;
-    w.OnError = [&](TV2DInput &, const Exception &e) { error = e.Message(); };
-    const bool ok = w.Execute();
-    EXPECT_TRUE(ok) << error.toStdString();
-    return ok;
-}
-
 } // namespace
 
 TEST(KernelInputEndToEnd, AWallRunsOnTheWeatherFileWithConstantStepsAndASeries)
@@ -147,7 +134,7 @@ TEST(KernelInputEndToEnd, AWallRunsOnTheWeatherFileWithConstantStepsAndASeries)
             c.Numerics->SetConstTimestepCount(false);
             c.Numerics->SetTimestepFileCount(QStringLiteral("mdt_mod.dat"));
         }
-        ASSERT_TRUE(writeInput(c));
+        ASSERT_EQ(c.write(), "");
         exportClimates(c, k.steps, k.counts);
         EXPECT_TRUE(QFileInfo::exists(c.Env.Cache + QStringLiteral("Outdoor_wall.bcli")));
         EXPECT_TRUE(QFileInfo::exists(c.Env.Cache + QStringLiteral("right.bcli")));
@@ -184,7 +171,7 @@ TEST(KernelInputEndToEnd, AnInitialTemperatureFieldChosenOnThePageIsTakenCellByC
     }
     EXPECT_EQ(c.Numerics->GetThetaInitialFile(), "temperature.txt");
     EXPECT_TRUE(QFileInfo(c.Env.Cache + QStringLiteral("temperature.txt")).isFile());
-    ASSERT_TRUE(writeInput(c));
+    ASSERT_EQ(c.write(), "");
     exportClimates(c, {3600}, {1});
     const ravotest::ProcessResult r = runKernel(c.Env);
     ASSERT_EQ(r.exitCode, 0) << r.out << r.err;

@@ -19,13 +19,7 @@ namespace {
 // surfaces into the cache and reads the input as the kernel does.
 void readBack(TConstruction &c, v2d::KernelState &s)
 {
-    TV2DInput w;
-    w.SetPath(&c.Path());
-    w.SetGrid(c.Path().Grid.get());
-    w.SetNumerics(c.Numerics.get());
-    QString error;
-    w.OnError = [&](TV2DInput &, const Exception &e) { error = e.Message(); };
-    ASSERT_TRUE(w.Execute()) << error.toStdString();
+    ASSERT_EQ(c.write(), "");
     const std::string cache = c.Env.Cache.toStdString();
     for (const auto &f : c.Surfaces)
         ravotest::writeClimateFile(cache + TRavoClimate::ClimateFileName(f->GetName()).toStdString(),

@@ -350,9 +350,7 @@ TEST(KernelInput, AFailedWriteReachesOnErrorAndLeavesTheFileAlone)
 {
     TConstruction c;
     TV2DInput w;
-    w.SetPath(&c.Path());
-    w.SetGrid(c.Path().Grid.get());
-    w.SetNumerics(c.Numerics.get());
+    c.setUp(w);
     int done = 0, progress = 0;
     QString error;
     w.OnDone = [&](TV2DInput &) { ++done; };
