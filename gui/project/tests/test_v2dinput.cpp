@@ -462,3 +462,33 @@ TEST(KernelInput, TheEdgeIndexAnswersAsTheEdgeListDoes)
         }
     EXPECT_GT(hits, 100);
 }
+
+namespace {
+
+// A material record that has no conductivity table at all.
+class TWithoutConductivity : public TIMaterial {
+public:
+    IMaterialFunction *GetConductivityFunction() override { return nullptr; }
+};
+
+} // namespace
+
+TEST(KernelInput, AMaterialWithoutAConductivityTableIsRefused)
+{
+    TConstruction c;
+    IPtr<TWithoutConductivity> m(MakeObj<TWithoutConductivity>());
+    m->SetName(QStringLiteral("Foam"));
+    m->SetValid(true);
+    m->SetPorosity(QStringLiteral("0.9"));
+    m->SetBulkDensity(QStringLiteral("30"));
+    m->SetHeatCapacity(QStringLiteral("1500"));
+    c.Path().GetMaterial(0)->SetXMaterial(m.get());
+    c.Path().GetMaterial(0)->SetYMaterial(m.get());
+    try {
+        c.text();
+        FAIL() << "no exception";
+    } catch (const EMaterial &e) {
+        EXPECT_EQ(e.Message(), QStringLiteral("Error in Material *Foam:\rFloat conversion of function "
+                                              "(Thermal conductivity (x-dir)) results in 0.00"));
+    }
+}
