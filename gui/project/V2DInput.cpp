@@ -294,6 +294,46 @@ QString TV2DInput::InputFileName()
     return CacheDirectory() + QStringLiteral("input.dat");
 }
 
+double TV2DInput::GetHeaderSize()
+{
+    if (HeaderSize_ < 1 && Grid) {
+        double bytes = 8.0 * (Grid->GetXGrid()->GetLayerCount() + Grid->GetYGrid()->GetLayerCount());
+        if (Path)
+            for (int i = 0; i < Path->GetMaterialCount(); ++i)
+                if (TMaterial2D *m = Path->GetMaterial(i))
+                    bytes += m->GetDataSize();
+        HeaderSize_ = bytes;
+    }
+    return HeaderSize_;
+}
+
+double TV2DInput::GetStepSize()
+{
+    if (StepSize_ < 1 && Grid && Numerics) {
+        int values = 0;
+        for (int flag = 0; flag < kOutputFlagCount; ++flag)
+            if (Numerics->GetOutputFlag(flag))
+                values += flag < 4 ? 1 : 2;
+        StepSize_ = 4.0 * values * Grid->GetXGrid()->GetTotalElements() * Grid->GetYGrid()->GetTotalElements();
+    }
+    return StepSize_;
+}
+
+std::int64_t TV2DInput::GetTimestepCount()
+{
+    return Numerics ? Numerics->GetTimestepCount().toLongLong() : 0;
+}
+
+double TV2DInput::EstimatedResultSize(double steps)
+{
+    return ravo::EstimatedResultSize(GetHeaderSize(), GetStepSize(), steps);
+}
+
+bool TV2DInput::CheckDiskSpace(const QString &path, std::int64_t &freeMiB, double &neededMiB)
+{
+    return ravo::CheckDiskSpace(path, GetHeaderSize(), GetStepSize(), GetTimestepCount(), freeMiB, neededMiB);
+}
+
 bool TV2DInput::Execute()
 {
     try {

@@ -14,6 +14,7 @@
 #pragma once
 
 #include "Exceptions.h"
+#include "ResultSizeEstimate.h"
 
 #include <QByteArray>
 #include <QString>
@@ -126,7 +127,7 @@ private:
 // when the file cannot be read or the converted files cannot be written.
 bool ReadTimestepFile(const QString &name, QString &stepFile, QString &countFile);
 
-class TV2DInput {
+class TV2DInput : public IResultSizeEstimate {
 public:
     using TDoneEvent = std::function<void(TV2DInput &sender)>;
     using TErrorEvent = std::function<void(TV2DInput &sender, const Exception &error)>;
@@ -136,9 +137,10 @@ public:
     TV2DInput(const TV2DInput &) = delete;
     TV2DInput &operator=(const TV2DInput &) = delete;
 
-    void SetPath(TConstruction_Path *path) { Path = path; }
-    void SetGrid(IGrid2D *grid) { Grid = grid; }
-    void SetNumerics(INumericProperties *numerics) { Numerics = numerics; }
+    // Each of these forgets the result-size figures computed so far.
+    void SetPath(TConstruction_Path *path) { Path = path; forgetSizes(); }
+    void SetGrid(IGrid2D *grid) { Grid = grid; forgetSizes(); }
+    void SetNumerics(INumericProperties *numerics) { Numerics = numerics; forgetSizes(); }
     // The text goes to this device (left open, kept by the caller) instead
     // of the file; nullptr: the file again.
     void SetStream(QIODevice *stream) { Stream = stream; }
@@ -155,6 +157,18 @@ public:
     // The full name of the file the writer writes.
     static QString InputFileName();
 
+    // The size of the result file the kernel will write for this input
+    // (computed once after a Set..., then kept).
+    QString GetResultBaseName() override { return ResultBaseName; }
+    // 8 bytes a half-layer of both grids plus the data size of the
+    // material of every polygon.
+    double GetHeaderSize() override;
+    // 4 bytes a cell for each scalar output and 8 for each vector output.
+    double GetStepSize() override;
+    std::int64_t GetTimestepCount() override;
+    double EstimatedResultSize(double steps) override;
+    bool CheckDiskSpace(const QString &path, std::int64_t &freeMiB, double &neededMiB) override;
+
     TConstruction_Path *Path = nullptr;
     IGrid2D *Grid = nullptr;
     INumericProperties *Numerics = nullptr;
@@ -167,6 +181,7 @@ public:
     QByteArray Text;
 
 private:
+    void forgetSizes() { HeaderSize_ = StepSize_ = 0; }
     void progress();
     void writeItems(std::initializer_list<QString> items);
     void writeLine(std::initializer_list<QString> items = {});
@@ -197,6 +212,8 @@ private:
     QString StepFile_;     // converted series, when the step is not constant
     QString CountFile_;
     bool SeriesFound_ = false;
+    double HeaderSize_ = 0;  // below 1: not yet computed
+    double StepSize_ = 0;
 };
 
 } // namespace ravo

@@ -492,3 +492,34 @@ TEST(KernelInput, AMaterialWithoutAConductivityTableIsRefused)
                                               "(Thermal conductivity (x-dir)) results in 0.00"));
     }
 }
+
+TEST(KernelInput, ResultSizeFromTheGridTheMaterialsAndTheOutputs)
+{
+    // Two rectangles side by side: 4 x half-layers of 25 cells, 2 y
+    // half-layers of 25 cells, 100 x 50 cells.
+    TConstruction c({"Brick", "Wool"});
+    c.setCells(25, 25, 25, 25);
+    TV2DInput w;
+    c.setUp(w);
+    const double materials = c.Path().GetMaterial(0)->GetDataSize() + c.Path().GetMaterial(1)->GetDataSize();
+    EXPECT_GT(materials, 0);
+    EXPECT_EQ(w.GetHeaderSize(), 8.0 * (4 + 2) + materials);
+    // The four scalar fields of a new project.
+    EXPECT_EQ(w.GetStepSize(), 100.0 * 50 * 4 * 4);
+    EXPECT_EQ(w.EstimatedResultSize(0), w.GetHeaderSize() / 1048576.0);
+
+    // The figures are kept until the parameters are set again.
+    for (int flag = 4; flag < kOutputFlagCount; ++flag)
+        c.Numerics->SetOutputFlag(flag, true);
+    EXPECT_EQ(w.GetStepSize(), 100.0 * 50 * 4 * 4);
+    w.SetNumerics(c.Numerics.get());
+    EXPECT_EQ(w.GetStepSize(), 100.0 * 50 * 12 * 4);
+
+    c.Numerics->SetTimestepCount(QStringLiteral("10"));
+    std::int64_t freeMiB = -1;
+    double neededMiB = 0;
+    const bool enough = w.CheckDiskSpace(c.Env.Cache, freeMiB, neededMiB);
+    EXPECT_EQ(neededMiB, (w.GetHeaderSize() + w.GetStepSize() * 12) / 1048576.0);
+    EXPECT_GE(freeMiB, 0);
+    EXPECT_EQ(enough, double(freeMiB) > neededMiB);
+}
