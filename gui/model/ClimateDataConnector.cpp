@@ -313,4 +313,10 @@ void ReadClimateFileInfo(const QString &fileName, QStringList &lines)
     lines << label(kInfoAirPressure) + FloatToStr(pressure);
 }
 
+void KLIFileSummary(const QString &fileName, QStringList &lines)
+{
+    ReadClimateFileInfo(fileName, lines);
+    lines.removeFirst();
+}
+
 } // namespace ravo

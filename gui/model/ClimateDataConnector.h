@@ -131,5 +131,8 @@ QString NormalizeColons(const QString &text);
 // lines.  Raises EFileError when the file cannot be read or ends early; the
 // list then holds the lines read so far.
 void ReadClimateFileInfo(const QString &fileName, QStringList &lines);
+// The description of a monthly climate file: the lines of
+// ReadClimateFileInfo from "Time period" on (its errors pass).
+void KLIFileSummary(const QString &fileName, QStringList &lines);
 
 } // namespace ravo

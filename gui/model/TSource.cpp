@@ -372,6 +372,29 @@ QString ShiftText(const QString &text, double delta)
     return result;
 }
 
+std::vector<TSeriesRow> ReadSourceSeries(const QString &path, const QString &displayName)
+{
+    TScanFile::TCounts counts;
+    TScanFile scan(path, counts, QStringLiteral("\t %*"));
+    if (scan.Columns != 2)
+        throw Exception(GT().SFileMustContain2Columns + QStringLiteral(" (") + displayName + u')');
+    const std::vector<QStringList> &data = scan.GetData();
+    std::vector<TSeriesRow> rows;
+    rows.reserve(scan.LineCount);
+    for (std::uint32_t r = 0; r < scan.LineCount; ++r) {
+        double values[2] = {0, 0};
+        for (int c = 0; c < 2; ++c) {
+            const QString &cell = data[static_cast<std::size_t>(c)][r];
+            if (!IsFloat(cell))
+                throw Exception(Format(GT().SInvalidNumericInputRowCol, {static_cast<int>(r + 1), c + 1, cell}) +
+                                QStringLiteral(" (") + displayName + u')');
+            values[c] = StrToDoubleLax(cell);
+        }
+        rows.push_back({values[0], values[1]});
+    }
+    return rows;
+}
+
 void ConvertSourceFile(const QString &fileName)
 {
     if (fileName.isEmpty())
@@ -385,23 +408,9 @@ void ConvertSourceFile(const QString &fileName)
     // A converted file of an earlier run must not outlive a failed conversion.
     auto removeTarget = [&target] { QFile::remove(target); };
     try {
-        TScanFile::TCounts counts;
-        TScanFile scan(path, counts, QStringLiteral("\t %*"));
-        if (scan.Columns != 2)
-            throw Exception(GT().SFileMustContain2Columns + QStringLiteral(" (") + fileName + u')');
-        const std::vector<QStringList> &data = scan.GetData();
         QByteArray text;
-        for (std::uint32_t r = 0; r < scan.LineCount; ++r) {
-            double values[2] = {0, 0};
-            for (int c = 0; c < 2; ++c) {
-                const QString &cell = data[static_cast<std::size_t>(c)][r];
-                if (!IsFloat(cell))
-                    throw Exception(Format(GT().SInvalidNumericInputRowCol, {static_cast<int>(r + 1), c + 1, cell}) +
-                                    QStringLiteral(" (") + fileName + u')');
-                values[c] = StrToDoubleLax(cell);
-            }
-            text += Format(QStringLiteral("%0.6e %0.6e"), {values[0], values[1]}).toUtf8() + "\r\n";
-        }
+        for (const TSeriesRow &row : ReadSourceSeries(path, fileName))
+            text += Format(QStringLiteral("%0.6e %0.6e"), {row.Time, row.Value}).toUtf8() + "\r\n";
         try {
             platform::AtomicFile::writeFile(target.toStdString(), std::string_view(text.constData(), text.size()));
         } catch (const std::runtime_error &e) {

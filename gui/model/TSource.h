@@ -177,6 +177,17 @@ public:
 // characters as the text had, and with its decimal comma if it used one.
 QString ShiftText(const QString &text, double delta);
 
+// One row of a source series: the time in hours at which the value ends.
+struct TSeriesRow {
+    double Time = 0;
+    double Value = 0;
+};
+// The rows of a series file (a table of exactly two columns of numbers).
+// Raises naming the file (displayName) for another column count and for a
+// cell that is no number (with its row, column and text); the reader's own
+// errors pass.
+std::vector<TSeriesRow> ReadSourceSeries(const QString &path, const QString &displayName);
+
 // Converts the source's series file (a table of two columns: the time in
 // hours at which a value ends and the value) into the kernel's form, the
 // file name with ".tmp" appended: one row "%0.6e %0.6e" per line, CR LF.  An

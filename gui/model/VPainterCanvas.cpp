@@ -66,6 +66,11 @@ QColor ToQColor(TColor color)
     return QColor(color & 0xFF, (color >> 8) & 0xFF, (color >> 16) & 0xFF);
 }
 
+TColor FromQColor(const QColor &color)
+{
+    return static_cast<TColor>(color.red() | (color.green() << 8) | (color.blue() << 16));
+}
+
 TLogFont DefaultCanvasFont()
 {
     TLogFont font;

@@ -26,6 +26,8 @@ namespace ravo {
 
 // The colour of a TColor (red in the low byte).
 QColor ToQColor(TColor color);
+// The TColor of a colour (its alpha dropped).
+TColor FromQColor(const QColor &color);
 
 // The QFont of a logical font: a negative height is the character height in
 // pixels, a positive one the cell height, 0 the default size.

@@ -375,6 +375,18 @@ void AbsEm(int index, int &id, QString &description, QString &absorption, QStrin
 
 void JavaVersion(QString &text) { text = callText(EnsureBridge(), jcDatabase, "getVersion", "()Ljava/lang/String;"); }
 
+bool JavaDatabaseAvailable()
+{
+    TRJNI *b = EnsureBridge();
+    return b && b->Running() && b->Class(jcDatabase);
+}
+
+bool JavaWeatherEditorAvailable()
+{
+    TRJNI *b = EnsureBridge();
+    return b && b->Running() && b->Class(jcClimate) && javaunit::FramesAvailable();
+}
+
 void SelectWeather(int side) { callVoid(jcClimate, "selectWeather", "(I)V", {JInt(side)}); }
 
 void WeatherFileName(int id, QString &name)

@@ -69,6 +69,11 @@ void ReflectionShort(int index, int &id, QString &description, QString &value);
 int NoOfAbsEm();
 void AbsEm(int index, int &id, QString &description, QString &absorption, QString &emission);
 void JavaVersion(QString &text);
+// Whether the components can be asked: the bridge is made when needed (the
+// JVM started), runs and found the class of the database components, or of
+// the climate components with frames that can be embedded (Qt on X11).
+bool JavaDatabaseAvailable();
+bool JavaWeatherEditorAvailable();
 
 // 0 outdoor, 1 indoor climate.
 void SelectWeather(int side);

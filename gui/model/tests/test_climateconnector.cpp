@@ -242,6 +242,9 @@ TEST(ClimateFileInfo, MonthlyHeaderAsLabelledLines)
         QStringLiteral("Air Pressure: 95000"),
     };
     EXPECT_EQ(lines, expected);
+    // The summary of the orientation page: from "Time period" on.
+    KLIFileSummary(withAverage, lines);
+    EXPECT_EQ(lines, expected.mid(1));
     ReadClimateFileInfo(blankAverage, lines);
     QStringList withoutAverage = expected;
     withoutAverage.removeAt(15);
