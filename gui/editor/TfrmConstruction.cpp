@@ -1,0 +1,832 @@
+#include "TfrmConstruction.h"
+
+#include "Beep.h"
+#include "ConstructionTables.h"
+#include "Exceptions.h"
+#include "GlobalTexts.h"
+#include "GridInterface.h"
+#include "IConfig.h"
+#include "IModuleFactory.h"
+#include "MessageBoxes.h"
+#include "MessageDialogs.h"
+#include "NumberFormat.h"
+#include "TConstructionDocument.h"
+#include "TRavoEdit.h"
+#include "TSpinValueEdit.h"
+#include "TfrmPageSetup.h"
+#include "Translator.h"
+#include "VDBPaintBox.h"
+#include "VPSHighlighter.h"
+#include "VScrollPaintBox.h"
+
+#include <QAction>
+#include <QContextMenuEvent>
+#include <QCursor>
+#include <QFileDialog>
+#include <QFontDatabase>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QSplitter>
+#include <QTableView>
+#include <QTextBlock>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+namespace ravo {
+
+namespace {
+
+QString tx(const char *text) { return TranslateText(QString::fromUtf8(text)); }
+
+constexpr char kFormSection[] = "TfrmConstruction";
+constexpr char kDividerKey[] = "Divider";
+constexpr int kMaxGridElements = 5000;
+
+// Characters that may belong to a number (the keys the decimal limit
+// watches).
+bool isFloatChar(QChar c) { return c.isDigit() || c == u'.' || c == u',' || c == u'-' || c == u'+' || c == u'e' || c == u'E'; }
+
+int configuredDecimals()
+{
+    IConfig *config = Config();
+    return config ? std::clamp(config->GetDecimalPlaces(), 0, 2) : 0;
+}
+
+} // namespace
+
+void TScriptEdit::keyPressEvent(QKeyEvent *event)
+{
+    if (OnKey && OnKey(event))
+        return;
+    QPlainTextEdit::keyPressEvent(event);
+}
+
+TfrmConstruction::TfrmConstruction(TRavoDialog *module) : TRavoDialogForm(module)
+{
+    setWindowTitle(tx("Construction"));
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    Splitter1 = new QSplitter(Qt::Vertical, this);
+    layout->addWidget(Splitter1, 1);
+    connect(Splitter1, &QSplitter::splitterMoved, this, [this] {
+        if (IConfig *config = Config())
+            config->SetOption(QString::fromLatin1(kFormSection), QString::fromLatin1(kDividerKey),
+                              LowerPanel_->height());
+    });
+
+    VScrollPaintBox1 = new VScrollPaintBox(Splitter1);
+    VScrollPaintBox1->SetName(QStringLiteral("VScrollPaintBox1"));
+    VDBPaintBox *box = VScrollPaintBox1->PaintBox();
+    box->SetColor(0xFFFFFF);
+    box->SetZoomKey(ssShift | ssLeft);
+    box->SetMoveKey(ssCtrl | ssLeft);
+    box->FocusOnMouseEnter = true;
+    box->setMouseTracking(true);
+    box->OnPaint = [this](VCanvas &, const TRect &rect) { paintView(rect); };
+    box->OnMouseMoveReal = [this](VDBPaintBox *, TShiftState shift, double x, double y, int, int) {
+        guarded([&] { mouseMoveReal(shift, x, y); });
+    };
+    box->OnMouseDownReal = [this](VDBPaintBox *, Qt::MouseButton button, TShiftState shift, double x, double y, int,
+                                  int) { guarded([&] { mouseDownReal(button, shift, x, y); }); };
+    box->OnMouseUpReal = [this](VDBPaintBox *, Qt::MouseButton button, TShiftState shift, double x, double y, int,
+                                int) { guarded([&] { mouseUpReal(button, shift, x, y); }); };
+    box->OnMouseDown = [box](VDBPaintBox *, Qt::MouseButton button, TShiftState, int, int) {
+        if (button == Qt::MiddleButton)
+            box->SetMoveKey(ssMiddle);
+    };
+    box->OnMouseUp = [box](VDBPaintBox *, Qt::MouseButton button, TShiftState, int, int) {
+        if (button == Qt::MiddleButton)
+            box->SetMoveKey(ssCtrl | ssLeft);
+    };
+    box->OnMouseEnter = [this, box](VDBPaintBox *) {
+        box->SetMoveKey(ssCtrl | ssLeft);
+        Flags_ &= ~mf::SnapEvaluated;
+    };
+    box->OnMouseLeave = [this](VDBPaintBox *) { PanelCoordinates->clear(); };
+    PopupMenu2 = new QMenu(this);
+    PopupMenu2->addAction(tx("Page Setup..."), this, [this] {
+        guarded([this] {
+            TfrmPageSetup dialog(this);
+            VDBPaintBox *view = PaintBox();
+            dialog.sveScale()->SetValue(view->Scale());
+            dialog.seOriginX()->SetValue(view->OriginX());
+            dialog.seOriginY()->SetValue(view->OriginY());
+            if (dialog.exec() == QDialog::Accepted)
+                SetViewScaleAndOrigin(static_cast<float>(dialog.sveScale()->Value()),
+                                      static_cast<float>(dialog.seOriginX()->Value()),
+                                      static_cast<float>(dialog.seOriginY()->Value()));
+        });
+    });
+    box->SetPopupMenu(PopupMenu2);
+
+    LowerPanel_ = new QWidget(Splitter1);
+    auto *lower = new QVBoxLayout(LowerPanel_);
+    lower->setContentsMargins(0, 0, 0, 0);
+
+    // The grid limits (grid page only).
+    Panel3 = new QWidget(LowerPanel_);
+    auto *limits = new QGridLayout(Panel3);
+    const auto makeEdit = [this](QWidget *parent) {
+        auto *edit = new TRavoEdit(parent);
+        edit->SetEditType(etInteger);
+        edit->setMaximumWidth(80);
+        return edit;
+    };
+    RavoEdit1 = makeEdit(Panel3);
+    RavoEdit2 = makeEdit(Panel3);
+    RavoEdit3 = makeEdit(Panel3);
+    RavoEdit4 = makeEdit(Panel3);
+    LTotalX = new QLabel(Panel3);
+    LTotalY = new QLabel(Panel3);
+    QFont bold = LTotalX->font();
+    bold.setBold(true);
+    LTotalX->setFont(bold);
+    LTotalY->setFont(bold);
+    limits->addWidget(new QLabel(tx("Min. # of elements:"), Panel3), 0, 0);
+    limits->addWidget(new QLabel(QStringLiteral("x:"), Panel3), 0, 1);
+    limits->addWidget(RavoEdit1, 0, 2);
+    limits->addWidget(new QLabel(QStringLiteral("y:"), Panel3), 0, 3);
+    limits->addWidget(RavoEdit3, 0, 4);
+    limits->addWidget(new QLabel(tx("Max. # of Elements:"), Panel3), 1, 0);
+    limits->addWidget(new QLabel(QStringLiteral("x:"), Panel3), 1, 1);
+    limits->addWidget(RavoEdit2, 1, 2);
+    limits->addWidget(new QLabel(QStringLiteral("y:"), Panel3), 1, 3);
+    limits->addWidget(RavoEdit4, 1, 4);
+    limits->addWidget(new QLabel(tx("Total # of Elements:"), Panel3), 2, 0);
+    limits->addWidget(new QLabel(QStringLiteral("x:"), Panel3), 2, 1);
+    limits->addWidget(LTotalX, 2, 2);
+    limits->addWidget(new QLabel(QStringLiteral("y:"), Panel3), 2, 3);
+    limits->addWidget(LTotalY, 2, 4);
+    limits->setColumnStretch(5, 1);
+    connect(RavoEdit1, &QLineEdit::textChanged, this, [this] { gridLimitChanged(true, false); });
+    connect(RavoEdit2, &QLineEdit::textChanged, this, [this] { gridLimitChanged(true, true); });
+    connect(RavoEdit3, &QLineEdit::textChanged, this, [this] { gridLimitChanged(false, false); });
+    connect(RavoEdit4, &QLineEdit::textChanged, this, [this] { gridLimitChanged(false, true); });
+    lower->addWidget(Panel3);
+
+    Memo1 = new TScriptEdit(LowerPanel_);
+    Memo1->setObjectName(QStringLiteral("Memo1"));
+    Memo1->setToolTip(tx("Ctrl+Enter for new Line"));
+    Memo1->setLineWrapMode(QPlainTextEdit::NoWrap);
+    QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    fixed.setPointSizeF(font().pointSizeF());
+    Memo1->setFont(fixed);
+    Memo1->OnKey = [this](QKeyEvent *event) { return memoKey(event); };
+    ConfigureConstructionHighlighter(SynPSSyn1);
+    Highlighter_ = std::make_unique<VPSHighlighter>(&SynPSSyn1, Memo1->document());
+    PopupMenu3 = new QMenu(this);
+    PopupMenu3->addAction(tx("&load from file"), this, [this] {
+        guarded([this] {
+            const QString name = AskOpenFileName ? AskOpenFileName()
+                                                 : QFileDialog::getOpenFileName(this, QString(), QString(),
+                                                                                QStringLiteral("*.ps"));
+            if (name.isEmpty()) {
+                RunScript();
+                return;
+            }
+            LoadFromFile(name);
+        });
+    });
+    PopupMenu3->addAction(tx("&save to file"), this, [this] {
+        guarded([this] {
+            const QString name = AskSaveFileName ? AskSaveFileName()
+                                                 : QFileDialog::getSaveFileName(this, QString(), QString(),
+                                                                                QStringLiteral("*.ps"));
+            if (!name.isEmpty())
+                SaveToFile(name);
+        });
+    });
+    Memo1->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(Memo1, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint &pos) { PopupMenu3->popup(Memo1->mapToGlobal(pos)); });
+    lower->addWidget(Memo1, 1);
+
+    EditTable1 = new QTableView(LowerPanel_);
+    EditTable1->setObjectName(QStringLiteral("EditTable1"));
+    TableModel_ = std::make_unique<TConstructionTableModel>();
+    TableModel_->OnStatus = [this](const QString &text, int level) { ShowStatus(text, level, ssender::GridInput); };
+    TableModel_->OnChanged = [this] { refreshView(); };
+    EditTable1->setModel(TableModel_.get());
+    EditTable1->setSelectionMode(QAbstractItemView::SingleSelection);
+    EditTable1->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+                                QAbstractItemView::AnyKeyPressed);
+    connect(EditTable1->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this](const QModelIndex &current) {
+                if (current.isValid())
+                    guarded([&] { selectCell(current.column(), current.row()); });
+            });
+    connect(EditTable1, &QTableView::clicked, this, [this](const QModelIndex &index) {
+        if (TableModel_->IsEditColumn(index.column()))
+            guarded([&] { editButtonClicked(index.column(), index.row()); });
+    });
+    PopupMenu4 = new QMenu(this);
+    const auto addModeMenu = [this](const QString &title, bool x) {
+        QMenu *menu = PopupMenu4->addMenu(title);
+        const std::pair<const char *, std::uint8_t> modes[] = {
+            {"Fin&e", gm::Fine}, {"Me&dium", gm::Medium}, {"&Coarse", gm::Coarse}, {"M&anual", gm::Manual}};
+        for (const auto &[caption, mode] : modes) {
+            QAction *action = menu->addAction(tx(caption));
+            action->setCheckable(true);
+            action->setData(mode);
+            connect(action, &QAction::triggered, this, [this, x, mode = mode] {
+                guarded([&] { setGridMode(x, mode); });
+            });
+        }
+    };
+    addModeMenu(tx("Mode&X"), true);
+    addModeMenu(tx("Mode&Y"), false);
+    connect(PopupMenu4, &QMenu::aboutToShow, this, [this] { updateGridModeMenu(); });
+    EditTable1->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(EditTable1, &QWidget::customContextMenuRequested, this, [this](const QPoint &pos) {
+        if (Page_ == vm::Grid)
+            PopupMenu4->popup(EditTable1->viewport()->mapToGlobal(pos));
+    });
+    lower->addWidget(EditTable1, 1);
+
+    auto *statusLine = new QHBoxLayout();
+    PanelCoordinates = new QLabel(this);
+    PanelCoordinates->setMinimumWidth(220);
+    Panel5 = new QLabel(this);
+    Panel5->setObjectName(QStringLiteral("Panel5"));
+    statusLine->addWidget(PanelCoordinates);
+    statusLine->addWidget(Panel5, 1);
+    layout->addLayout(statusLine);
+
+    SetGridStatusSink([this](const QString &text, int level) { ShowStatus(text, level, ssender::GridStatus); });
+    OwnDocument_ = std::make_unique<TConstructionDocument>();
+    bindDocument(OwnDocument_.get());
+    SetPage(vm::Geometry);
+    resize(640, 560);
+}
+
+TfrmConstruction::~TfrmConstruction()
+{
+    SetGridStatusSink({});
+    bindDocument(nullptr);
+}
+
+VDBPaintBox *TfrmConstruction::PaintBox() const { return VScrollPaintBox1->PaintBox(); }
+
+TConstruction_Path &TfrmConstruction::Path() const { return Doc_->Path(); }
+
+int TfrmConstruction::Page() const { return Page_; }
+
+TFRect TfrmConstruction::RubberBand() const
+{
+    return FRect(std::min(Anchor_.X, BandEnd_.X), std::max(Anchor_.Y, BandEnd_.Y), std::max(Anchor_.X, BandEnd_.X),
+                 std::min(Anchor_.Y, BandEnd_.Y));
+}
+
+void TfrmConstruction::bindDocument(TConstructionDocument *document)
+{
+    if (Doc_ == document)
+        return;
+    if (Doc_) {
+        Doc_->Path().GetCanvasFunc = {};
+        Doc_->Lexer().OnUserKeyword = {};
+        Doc_->OnStatus = {};
+    }
+    Doc_ = document;
+    if (!Doc_) {
+        if (TableModel_)
+            TableModel_->SetPath(nullptr);
+        return;
+    }
+    Doc_->Path().GetCanvasFunc = [this]() -> VCanvas * { return PaintBox()->GetBufferCanvas(); };
+    Doc_->Path().BackgroundColor = 0xFFFFFF;
+    Doc_->Lexer().OnUserKeyword = [this](const QString &name) { SynPSSyn1.AddUserKeyword(name); };
+    Doc_->OnStatus = [this](const QString &text, int level) {
+        ShowStatus(text, level, level == 0 ? ssender::Ready : ssender::Interpreter);
+    };
+    PickedEdge_ = -1;
+    // The editor shows the document's script before anything draws (a
+    // drawing of a changed path runs the editor's script).
+    setScriptText(RemoveTrailingEmptyLine(TranslateHeaderComments(Doc_->Script)));
+    TableModel_->SetPath(&Doc_->Path());
+    // The page is laid out again for the new construction.
+    const int page = Page_;
+    Page_ = -1;
+    if (page >= 0)
+        SetPage(page);
+}
+
+void TfrmConstruction::SetData(IInterface *data)
+{
+    Dialog_ = Supports<IConstructionDialog>(data);
+    if (Dialog_) {
+        bindDocument(Dialog_->GetDocument());
+        SetPage(Dialog_->GetPage());
+        if (data != PreviousData_) {
+            VDBPaintBox *view = PaintBox();
+            view->SetScale(Dialog_->GetScale());
+            view->SetOriginX(Dialog_->GetOriginX());
+            view->SetOriginY(Dialog_->GetOriginY());
+        }
+        setGridLimitEdits();
+    }
+    PreviousData_ = data;
+    TRavoDialogForm::SetData(data);
+}
+
+void TfrmConstruction::DataToControls()
+{
+    if (!Dialog_)
+        return;
+    setScriptText(RemoveTrailingEmptyLine(TranslateHeaderComments(Doc_->Script)));
+    guarded([this] { RunScript(); });
+    PaintBox()->Repaint();
+}
+
+void TfrmConstruction::FitToParent()
+{
+    QWidget *panel = parentWidget();
+    if (!panel || isWindow())
+        return;
+    resize(panel->size());
+}
+
+void TfrmConstruction::SetPage(int page)
+{
+    if (page < vm::Geometry || page > vm::Sources || page == Page_)
+        return;
+    Page_ = page;
+    Path().SetViewMode(static_cast<std::uint8_t>(page));
+    Memo1->setVisible(page == vm::Geometry);
+    EditTable1->setVisible(page != vm::Geometry);
+    Panel3->setVisible(page == vm::Grid);
+    PickedEdge_ = -1;
+    if (page == vm::Geometry)
+        setDrawFlags();
+    else if (page == vm::Sources)
+        Flags_ = mf::DrawingAllowed;
+    else
+        Flags_ = 0;
+    setupTable();
+    if (page == vm::Grid)
+        setGridLimitEdits();
+    refreshView();
+}
+
+void TfrmConstruction::setupTable()
+{
+    if (Page_ == vm::Grid && Path().Grid)
+        Path().Grid->ClearSelection();
+    TableModel_->SetPage(Page_);
+    EditTable1->horizontalHeader()->setStretchLastSection(true);
+}
+
+void TfrmConstruction::setScriptText(const QString &text)
+{
+    QString plain = text;
+    plain.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\r', u'\n');
+    Memo1->setPlainText(plain);
+}
+
+QString TfrmConstruction::scriptText() const
+{
+    return Memo1->toPlainText().replace(u'\n', QStringLiteral("\r\n"));
+}
+
+void TfrmConstruction::ShowStatus(const QString &text, int level, int sender)
+{
+    Status_.Show(text, level, sender);
+    Panel5->setText(Status_.Text());
+    QFont f = Panel5->font();
+    f.setBold(Status_.Level() > 0);
+    Panel5->setFont(f);
+    QPalette palette = Panel5->palette();
+    palette.setColor(QPalette::WindowText, Status_.Level() > 0 ? QColor(Qt::red) : this->palette().color(QPalette::WindowText));
+    Panel5->setPalette(palette);
+}
+
+void TfrmConstruction::MessageSink(const QString &text, bool &handled, int kind)
+{
+    Doc_->MessageSink(text, handled, kind);
+}
+
+void TfrmConstruction::RunScript()
+{
+    Path().PaintRect = TRect{0, 0, PaintBox()->width(), PaintBox()->height()};
+    Path().ClearBackground();
+    Doc_->Script = scriptText();
+    Status_.BeginRun();
+    Doc_->Loading = Dialog_ && Dialog_->IsLoading();
+    struct TAfterRun {
+        TfrmConstruction *Form;
+        ~TAfterRun()
+        {
+            Form->setDrawFlags();
+            Form->Path().Redraw();
+            Form->TableModel_->Reload();
+        }
+    } afterRun{this};
+    Doc_->RunScript();
+}
+
+void TfrmConstruction::setDrawFlags()
+{
+    if (Page_ != vm::Geometry)
+        return;
+    if (Path().GetPolyCount() == 0)
+        Flags_ |= mf::DrawingAllowed;
+    else
+        Flags_ &= ~mf::DrawingAllowed;
+}
+
+void TfrmConstruction::paintView(const TRect &rect)
+{
+    Path().PaintRect = rect;
+    guarded([this] {
+        if (Path().Modified)
+            RunScript();
+        else
+            Path().Redraw();
+    });
+}
+
+void TfrmConstruction::refreshView()
+{
+    EditTable1->viewport()->update();
+    PaintBox()->Repaint();
+}
+
+void TfrmConstruction::guarded(const std::function<void()> &action)
+{
+    try {
+        action();
+    } catch (const EAbort &) {
+    } catch (const Exception &e) {
+        ShowMessageBox(this, e.Message(), windowTitle(), mbf::OK | mbf::IconError);
+    } catch (const std::exception &e) {
+        ShowMessageBox(this, QString::fromUtf8(e.what()), windowTitle(), mbf::OK | mbf::IconError);
+    }
+}
+
+// ---- script editor -----------------------------------------------------------
+
+bool TfrmConstruction::memoKey(QKeyEvent *event)
+{
+    const int key = event->key();
+    QTextCursor cursor = Memo1->textCursor();
+    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+        if (event->modifiers() & Qt::ControlModifier) {
+            cursor.insertText(QStringLiteral("\n"));
+            Memo1->setTextCursor(cursor);
+        } else {
+            Path().SetModified(true);
+            PaintBox()->Invalidate();
+        }
+        return true;
+    }
+    if (key == Qt::Key_Tab || key == Qt::Key_Backtab) {
+        if (Path().GetPolyCount() == 0)
+            return true;
+        const bool backward = key == Qt::Key_Backtab || (event->modifiers() & Qt::ShiftModifier);
+        const auto range =
+            NextScriptValue(Memo1->toPlainText(), cursor.selectionStart(), cursor.selectionEnd(), backward);
+        if (range) {
+            cursor.setPosition(range->Start);
+            cursor.setPosition(range->Start + range->Length, QTextCursor::KeepAnchor);
+            Memo1->setTextCursor(cursor);
+        }
+        return true;
+    }
+    const QString typed = event->text();
+    if (typed.size() == 1 && isFloatChar(typed[0])) {
+        if (RefusesThirdDecimal(Memo1->toPlainText(), cursor.position(), cursor.selectionEnd() - cursor.selectionStart(),
+                                cursor.selectionEnd())) {
+            Beep();
+            return true;
+        }
+    }
+    return false;
+}
+
+void TfrmConstruction::LoadFromFile(const QString &fileName)
+{
+    const TScriptFile file = LoadScriptFile(fileName);
+    bool take = file.OwnCreator();
+    if (!take)
+        take = ShowMessageBox(this,
+                              Format(tx("File %s%swas not created by Ravo2D!%sRead anyway?"),
+                                     {fileName, QStringLiteral("\r"), QStringLiteral("\r")}),
+                              tx("Import File"), mbf::YesNo | mbf::IconWarning) == 6;
+    if (take) {
+        setScriptText(RemoveTrailingEmptyLine(TranslateHeaderComments(file.Text)));
+        Memo1->moveCursor(QTextCursor::End);
+    }
+    RunScript();
+}
+
+void TfrmConstruction::SaveToFile(const QString &fileName) { SaveScriptFile(fileName, Memo1->toPlainText()); }
+
+void TfrmConstruction::SetViewScaleAndOrigin(float scale, float originX, float originY)
+{
+    VDBPaintBox *view = PaintBox();
+    view->SetScale(scale);
+    view->SetOriginX(originX);
+    view->SetOriginY(originY);
+    if (Dialog_) {
+        Dialog_->SetScale(scale);
+        Dialog_->SetOriginX(originX);
+        Dialog_->SetOriginY(originY);
+    }
+    view->Repaint();
+}
+
+void TfrmConstruction::showEvent(QShowEvent *event)
+{
+    TRavoDialogForm::showEvent(event);
+    if (IConfig *config = Config()) {
+        const int height = config->GetOption(QString::fromLatin1(kFormSection), QString::fromLatin1(kDividerKey),
+                                             LowerPanel_->height());
+        if (height > 0 && height < this->height())
+            Splitter1->setSizes({this->height() - height, height});
+    }
+    PaintBox()->Repaint();
+}
+
+void TfrmConstruction::keyPressEvent(QKeyEvent *event)
+{
+    VScrollPaintBox1->KeyDown(event->key(), ShiftStateOf(event->modifiers()));
+    TRavoDialogForm::keyPressEvent(event);
+}
+
+void TfrmConstruction::keyReleaseEvent(QKeyEvent *event)
+{
+    VScrollPaintBox1->KeyUp(event->key(), ShiftStateOf(event->modifiers()));
+    TRavoDialogForm::keyReleaseEvent(event);
+}
+
+// ---- mouse -------------------------------------------------------------------
+
+double TfrmConstruction::snapTolerance() const
+{
+    const TXForm &form = PaintBox()->XForm();
+    return SnapTolerance(form.M11, form.M22);
+}
+
+void TfrmConstruction::setSnapPoint(const TFPoint &point)
+{
+    SnapPoint_ = point;
+    IConfig *config = Config();
+    if (config && config->GetObjectSnap())
+        QCursor::setPos(PaintBox()->WorldToScreen(point).X, PaintBox()->WorldToScreen(point).Y);
+}
+
+void TfrmConstruction::mouseMoveReal(TShiftState shift, double x, double y)
+{
+    TFPoint point = FPoint(x, y);
+    Flags_ &= ~(mf::XSnapped | mf::YSnapped);
+    if (Page_ == vm::Geometry)
+        geometryMouseMove(point);
+    Flags_ |= mf::SnapEvaluated;
+    static_cast<void>(shift);
+    const int decimals = Doc_->Precision();
+    TFPoint shown = point;
+    if (Page_ == vm::Sources && Path().GetPolyCount() > 0) {
+        const TFPoint min = Path().Polygons.GetMinCorner();
+        shown = FPoint(point.X - min.X, point.Y - min.Y);
+    }
+    PanelCoordinates->setText(Format(QStringLiteral("(x,y)[mm]: (%6.*f,%6.*f)"), {decimals, shown.X, decimals, shown.Y}));
+}
+
+void TfrmConstruction::mouseDownReal(Qt::MouseButton button, TShiftState shift, double x, double y)
+{
+    static_cast<void>(button);
+    if (Page_ == vm::Geometry)
+        geometryMouseDown(shift, FPoint(x, y));
+    EditTable1->viewport()->update();
+}
+
+void TfrmConstruction::mouseUpReal(Qt::MouseButton button, TShiftState shift, double x, double y)
+{
+    static_cast<void>(button);
+    static_cast<void>(shift);
+    if (Page_ == vm::Geometry)
+        geometryMouseUp(FPoint(x, y));
+    EditTable1->viewport()->update();
+}
+
+void TfrmConstruction::drawRubberBand(const TFPoint &to)
+{
+    BandEnd_ = to;
+    VDBPaintBox *view = PaintBox();
+    view->Paint();
+    VCanvas *canvas = view->GetControlCanvas();
+    canvas->Pen.Color = 0;
+    canvas->Pen.Width = 2;
+    canvas->Brush.Clear = true;
+    canvas->Brush.Bitmap = nullptr;
+    canvas->RectangleF(RubberBand());
+}
+
+void TfrmConstruction::geometryMouseMove(TFPoint point)
+{
+    int edge = -1;
+    SnapToEdges(Path().BoundaryEdges, point, edge, Flags_, snapTolerance(), false);
+    const bool both = (Flags_ & mf::XSnapped) && (Flags_ & mf::YSnapped);
+    if (both)
+        setSnapPoint(point);
+    if (Path().GetPolyCount() > 0) {
+        if (both)
+            Flags_ |= mf::DrawingAllowed;
+        else
+            Flags_ &= ~mf::DrawingAllowed;
+    }
+    if (Flags_ & mf::RubberBand)
+        drawRubberBand(point);
+    const int poly = Path().FindPolyAt(point);
+    PaintBox()->setToolTip(poly >= 0 ? Path().GetPoly(poly)->ID : QString());
+}
+
+void TfrmConstruction::geometryMouseDown(TShiftState shift, TFPoint point)
+{
+    if (shift != TShiftState(ssLeft) || !(Flags_ & mf::DrawingAllowed))
+        return;
+    if (Path().GetPolyCount() > 0) {
+        int edge = -1;
+        unsigned flags = Flags_;
+        SnapToEdges(Path().BoundaryEdges, point, edge, flags, snapTolerance(), false);
+        if (!((flags & mf::XSnapped) && (flags & mf::YSnapped)))
+            return;
+    }
+    Flags_ |= mf::RubberBand;
+    Anchor_ = point;
+    BandEnd_ = point;
+}
+
+void TfrmConstruction::geometryMouseUp(TFPoint point)
+{
+    if (!(Flags_ & mf::RubberBand))
+        return;
+    Flags_ &= ~mf::RubberBand;
+    int edge = -1;
+    unsigned flags = 0;
+    SnapToEdges(Path().BoundaryEdges, point, edge, flags, snapTolerance(), false);
+    BandEnd_ = point;
+    const TFRect rect = RubberBand();
+    try {
+        if (std::fabs((rect.Right - rect.Left) * (rect.Top - rect.Bottom)) <= 1e-6) {
+            Beep();
+        } else {
+            int overlap = -1;
+            {
+                TMessageHookScope sink([this](const QString &text, bool &handled, int kind) {
+                    Doc_->MessageSink(text, handled, kind);
+                });
+                overlap = Path().FindOverlap(RectToPolygon(rect), true);
+            }
+            if (overlap < 0) {
+                const QString line =
+                    FormatRectangleLine(rect, NextRectName(Path()), std::max(Doc_->Precision(), configuredDecimals()));
+                QString text = Memo1->toPlainText();
+                if (!text.isEmpty() && !text.endsWith(u'\n'))
+                    text += u'\n';
+                Memo1->setPlainText(text + line);
+                Memo1->moveCursor(QTextCursor::End);
+                Path().SetModified(true);
+            }
+        }
+    } catch (const std::exception &) {
+        Beep();
+    }
+    Flags_ |= mf::DrawingAllowed;
+    setDrawFlags();
+    PaintBox()->Invalidate();
+}
+
+// ---- tables ------------------------------------------------------------------
+
+void TfrmConstruction::selectCell(int column, int row)
+{
+    static_cast<void>(column);
+    switch (Page_) {
+    case vm::Surfaces:
+        PickedEdge_ = row;
+        break;
+    case vm::Materials:
+        Path().SelectPoly(row);
+        PaintBox()->Paint();
+        return;
+    case vm::Grid: {
+        IGrid1D *grid = nullptr;
+        int halfLayer = 0;
+        bool isX = false;
+        if (!TableModel_->GridRow(row, grid, halfLayer, isX))
+            return;
+        Path().Grid->SelectedX = isX ? halfLayer : -1;
+        Path().Grid->SelectedY = isX ? -1 : halfLayer;
+        break;
+    }
+    default:
+        break;
+    }
+    PaintBox()->Repaint();
+}
+
+void TfrmConstruction::editButtonClicked(int column, int row)
+{
+    static_cast<void>(column);
+    static_cast<void>(row);
+}
+
+void TfrmConstruction::setGridLimitEdits()
+{
+    if (!Path().Grid)
+        return;
+    SettingLimits_ = true;
+    RavoEdit1->setText(QString::number(Path().Grid->XGrid->GetMinElements()));
+    RavoEdit2->setText(QString::number(Path().Grid->XGrid->GetMaxElements()));
+    RavoEdit3->setText(QString::number(Path().Grid->YGrid->GetMinElements()));
+    RavoEdit4->setText(QString::number(Path().Grid->YGrid->GetMaxElements()));
+    SettingLimits_ = false;
+    updateTotals();
+}
+
+void TfrmConstruction::updateTotals()
+{
+    if (!Path().Grid)
+        return;
+    LTotalX->setText(QString::number(Path().Grid->XGrid->GetTotalElements()));
+    LTotalY->setText(QString::number(Path().Grid->YGrid->GetTotalElements()));
+}
+
+void TfrmConstruction::gridLimitChanged(bool x, bool max)
+{
+    if (SettingLimits_ || !Path().Grid)
+        return;
+    guarded([&] {
+        IGrid1D *grid = x ? static_cast<IGrid1D *>(Path().Grid->XGrid.get()) : Path().Grid->YGrid.get();
+        TRavoEdit *edit = x ? (max ? RavoEdit2 : RavoEdit1) : (max ? RavoEdit4 : RavoEdit3);
+        const QString text = edit->text().trimmed();
+        std::int32_t value = 0;
+        const bool isNumber = TryStrToInt(text, value);
+        if (!max) {
+            if (!isNumber)
+                return;
+            if (value < 1) {
+                edit->setText(QStringLiteral("1"));  // raises the change again
+                return;
+            }
+            grid->SetMinElements(value);
+        } else {
+            if (!isNumber && (!x || !text.isEmpty()))
+                return;
+            if (isNumber) {
+                if (value > kMaxGridElements) {
+                    value = kMaxGridElements;
+                    SettingLimits_ = true;
+                    edit->setText(QString::number(value));
+                    SettingLimits_ = false;
+                }
+                grid->SetMaxElements(value);
+            }
+        }
+        if (grid->Update()) {
+            TableModel_->Reload();
+            updateTotals();
+            refreshView();
+        }
+    });
+}
+
+void TfrmConstruction::updateGridModeMenu()
+{
+    if (!Path().Grid)
+        return;
+    const QList<QAction *> menus = PopupMenu4->actions();
+    for (int m = 0; m < menus.size() && m < 2; ++m) {
+        IGrid1D *grid = m == 0 ? static_cast<IGrid1D *>(Path().Grid->XGrid.get()) : Path().Grid->YGrid.get();
+        for (QAction *action : menus[m]->menu()->actions()) {
+            const auto mode = static_cast<std::uint8_t>(action->data().toInt());
+            action->setChecked(grid->GetMode() == mode);
+            if (mode == gm::Manual)
+                action->setEnabled(grid->IsComplete());
+        }
+    }
+}
+
+void TfrmConstruction::setGridMode(bool x, std::uint8_t mode)
+{
+    IGrid1D *grid = x ? static_cast<IGrid1D *>(Path().Grid->XGrid.get()) : Path().Grid->YGrid.get();
+    grid->SetMode(mode);
+    if (mode != gm::Manual)
+        grid->Update();
+    TableModel_->Reload();
+    updateTotals();
+    refreshView();
+}
+
+// ---- module ------------------------------------------------------------------
+
+TRavoDialogForm *TConstruction::CreateForm() { return new TfrmConstruction(this); }
+
+void RegisterConstructionModule() { RegisterModuleClass<TConstruction>(QStringLiteral("TConstruction")); }
+
+} // namespace ravo

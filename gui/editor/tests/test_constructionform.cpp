@@ -1,0 +1,215 @@
+// The construction editor driven offscreen: keys in the script, drags on the
+// view, the page tables and the script files, checked on the construction.
+#include "ConstructionEditorFixture.h"
+#include "ConstructionTables.h"
+#include "GlobalTexts.h"
+#include "ShellTestSupport.h"
+#include "TRavoEdit.h"
+
+#include <QFile>
+#include <QLabel>
+#include <QMenu>
+#include <QAbstractButton>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTableView>
+
+using namespace ravo;
+using namespace ravotest;
+
+namespace {
+
+constexpr char kRect[] = "20 mm 10 mm 0 mm 0 mm (a) r stroke";
+
+TFRect boundsOf(TOrthoPoly &poly) { return BoundingBox(poly.Points); }
+
+} // namespace
+
+TEST_F(ConstructionEditor, TheModuleShowsTheProjectsConstruction)
+{
+    Open(kRect);
+    EXPECT_EQ(Form->Page(), 0);
+    EXPECT_TRUE(Form->ScriptEdit()->isVisibleTo(Form));
+    EXPECT_FALSE(Form->Table()->isVisibleTo(Form));
+    // The form edits the project's document: the path belongs to the project.
+    EXPECT_EQ(&Form->Document(), &Project->Document);
+    ASSERT_EQ(Path().GetPolyCount(), 1);
+    EXPECT_EQ(Form->StatusPanel()->text(), GT().SReady);
+    EXPECT_FLOAT_EQ(Box()->Scale(), 4);
+    // The script ends without an empty line.
+    EXPECT_TRUE(Script().endsWith(kRect));
+}
+
+TEST_F(ConstructionEditor, EnterRunsTheScriptCtrlEnterOnlyBreaksTheLine)
+{
+    Open("");
+    ASSERT_EQ(Path().GetPolyCount(), 0);
+    Form->ScriptEdit()->setFocus();
+    Form->ScriptEdit()->moveCursor(QTextCursor::End);
+    QTest::keyClick(Form->ScriptEdit(), Qt::Key_Return, Qt::ControlModifier);
+    QTest::keyClicks(Form->ScriptEdit(), kRect);
+    QTest::keyClick(Form->ScriptEdit(), Qt::Key_Return, Qt::ControlModifier);
+    // Ctrl+Enter: a new line, no run.
+    EXPECT_EQ(Path().GetPolyCount(), 0);
+    EXPECT_TRUE(Script().endsWith(QString(kRect) + "\n"));
+    const QString before = Script();
+    QTest::keyClick(Form->ScriptEdit(), Qt::Key_Return);
+    // Enter: no line break, the script runs.
+    EXPECT_EQ(Script(), before);
+    ASSERT_EQ(Path().GetPolyCount(), 1);
+    EXPECT_EQ(boundsOf(*Path().GetPoly(0)), FRect(0, 10, 20, 0));
+    EXPECT_EQ(Form->StatusPanel()->text(), GT().SReady);
+    EXPECT_EQ(Form->Status().Level(), 0);
+    // The project's script follows the editor.
+    EXPECT_TRUE(Project->Document.Script.endsWith(QString(kRect) + "\r\n"));
+}
+
+TEST_F(ConstructionEditor, AnErrorInTheScriptIsShownInRed)
+{
+    Open("20 mm 10 mm 0 mm (a) r stroke");
+    EXPECT_EQ(Form->Status().Level(), 2);
+    EXPECT_NE(Form->StatusPanel()->text(), GT().SReady);
+    EXPECT_EQ(Form->StatusPanel()->palette().color(QPalette::WindowText), QColor(Qt::red));
+    EXPECT_TRUE(Form->StatusPanel()->font().bold());
+}
+
+TEST_F(ConstructionEditor, AThirdDecimalIsRefusedWithABeep)
+{
+    Open("20.55 mm 10 mm 0 mm 0 mm (a) r stroke");
+    const QString before = Script();
+    QTextCursor cursor = Form->ScriptEdit()->textCursor();
+    cursor.setPosition(static_cast<int>(before.indexOf("20.55")) + 5);
+    Form->ScriptEdit()->setTextCursor(cursor);
+    QTest::keyClick(Form->ScriptEdit(), Qt::Key_7);
+    EXPECT_EQ(Script(), before);
+    EXPECT_EQ(Beeps, 1);
+    // In front of the point the digit goes in.
+    cursor.setPosition(static_cast<int>(before.indexOf("20.55")) + 1);
+    Form->ScriptEdit()->setTextCursor(cursor);
+    QTest::keyClick(Form->ScriptEdit(), Qt::Key_7);
+    EXPECT_TRUE(Script().contains("270.55 mm"));
+    EXPECT_EQ(Beeps, 1);
+}
+
+TEST_F(ConstructionEditor, TabSelectsTheNextValueAfterTheHeader)
+{
+    // A comment that carries the first value past position 250.
+    const QString padding = "%" + QString(130, u'-');
+    Open("");
+    Form->ScriptEdit()->moveCursor(QTextCursor::End);
+    // Without polygons Tab does nothing and inserts nothing.
+    const QString empty = Script();
+    QTest::keyClick(Form->ScriptEdit(), Qt::Key_Tab);
+    EXPECT_EQ(Script(), empty);
+
+    Open(padding + "\r\n" + kRect);
+    ASSERT_GT(Script().indexOf(kRect), FirstTabPosition);
+    Form->ScriptEdit()->moveCursor(QTextCursor::Start);
+    QTest::keyClick(Form->ScriptEdit(), Qt::Key_Tab);
+    const int at = static_cast<int>(Script().indexOf(kRect));
+    EXPECT_EQ(Form->ScriptEdit()->textCursor().selectionStart(), at);
+    EXPECT_EQ(Form->ScriptEdit()->textCursor().selectedText(), QString("20"));
+    QTest::keyClick(Form->ScriptEdit(), Qt::Key_Tab);
+    EXPECT_EQ(Form->ScriptEdit()->textCursor().selectedText(), QString("10"));
+    QTest::keyClick(Form->ScriptEdit(), Qt::Key_Tab, Qt::ShiftModifier);
+    EXPECT_EQ(Form->ScriptEdit()->textCursor().selectedText(), QString("20"));
+    EXPECT_FALSE(Script().contains(u'\t'));
+}
+
+TEST_F(ConstructionEditor, ADragOnAnEmptyConstructionAddsRectangleR1)
+{
+    Open("");
+    Drag(0, 0, 20, 10);
+    EXPECT_TRUE(Script().endsWith("20 mm 10 mm 0 mm 0 mm (r1) r stroke")) << Script().toStdString();
+    ASSERT_EQ(Path().GetPolyCount(), 1);
+    EXPECT_EQ(Path().GetPoly(0)->ID, QString("r1"));
+    EXPECT_EQ(boundsOf(*Path().GetPoly(0)), FRect(0, 10, 20, 0));
+    EXPECT_FALSE(Form->RubberBandShown());
+    // A click without extent only beeps.
+    const QString before = Script();
+    Open("");
+    Drag(5, 5, 5, 5);
+    EXPECT_EQ(Beeps, 1);
+    EXPECT_EQ(Path().GetPolyCount(), 0);
+    static_cast<void>(before);
+}
+
+TEST_F(ConstructionEditor, RectanglesStartOnlyAtEdgeCoordinatesAndTakeTheFreeName)
+{
+    Open("10 mm 10 mm 0 mm 0 mm (r1) r stroke\r\n10 mm 10 mm 10 mm 0 mm (r3) r stroke");
+    ASSERT_EQ(Path().GetPolyCount(), 2);
+    const QString before = Script();
+    // Away from every edge coordinate nothing is drawn.
+    Drag(40, 40, 60, 60);
+    EXPECT_EQ(Script(), before);
+    EXPECT_EQ(Path().GetPolyCount(), 2);
+    // From the outer corner (snapped from nearby) the next name is r2.
+    Drag(20.2, 9.9, 30, 0);
+    EXPECT_TRUE(Script().endsWith("10 mm 10 mm 20 mm 0 mm (r2) r stroke")) << Script().toStdString();
+    EXPECT_EQ(Path().GetPolyCount(), 3);
+}
+
+TEST_F(ConstructionEditor, ARectangleOverAPolygonIsRefusedWithAWarning)
+{
+    Open("20 mm 10 mm 0 mm 0 mm (r1) r stroke");
+    const QString before = Script();
+    Drag(20, 10, 5, 5);
+    EXPECT_EQ(Script(), before);
+    EXPECT_EQ(Path().GetPolyCount(), 1);
+    EXPECT_EQ(Form->Status().Level(), 1);
+    EXPECT_FALSE(Form->StatusPanel()->text().isEmpty());
+    EXPECT_EQ(Form->StatusPanel()->palette().color(QPalette::WindowText), QColor(Qt::red));
+}
+
+TEST_F(ConstructionEditor, ScriptFilesSaveAndLoadWithTheCreatorCheck)
+{
+    Open(kRect);
+    const QString file = Env.Root + "/wall.ps";
+    Form->SaveToFile(file);
+    QFile saved(file);
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    const QByteArray bytes = saved.readAll();
+    EXPECT_TRUE(bytes.startsWith("%!PS-Adobe-2.0"));
+    EXPECT_TRUE(bytes.trimmed().endsWith("showpage"));
+
+    // A foreign file: No keeps the script and runs it again.
+    const QString foreign = Env.Root + "/foreign.ps";
+    QFile f(foreign);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("%!PS\n%%Creator: Other CAD\n5 mm 5 mm 0 mm 0 mm (x) r stroke\nshowpage\n");
+    f.close();
+    // The current script, edited but not yet run.
+    Form->ScriptEdit()->setPlainText(Script() + "\n7 mm 7 mm 30 mm 0 mm (b) r stroke");
+    const QString before = Script();
+    ASSERT_EQ(Path().GetPolyCount(), 1);
+    QString question;
+    shelltest::whenModal([&](QWidget *w) {
+        auto *box = qobject_cast<QMessageBox *>(w);
+        ASSERT_NE(box, nullptr);
+        question = box->text();
+        for (QAbstractButton *button : box->buttons())
+            if (box->buttonRole(button) == QMessageBox::NoRole)
+                button->click();
+    });
+    Form->LoadFromFile(foreign);
+    EXPECT_TRUE(question.contains("foreign.ps")) << question.toStdString();
+    EXPECT_EQ(Script(), before);
+    ASSERT_EQ(Path().GetPolyCount(), 2);
+    EXPECT_EQ(Path().GetPoly(1)->ID, QString("b"));
+
+    // Our own file is taken without a question.
+    Form->ScriptEdit()->setPlainText("");
+    Form->LoadFromFile(file);
+    EXPECT_TRUE(Script().endsWith(kRect));
+    EXPECT_EQ(Path().GetPolyCount(), 1);
+}
+
+TEST_F(ConstructionEditor, ThePageSetupGoesToTheProject)
+{
+    Open(kRect);
+    Form->SetViewScaleAndOrigin(2, 5, 7);
+    EXPECT_FLOAT_EQ(Project->Scale, 2);
+    EXPECT_FLOAT_EQ(Project->OriginX, 5);
+    EXPECT_FLOAT_EQ(Project->OriginY, 7);
+    EXPECT_FLOAT_EQ(Box()->Scale(), 2);
+}
