@@ -1,5 +1,6 @@
 #include "ConstructionTables.h"
 
+#include "Exceptions.h"
 #include "GlobalTexts.h"
 #include "NumberFormat.h"
 #include "TConstruction_Path.h"
@@ -51,20 +52,21 @@ TConstructionTableModel::TConstructionTableModel(QObject *parent) : QAbstractTab
 void TConstructionTableModel::SetPath(TConstruction_Path *path)
 {
     Path_ = path;
-    Reload();
+    SetPage(Page_);
 }
 
 void TConstructionTableModel::SetPage(int page)
 {
     Page_ = page;
-    Reload();
+    beginResetModel();
+    if (Path_ && (Page_ == vm::Grid || Page_ == vm::Sources))
+        Path_->UpdateGrid();
+    endResetModel();
 }
 
 void TConstructionTableModel::Reload()
 {
     beginResetModel();
-    if (Path_ && (Page_ == vm::Grid || Page_ == vm::Sources))
-        Path_->UpdateGrid();
     endResetModel();
 }
 
@@ -248,10 +250,19 @@ bool TConstructionTableModel::setData(const QModelIndex &index, const QVariant &
         return false;
     const QString text = value.toString().trimmed();
     bool changed = false;
-    if (Page_ == vm::Grid)
-        changed = setGridCell(index.row(), index.column(), text);
-    else if (Page_ == vm::Sources)
-        changed = setSourceCell(index.row(), index.column(), text);
+    try {
+        if (Page_ == vm::Grid)
+            changed = setGridCell(index.row(), index.column(), text);
+        else if (Page_ == vm::Sources)
+            changed = setSourceCell(index.row(), index.column(), text);
+    } catch (const EAbort &) {
+        // Reported already (a source that would overlap another is put back).
+        changed = true;
+    } catch (const std::exception &e) {
+        if (OnFailure)
+            OnFailure(QString::fromUtf8(e.what()));
+        changed = true;
+    }
     if (changed) {
         // A grid update may change every row; a source only its own.
         if (Page_ == vm::Grid)

@@ -40,13 +40,15 @@ public:
     void SetPath(TConstruction_Path *path);
     void SetPage(int page);
     int Page() const { return Page_; }
-    // Rows and cells again from the path.
+    // Rows and cells again from the path (the grid as it is).
     void Reload();
 
     TStatusProc OnStatus;
     // After a change of the construction through the table (the view draws
     // again).
     std::function<void()> OnChanged;
+    // A failure of an edit (other than an abort after a shown message).
+    std::function<void(const QString &message)> OnFailure;
 
     // The grid row's direction and half-layer: false outside the rows.
     bool GridRow(int row, IGrid1D *&grid, int &halfLayer, bool &isX) const;

@@ -211,6 +211,9 @@ TfrmConstruction::TfrmConstruction(TRavoDialog *module) : TRavoDialogForm(module
     TableModel_ = std::make_unique<TConstructionTableModel>();
     TableModel_->OnStatus = [this](const QString &text, int level) { ShowStatus(text, level, ssender::GridInput); };
     TableModel_->OnChanged = [this] { refreshView(); };
+    TableModel_->OnFailure = [this](const QString &message) {
+        ShowMessageBox(this, message, windowTitle(), mbf::OK | mbf::IconError);
+    };
     EditTable1->setModel(TableModel_.get());
     EditTable1->setSelectionMode(QAbstractItemView::SingleSelection);
     EditTable1->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
@@ -258,6 +261,10 @@ TfrmConstruction::TfrmConstruction(TRavoDialog *module) : TRavoDialogForm(module
     layout->addLayout(statusLine);
 
     SetGridStatusSink([this](const QString &text, int level) { ShowStatus(text, level, ssender::GridStatus); });
+    // The form hears the construction's messages while it lives (a script
+    // run puts the document's own sink in between).
+    Sink_ = std::make_unique<TMessageHookScope>(
+        [this](const QString &text, bool &handled, int kind) { MessageSink(text, handled, kind); });
     OwnDocument_ = std::make_unique<TConstructionDocument>();
     bindDocument(OwnDocument_.get());
     SetPage(vm::Geometry);
@@ -267,6 +274,7 @@ TfrmConstruction::TfrmConstruction(TRavoDialog *module) : TRavoDialogForm(module
 TfrmConstruction::~TfrmConstruction()
 {
     SetGridStatusSink({});
+    Sink_.reset();
     bindDocument(nullptr);
 }
 
@@ -406,6 +414,11 @@ void TfrmConstruction::ShowStatus(const QString &text, int level, int sender)
 
 void TfrmConstruction::MessageSink(const QString &text, bool &handled, int kind)
 {
+    if (kind == psmClear) {
+        ShowStatus(QString(), 0, ssender::Interpreter);
+        handled = true;
+        return;
+    }
     Doc_->MessageSink(text, handled, kind);
 }
 
@@ -675,14 +688,7 @@ void TfrmConstruction::geometryMouseUp(TFPoint point)
         if (std::fabs((rect.Right - rect.Left) * (rect.Top - rect.Bottom)) <= 1e-6) {
             Beep();
         } else {
-            int overlap = -1;
-            {
-                TMessageHookScope sink([this](const QString &text, bool &handled, int kind) {
-                    Doc_->MessageSink(text, handled, kind);
-                });
-                overlap = Path().FindOverlap(RectToPolygon(rect), true);
-            }
-            if (overlap < 0) {
+            if (Path().FindOverlap(RectToPolygon(rect), true) < 0) {
                 const QString line =
                     FormatRectangleLine(rect, NextRectName(Path()), std::max(Doc_->Precision(), configuredDecimals()));
                 QString text = Memo1->toPlainText();

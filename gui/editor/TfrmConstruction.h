@@ -27,6 +27,7 @@ class QWidget;
 namespace ravo {
 
 class TConstructionDocument;
+class TMessageHookScope;
 class TConstructionTableModel;
 class TConstruction_Path;
 class TRavoEdit;
@@ -166,6 +167,7 @@ private:
     TSynPSSyn SynPSSyn1;
     std::unique_ptr<VPSHighlighter> Highlighter_;
     std::unique_ptr<TConstructionTableModel> TableModel_;
+    std::unique_ptr<TMessageHookScope> Sink_;
     bool SettingLimits_ = false;
 
     unsigned Flags_ = mf::DrawingAllowed;

@@ -44,8 +44,9 @@ public:
     ravo::TConstructionDocument Document;
 };
 
-// Every half-layer gets half its layer's elements, split evenly; a half-layer
-// named in Drop gets none (the preset then drops it).
+// Every layer gets its share of the elements, half in each half-layer; the
+// half-layer named in Drop gets neither width nor elements (the preset then
+// drops it) and its sibling the whole layer.
 class TFakeGridGenerator : public ravo::IGridGenerator {
 public:
     int Drop = -1;
@@ -53,13 +54,18 @@ public:
                      std::vector<double> &halfWidths, std::vector<double> &ratios, std::vector<int> &counts,
                      std::vector<double> &nodes) override
     {
-        const int perHalf = std::max(1, elementCount / std::max(1, 2 * layerCount));
-        for (int k = 0; k < layerCount; ++k)
+        int left = elementCount;
+        for (int k = 0; k < layerCount; ++k) {
+            const double width = widths[static_cast<std::size_t>(k)];
+            const int share = k + 1 == layerCount ? left : elementCount / layerCount;
+            left -= share;
             for (int h = 0; h < 2; ++h) {
-                halfWidths.push_back(widths[static_cast<std::size_t>(k)] / 2);
+                const bool dropped = 2 * k + h == Drop, widened = 2 * k + (1 - h) == Drop;
+                halfWidths.push_back(dropped ? 0 : widened ? width : width / 2);
                 ratios.push_back(1.0);
-                counts.push_back(2 * k + h == Drop ? 0 : perHalf);
+                counts.push_back(dropped ? 0 : widened ? share : h == 0 ? share / 2 : share - share / 2);
             }
+        }
         nodes.push_back(0);
         for (std::size_t h = 0; h < counts.size(); ++h)
             for (int e = 0; e < counts[h]; ++e)

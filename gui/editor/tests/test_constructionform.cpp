@@ -213,3 +213,137 @@ TEST_F(ConstructionEditor, ThePageSetupGoesToTheProject)
     EXPECT_FLOAT_EQ(Project->OriginY, 7);
     EXPECT_FLOAT_EQ(Box()->Scale(), 2);
 }
+
+namespace {
+
+// The mode entries of the grid menu: x or y, then Fine, Medium, Coarse,
+// Manual; the menu's state as shown.
+QAction *modeAction(TfrmConstruction *form, bool x, std::uint8_t mode)
+{
+    QMenu *menu = form->GridModeMenu();
+    emit menu->aboutToShow();
+    for (QAction *action : menu->actions()[x ? 0 : 1]->menu()->actions())
+        if (action->data().toInt() == mode)
+            return action;
+    return nullptr;
+}
+
+} // namespace
+
+TEST_F(ConstructionEditor, GridCellsRefuseEmptyTextsAndStoreAtLeastOneElement)
+{
+    Open(kRect, vm::Grid);
+    EXPECT_TRUE(Form->GridLimitsPanel()->isVisibleTo(Form));
+    TConstructionTableModel *table = Form->TableModel();
+    IGrid1D &x = *Path().Grid->XGrid;
+    ASSERT_EQ(x.GetLayerCount(), 2);
+    ASSERT_EQ(table->rowCount(), 2 + Path().Grid->YGrid->GetLayerCount());
+    // Preset modes do not let the counts be edited.
+    EXPECT_FALSE(table->flags(table->index(0, gridcol::Elements)) & Qt::ItemIsEditable);
+    modeAction(Form, true, gm::Manual)->trigger();
+    ASSERT_EQ(x.GetMode(), gm::Manual);
+    ASSERT_TRUE(table->flags(table->index(0, gridcol::Elements)) & Qt::ItemIsEditable);
+    EXPECT_FALSE(table->flags(table->index(0, gridcol::Width)) & Qt::ItemIsEditable);
+
+    const int before = x.GetElements(0);
+    EXPECT_FALSE(table->setData(table->index(0, gridcol::Elements), QString(), Qt::EditRole));
+    EXPECT_EQ(Form->StatusPanel()->text(), GT().SInvalidValue);
+    EXPECT_EQ(Form->StatusPanel()->palette().color(QPalette::WindowText), QColor(Qt::red));
+    EXPECT_EQ(x.GetElements(0), before);
+
+    EXPECT_TRUE(table->setData(table->index(0, gridcol::Elements), "0", Qt::EditRole));
+    EXPECT_EQ(x.GetElements(0), 1);
+    EXPECT_EQ(table->data(table->index(0, gridcol::Elements), Qt::DisplayRole).toString(), QString("1"));
+    EXPECT_NE(Form->StatusPanel()->text(), GT().SInvalidValue);
+    EXPECT_TRUE(table->setData(table->index(1, gridcol::Expansion), "1.2", Qt::EditRole));
+    EXPECT_EQ(x.GetExpansionText(1), QString("1.2"));
+}
+
+TEST_F(ConstructionEditor, GridLimitsAndModes)
+{
+    Open(kRect, vm::Grid);
+    // A maximum above 5000 is shown and stored as 5000.
+    Form->MaxXEdit()->setText("6000");
+    EXPECT_EQ(Form->MaxXEdit()->text(), QString("5000"));
+    EXPECT_EQ(Path().Grid->XGrid->GetMaxElements(), 5000);
+    // A minimum below 1 becomes 1.
+    Form->MinYEdit()->setText("0");
+    EXPECT_EQ(Form->MinYEdit()->text(), QString("1"));
+    EXPECT_EQ(Path().Grid->YGrid->GetMinElements(), 1);
+
+    // A preset that drops a half-layer leaves no manual grid to edit.
+    EXPECT_TRUE(modeAction(Form, true, gm::Manual)->isEnabled());
+    Generator->Drop = 0;
+    modeAction(Form, true, gm::Fine)->trigger();
+    EXPECT_EQ(Path().Grid->XGrid->GetMode(), gm::Fine);
+    EXPECT_EQ(Path().Grid->XGrid->GetLayerCount(), 1);
+    EXPECT_FALSE(Path().Grid->XGrid->IsComplete());
+    EXPECT_TRUE(modeAction(Form, true, gm::Fine)->isChecked());
+    EXPECT_FALSE(modeAction(Form, true, gm::Manual)->isEnabled());
+    EXPECT_TRUE(modeAction(Form, false, gm::Manual)->isEnabled());
+    EXPECT_EQ(Form->TableModel()->rowCount(),
+              Path().Grid->XGrid->GetLayerCount() + Path().Grid->YGrid->GetLayerCount());
+}
+
+TEST_F(ConstructionEditor, TheFirstYRowIsDrawnInTheSelectionColour)
+{
+    Open(kRect, vm::Grid);
+    const int xRows = Path().Grid->XGrid->GetLayerCount();
+    // Four elements of 1.25 mm (5 pixels) in the first y half-layer, two in
+    // the next one and in the first x half-layer.
+    modeAction(Form, false, gm::Manual)->trigger();
+    modeAction(Form, true, gm::Manual)->trigger();
+    TConstructionTableModel *table = Form->TableModel();
+    ASSERT_TRUE(table->setData(table->index(0, gridcol::Elements), "2", Qt::EditRole));
+    ASSERT_TRUE(table->setData(table->index(xRows, gridcol::Elements), "4", Qt::EditRole));
+    ASSERT_TRUE(table->setData(table->index(xRows + 1, gridcol::Elements), "2", Qt::EditRole));
+    Form->Table()->setCurrentIndex(table->index(xRows, gridcol::ID));
+    EXPECT_EQ(Path().Grid->SelectedY, 0);
+    EXPECT_EQ(Path().Grid->SelectedX, -1);
+
+    IGrid1D &y = *Path().Grid->YGrid;
+    const int elements = y.GetElements(0);
+    ASSERT_EQ(elements, 4);
+    const QImage picture = Box()->grab().toImage();
+    const QColor selected = ToQColor(Env.Config->GetGridSelectedColor());
+    // The colour of the horizontal line at height h, half-way between the
+    // first two vertical grid lines.
+    const double x = (Path().Grid->XGrid->GetNode(0) + Path().Grid->XGrid->GetNode(1)) / 2;
+    const auto lineColour = [&](double h) {
+        const QPoint p = Pixel(x, h);
+        for (int dy : {0, -1, 1}) {
+            const QColor c = picture.pixelColor(p.x(), p.y() + dy);
+            if (c == selected || c == QColor(0x80, 0x80, 0x80))
+                return c;
+        }
+        return QColor();
+    };
+    // The first half-layer's first line takes the selection colour too.
+    for (int k = 0; k < elements; ++k)
+        EXPECT_EQ(lineColour(y.GetNode(k)), selected) << "line " << k;
+    EXPECT_EQ(lineColour(y.GetNode(elements)), QColor(0x80, 0x80, 0x80));
+}
+
+TEST_F(ConstructionEditor, ASourceEditThatOverlapsAnotherIsUndone)
+{
+    Open(kRect, vm::Sources);
+    TSourceList &sources = *Path().Sources;
+    TSource *a = sources.Add(sk::Heat);
+    TSource *b = sources.Add(sk::Heat);
+    a->SetWidth("5");
+    a->SetHeight("5");
+    b->SetXPos("10");
+    b->SetWidth("5");
+    b->SetHeight("5");
+    Form->TableModel()->Reload();
+    TConstructionTableModel *table = Form->TableModel();
+    ASSERT_EQ(table->rowCount(), 2);
+    EXPECT_EQ(table->data(table->index(1, sourcecol::Type), Qt::DisplayRole).toString(), QString("HeatSource"));
+    table->setData(table->index(1, sourcecol::X), "2", Qt::EditRole);
+    EXPECT_EQ(b->XPos, QString("10"));
+    EXPECT_EQ(Form->Status().Level(), 2);
+    EXPECT_TRUE(Form->StatusPanel()->text().contains("Source2")) << Form->StatusPanel()->text().toStdString();
+    table->setData(table->index(1, sourcecol::X), "12", Qt::EditRole);
+    EXPECT_EQ(b->XPos, QString("12"));
+    EXPECT_EQ(table->data(table->index(1, sourcecol::X), Qt::DisplayRole).toString(), QString("12"));
+}
