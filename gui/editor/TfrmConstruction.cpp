@@ -13,7 +13,9 @@
 #include "TConstructionDocument.h"
 #include "TRavoEdit.h"
 #include "TSpinValueEdit.h"
+#include "TCFDOuterFace.h"
 #include "TfrmPageSetup.h"
+#include "TfrmSelCreIntf.h"
 #include "Translator.h"
 #include "VDBPaintBox.h"
 #include "VPSHighlighter.h"
@@ -362,12 +364,13 @@ void TfrmConstruction::SetPage(int page)
 {
     if (page < vm::Geometry || page > vm::Sources || page == Page_)
         return;
+    if (Page_ >= 0)
+        clearPickedEdge();
     Page_ = page;
     Path().SetViewMode(static_cast<std::uint8_t>(page));
     Memo1->setVisible(page == vm::Geometry);
     EditTable1->setVisible(page != vm::Geometry);
     Panel3->setVisible(page == vm::Grid);
-    PickedEdge_ = -1;
     if (page == vm::Geometry)
         setDrawFlags();
     else if (page == vm::Sources)
@@ -598,6 +601,10 @@ void TfrmConstruction::mouseMoveReal(TShiftState shift, double x, double y)
     Flags_ &= ~(mf::XSnapped | mf::YSnapped);
     if (Page_ == vm::Geometry)
         geometryMouseMove(point);
+    else if (Page_ == vm::Surfaces)
+        edgesMouseMove(Path().BoundaryEdges, point);
+    else if (Page_ == vm::InnerSurfaces)
+        edgesMouseMove(Path().InnerEdges, point);
     Flags_ |= mf::SnapEvaluated;
     static_cast<void>(shift);
     const int decimals = Doc_->Precision();
@@ -614,15 +621,20 @@ void TfrmConstruction::mouseDownReal(Qt::MouseButton button, TShiftState shift, 
     static_cast<void>(button);
     if (Page_ == vm::Geometry)
         geometryMouseDown(shift, FPoint(x, y));
+    else if (Page_ == vm::Surfaces && pickedEdge())
+        assignOuterSurface();
+    else if (Page_ == vm::InnerSurfaces && pickedEdge())
+        assignInnerSurface();
     EditTable1->viewport()->update();
 }
 
 void TfrmConstruction::mouseUpReal(Qt::MouseButton button, TShiftState shift, double x, double y)
 {
     static_cast<void>(button);
-    static_cast<void>(shift);
     if (Page_ == vm::Geometry)
         geometryMouseUp(FPoint(x, y));
+    else if (Page_ == vm::Cavity)
+        cavityMouseUp(shift, FPoint(x, y));
     EditTable1->viewport()->update();
 }
 
@@ -707,6 +719,226 @@ void TfrmConstruction::geometryMouseUp(TFPoint point)
     PaintBox()->Invalidate();
 }
 
+// ---- surfaces and cavities ------------------------------------------------------
+
+namespace {
+
+// The edge's bounding box widened by half a millimetre on every side.
+bool inEdgeHitBox(const TEdge &edge, const TFPoint &p)
+{
+    constexpr double widen = 0.5;
+    const TFLine &l = edge.Line;
+    return p.X >= std::min(l.P1.X, l.P2.X) - widen && p.X <= std::max(l.P1.X, l.P2.X) + widen &&
+           p.Y >= std::min(l.P1.Y, l.P2.Y) - widen && p.Y <= std::max(l.P1.Y, l.P2.Y) + widen;
+}
+
+bool listed(const TFaceList &list, const ICFDFace *face)
+{
+    return std::any_of(list.begin(), list.end(), [face](const IPtr<ICFDFace> &f) { return f.get() == face; });
+}
+
+void addDistinct(TFaceList &list, ICFDFace *face)
+{
+    if (face && !listed(list, face))
+        list.emplace_back(face);
+}
+
+bool usedBy(const TEdgeList &edges, const ICFDFace *face)
+{
+    for (int i = 0; i < edges.Count(); ++i)
+        if (edges.Edge(i)->GetSurface() == face)
+            return true;
+    return false;
+}
+
+// Removes the edge at index from an owning list and frees it.
+void deleteEdge(TEdgeList &edges, int index)
+{
+    std::vector<TEdge *> kept;
+    TEdge *gone = edges.Edge(index);
+    for (int i = 0; i < edges.Count(); ++i)
+        if (i != index)
+            kept.push_back(edges.Edge(i));
+    edges.Clear();
+    for (TEdge *e : kept)
+        edges.Add(e);
+    if (edges.OwnsEdges())
+        delete gone;
+}
+
+} // namespace
+
+TEdge *TfrmConstruction::pickedEdge() const
+{
+    const TEdgeList &edges = Page_ == vm::InnerSurfaces ? Path().InnerEdges : Path().BoundaryEdges;
+    return PickedEdge_ >= 0 && PickedEdge_ < edges.Count() ? edges.Edge(PickedEdge_) : nullptr;
+}
+
+void TfrmConstruction::clearPickedEdge()
+{
+    if (TEdge *edge = pickedEdge())
+        edge->Selected = false;
+    PickedEdge_ = -1;
+}
+
+void TfrmConstruction::edgesMouseMove(TEdgeList &edges, TFPoint point)
+{
+    const int previous = PickedEdge_;
+    clearPickedEdge();
+    int found = -1;
+    SnapToEdges(edges, point, found, Flags_, snapTolerance(), true);
+    if (found >= 0) {
+        PickedEdge_ = found;
+        edges.Edge(found)->Selected = true;
+        PaintBox()->setToolTip(edges.Edge(found)->GetSurfaceName());
+    } else {
+        PaintBox()->setToolTip(QString());
+    }
+    if (found != previous)
+        PaintBox()->Repaint();
+}
+
+void TfrmConstruction::assignOuterSurface()
+{
+    TEdge *edge = pickedEdge();
+    if (!edge)
+        return;
+    TFaceList surfaces;
+    Path().GetOuterSurfaces(surfaces);
+    for (const IPtr<ICFDFace> &s : ReplacedSurfaces_)
+        addDistinct(surfaces, s.get());
+    ICFDFace *former = edge->GetSurface();
+    const IPtr<ICFDFace> chosen = ChooseOuterSurface ? ChooseOuterSurface(former, surfaces)
+                                                     : defaultOuterSurfaceDialog(former, surfaces);
+    if (!chosen)
+        return;
+    std::erase_if(ReplacedSurfaces_, [&](const IPtr<ICFDFace> &f) { return f.get() == chosen.get(); });
+    LastSurface_ = chosen;
+    // Listed surfaces that no edge uses stay on offer.
+    for (const IPtr<ICFDFace> &s : surfaces)
+        if (s.get() != chosen.get() && !usedBy(Path().BoundaryPool, s.get()))
+            addDistinct(ReplacedSurfaces_, s.get());
+    if (former != chosen.get()) {
+        const IPtr<ICFDFace> keep(former);
+        edge->SetSurface(chosen.get());
+        if (former && !usedBy(Path().BoundaryPool, former))
+            addDistinct(ReplacedSurfaces_, former);
+    }
+    TableModel_->Reload();
+    PaintBox()->Repaint();
+}
+
+void TfrmConstruction::assignInnerSurface()
+{
+    TEdge *edge = pickedEdge();
+    if (!edge)
+        return;
+    TFaceList surfaces;
+    for (int i = 0; i < Path().InnerPool.Count(); ++i)
+        addDistinct(surfaces, Path().InnerPool.Edge(i)->GetSurface());
+    const IPtr<ICFDFace> chosen = ChooseInnerSurface ? ChooseInnerSurface(edge->GetSurface(), surfaces)
+                                                     : defaultAllocationDialog(edge->GetSurface(), surfaces, false);
+    if (!chosen)
+        return;
+    edge->SetSurface(chosen.get());
+    PaintBox()->Repaint();
+}
+
+IPtr<ICFDFace> TfrmConstruction::chooseCavityProperty(ICFDFace *current)
+{
+    TFaceList properties;
+    for (int i = 0; i < Path().CavityEdges.Count(); ++i)
+        addDistinct(properties, Path().CavityEdges.Edge(i)->GetSurface());
+    return ChooseCavityProperty ? ChooseCavityProperty(current, properties)
+                                : defaultAllocationDialog(current, properties, true);
+}
+
+void TfrmConstruction::cavityMouseUp(TShiftState shift, const TFPoint &point)
+{
+    TEdgeList &cavities = Path().CavityEdges;
+    for (int i = 0; i < cavities.Count(); ++i) {
+        TEdge &edge = *cavities.Edge(i);
+        if (!inEdgeHitBox(edge, point))
+            continue;
+        if (!(shift & ssAlt)) {
+            if (const IPtr<ICFDFace> chosen = chooseCavityProperty(edge.GetSurface()))
+                edge.SetSurface(chosen.get());
+        } else if (std::hypot(point.X - edge.Line.P1.X, point.Y - edge.Line.P1.Y) <= 0.5) {
+            deleteEdge(cavities, i);
+        } else {
+            edge.Line.P2 = point;
+        }
+        PaintBox()->Repaint();
+        return;
+    }
+    const TEdge *base = nullptr;
+    for (const TEdgeList *list : {&Path().InnerEdges, &Path().BoundaryEdges}) {
+        for (int i = 0; i < list->Count() && !base; ++i)
+            if (inEdgeHitBox(*list->Edge(i), point))
+                base = list->Edge(i);
+        if (base)
+            break;
+    }
+    if (!base)
+        return;
+    auto edge = std::make_unique<TEdge>();
+    TFLine line = base->Line;
+    line.P2 = point;
+    edge->SetLine(line);
+    const int same = cavities.IndexOf(line);
+    if (same >= 0) {
+        // The new edge takes the place, the property and the name of the old.
+        TEdge *old = cavities.Edge(same);
+        edge->SetSurface(old->GetSurface());
+        edge->ID = old->ID;
+        edge->Line.Name = old->Line.Name;
+        cavities.SetEdge(same, edge.release());
+        if (cavities.OwnsEdges())
+            delete old;
+    } else {
+        if (const IPtr<ICFDFace> chosen = chooseCavityProperty(nullptr))
+            edge->SetSurface(chosen.get());
+        cavities.Add(edge.release());
+    }
+    PaintBox()->Repaint();
+}
+
+IPtr<ICFDFace> TfrmConstruction::defaultOuterSurfaceDialog(ICFDFace *current, TFaceList &surfaces)
+{
+    TfrmOuterface dialog(this);
+    const QString base = current ? current->GetName() : tx("New Item");
+    dialog.SetOnNewSurface([base](QObject *, IPtr<ICFDFace> &surface) {
+        IPtr<ICFDOuterFace> made = NewOuterSurface();
+        made->SetName(base);
+        surface = IPtr<ICFDFace>(made.get());
+    });
+    dialog.SetSurfaces(surfaces);
+    dialog.SelectSurface(current ? current : LastSurface_.get());
+    if (dialog.exec() != QDialog::Accepted)
+        return {};
+    return dialog.AssignedSurface();
+}
+
+IPtr<ICFDFace> TfrmConstruction::defaultAllocationDialog(ICFDFace *current, TFaceList &surfaces, bool cavity)
+{
+    TfrmSelCreIntf dialog(this);
+    TItemList model(surfaces.begin(), surfaces.end());
+    TItemList shown = model;
+    dialog.List.SetModelList(&model);
+    dialog.List.SetShownList(&shown);
+    const QString base = tx("New Item");
+    dialog.List.OnNew = [base, cavity](IPtr<IInterface> &item) {
+        IPtr<ICFDFace> made = cavity ? IPtr<ICFDFace>(NewOuterSurface().get()) : NewInnerSurface();
+        made->SetName(base);
+        item = IPtr<IInterface>(made.get());
+    };
+    dialog.List.SetAssigned(current);
+    dialog.Refill();
+    if (dialog.exec() != QDialog::Accepted || !dialog.List.Result)
+        return {};
+    return Supports<ICFDFace>(dialog.List.Result);
+}
+
 // ---- tables ------------------------------------------------------------------
 
 void TfrmConstruction::selectCell(int column, int row)
@@ -714,7 +946,11 @@ void TfrmConstruction::selectCell(int column, int row)
     static_cast<void>(column);
     switch (Page_) {
     case vm::Surfaces:
-        PickedEdge_ = row;
+        clearPickedEdge();
+        if (row >= 0 && row < Path().BoundaryEdges.Count()) {
+            PickedEdge_ = row;
+            Path().BoundaryEdges.Edge(row)->Selected = true;
+        }
         break;
     case vm::Materials:
         Path().SelectPoly(row);
@@ -738,8 +974,11 @@ void TfrmConstruction::selectCell(int column, int row)
 
 void TfrmConstruction::editButtonClicked(int column, int row)
 {
-    static_cast<void>(column);
-    static_cast<void>(row);
+    selectCell(column, row);
+    if (Page_ == vm::Surfaces)
+        assignOuterSurface();
+    TableModel_->Reload();
+    PaintBox()->Repaint();
 }
 
 void TfrmConstruction::setGridLimitEdits()

@@ -12,6 +12,7 @@
 #include "TRavoDialog.h"
 #include "TRavoDialogForm.h"
 #include "TSynPSSyn.h"
+#include "TfrmOuterface.h"
 
 #include <QPlainTextEdit>
 
@@ -26,7 +27,10 @@ class QWidget;
 
 namespace ravo {
 
+class ICFDFace;
 class TConstructionDocument;
+class TEdge;
+class TEdgeList;
 class TMessageHookScope;
 class TConstructionTableModel;
 class TConstruction_Path;
@@ -54,6 +58,16 @@ public:
     // cancels.
     std::function<QString()> AskOpenFileName;
     std::function<QString()> AskSaveFileName;
+
+    // The dialogs the mouse opens, replaceable (tests): the surface chosen
+    // for an edge from the listed ones, the current one preselected; none
+    // when the user cancels.  The defaults show the surface/climate dialog
+    // for outer surfaces and the allocation list for inner surfaces and
+    // cavity properties.
+    using TChooseSurface = std::function<IPtr<ICFDFace>(ICFDFace *current, TFaceList &surfaces)>;
+    TChooseSurface ChooseOuterSurface;
+    TChooseSurface ChooseInnerSurface;
+    TChooseSurface ChooseCavityProperty;
 
     explicit TfrmConstruction(TRavoDialog *module);
     ~TfrmConstruction() override;
@@ -102,6 +116,8 @@ public:
     unsigned MouseFlags() const { return Flags_; }
     bool RubberBandShown() const { return (Flags_ & mf::RubberBand) != 0; }
     TFRect RubberBand() const;
+    // The edge under the mouse on the surface pages (index into the page's
+    // edge list), -1 for none.
     int PickedEdge() const { return PickedEdge_; }
 
 protected:
@@ -139,6 +155,15 @@ private:
     void geometryMouseMove(TFPoint point);
     void geometryMouseDown(TShiftState shift, TFPoint point);
     void geometryMouseUp(TFPoint point);
+    void edgesMouseMove(TEdgeList &edges, TFPoint point);
+    void clearPickedEdge();
+    TEdge *pickedEdge() const;
+    void assignOuterSurface();
+    void assignInnerSurface();
+    void cavityMouseUp(TShiftState shift, const TFPoint &point);
+    IPtr<ICFDFace> chooseCavityProperty(ICFDFace *current);
+    IPtr<ICFDFace> defaultOuterSurfaceDialog(ICFDFace *current, TFaceList &surfaces);
+    IPtr<ICFDFace> defaultAllocationDialog(ICFDFace *current, TFaceList &surfaces, bool cavity);
 
     TConstructionDocument *Doc_ = nullptr;
     std::unique_ptr<TConstructionDocument> OwnDocument_;
@@ -175,6 +200,9 @@ private:
     TFPoint BandEnd_;
     TFPoint SnapPoint_;
     int PickedEdge_ = -1;
+    // Surfaces no edge uses any more, offered again in the dialogs.
+    TFaceList ReplacedSurfaces_;
+    IPtr<ICFDFace> LastSurface_;
 };
 
 // The module "TConstruction": its form shows page 0 first.

@@ -4,6 +4,8 @@
 #include "ConstructionTables.h"
 #include "GlobalTexts.h"
 #include "ShellTestSupport.h"
+#include "TCFDOuterFace.h"
+#include "TEdge.h"
 #include "TRavoEdit.h"
 
 #include <QFile>
@@ -346,4 +348,87 @@ TEST_F(ConstructionEditor, ASourceEditThatOverlapsAnotherIsUndone)
     table->setData(table->index(1, sourcecol::X), "12", Qt::EditRole);
     EXPECT_EQ(b->XPos, QString("12"));
     EXPECT_EQ(table->data(table->index(1, sourcecol::X), Qt::DisplayRole).toString(), QString("12"));
+}
+
+namespace {
+
+IPtr<ICFDFace> outerSurface(const QString &name)
+{
+    IPtr<ICFDOuterFace> made = NewOuterSurface();
+    made->SetName(name);
+    return IPtr<ICFDFace>(made.get());
+}
+
+} // namespace
+
+TEST_F(ConstructionEditor, HoveringABoundaryEdgeMarksItAndAClickAssignsTheChosenSurface)
+{
+    Open(kRect, vm::Surfaces);
+    EXPECT_TRUE(Form->Table()->isVisibleTo(Form));
+    EXPECT_EQ(Form->TableModel()->rowCount(), Path().BoundaryEdges.Count());
+    const IPtr<ICFDFace> south = outerSurface("South");
+    int asked = 0;
+    ICFDFace *offered = nullptr;
+    Form->ChooseOuterSurface = [&](ICFDFace *current, TFaceList &) {
+        ++asked;
+        offered = current;
+        return south;
+    };
+    Enter();
+    MoveTo(12, 10.2);
+    ASSERT_GE(Form->PickedEdge(), 0);
+    TEdge *edge = Path().BoundaryEdges.Edge(Form->PickedEdge());
+    EXPECT_TRUE(edge->Selected);
+    EXPECT_DOUBLE_EQ(edge->Line.P1.Y, 10);
+    EXPECT_DOUBLE_EQ(edge->Line.P2.Y, 10);
+    ICFDFace *former = edge->GetSurface();
+
+    QTest::mouseClick(Box(), Qt::LeftButton, {}, Pixel(12, 10.2));
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(offered, former);
+    EXPECT_EQ(edge->GetSurface(), south.get());
+    EXPECT_EQ(Form->TableModel()->data(Form->TableModel()->index(Form->PickedEdge(), surfacecol::Identifier),
+                                       Qt::DisplayRole).toString(),
+              edge->GetSurfaceName());
+
+    // Away from the edges nothing is picked and a click asks nothing.
+    MoveTo(5, 5);
+    EXPECT_EQ(Form->PickedEdge(), -1);
+    EXPECT_FALSE(edge->Selected);
+    QTest::mouseClick(Box(), Qt::LeftButton, {}, Pixel(5, 5));
+    EXPECT_EQ(asked, 1);
+}
+
+TEST_F(ConstructionEditor, CavityEdgesAreAddedOnInnerEdgesMovedAndDeletedWithAlt)
+{
+    Open("10 mm 10 mm 0 mm 0 mm (r1) r stroke\r\n10 mm 10 mm 10 mm 0 mm (r2) r stroke", vm::Cavity);
+    ASSERT_GT(Path().InnerEdges.Count(), 0);
+    const IPtr<ICFDFace> gap = outerSurface("Gap");
+    int asked = 0;
+    Form->ChooseCavityProperty = [&](ICFDFace *, TFaceList &) {
+        ++asked;
+        return gap;
+    };
+    TEdgeList &cavities = Path().CavityEdges;
+    QTest::mouseClick(Box(), Qt::LeftButton, {}, Pixel(10, 6));
+    ASSERT_EQ(cavities.Count(), 1);
+    EXPECT_EQ(asked, 1);
+    TEdge *cavity = cavities.Edge(0);
+    EXPECT_EQ(cavity->GetSurface(), gap.get());
+    EXPECT_DOUBLE_EQ(cavity->Line.P1.X, 10);
+    EXPECT_EQ(cavity->Line.P2, FPoint(10, 6));
+    const TFPoint start = cavity->Line.P1;
+
+    // Alt on the edge away from its start moves its end.
+    const TFPoint middle = FPoint(10, (start.Y + 6) / 2);
+    QTest::mouseClick(Box(), Qt::LeftButton, Qt::AltModifier, Pixel(middle.X, middle.Y));
+    ASSERT_EQ(cavities.Count(), 1);
+    EXPECT_EQ(cavities.Edge(0)->Line.P2, middle);
+    // Alt near its start deletes it.
+    QTest::mouseClick(Box(), Qt::LeftButton, Qt::AltModifier, Pixel(start.X, start.Y + 0.25));
+    EXPECT_EQ(cavities.Count(), 0);
+    EXPECT_EQ(asked, 1);
+    // Far from every edge nothing is added.
+    QTest::mouseClick(Box(), Qt::LeftButton, {}, Pixel(5, 5));
+    EXPECT_EQ(cavities.Count(), 0);
 }
