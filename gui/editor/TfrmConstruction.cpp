@@ -14,6 +14,8 @@
 #include "TRavoEdit.h"
 #include "TSpinValueEdit.h"
 #include "TCFDOuterFace.h"
+#include "TMaterial2D.h"
+#include "TSource.h"
 #include "TfrmPageSetup.h"
 #include "TfrmSelCreIntf.h"
 #include "Translator.h"
@@ -22,6 +24,7 @@
 #include "VScrollPaintBox.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QContextMenuEvent>
 #include <QCursor>
 #include <QFileDialog>
@@ -246,10 +249,21 @@ TfrmConstruction::TfrmConstruction(TRavoDialog *module) : TRavoDialogForm(module
     addModeMenu(tx("Mode&X"), true);
     addModeMenu(tx("Mode&Y"), false);
     connect(PopupMenu4, &QMenu::aboutToShow, this, [this] { updateGridModeMenu(); });
+    PopupMenu5 = new QMenu(this);
+    QMenu *add = PopupMenu5->addMenu(tx("&Add"));
+    const char *const kinds[] = {"&Heat Source", "&Moisture Source", "&Air Exchange Source"};
+    for (int k = 0; k < 3; ++k)
+        add->addAction(tx(kinds[k]), this, [this, k] { guarded([&] { AddSource(k); }); });
+    PopupMenu5->addAction(tx("&Delete"), this, [this] { guarded([this] { RemoveSelectedSource(); }); });
+    PopupMenu7 = new QMenu(this);
+    PopupMenu7->addAction(tx("&Edit"), this, [this] { guarded([this] { EditSelectedSource(); }); });
+    PopupMenu7->addAction(tx("&Delete"), this, [this] { guarded([this] { RemoveSelectedSource(); }); });
     EditTable1->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(EditTable1, &QWidget::customContextMenuRequested, this, [this](const QPoint &pos) {
         if (Page_ == vm::Grid)
             PopupMenu4->popup(EditTable1->viewport()->mapToGlobal(pos));
+        else if (Page_ == vm::Sources)
+            PopupMenu5->popup(EditTable1->viewport()->mapToGlobal(pos));
     });
     lower->addWidget(EditTable1, 1);
 
@@ -605,6 +619,10 @@ void TfrmConstruction::mouseMoveReal(TShiftState shift, double x, double y)
         edgesMouseMove(Path().BoundaryEdges, point);
     else if (Page_ == vm::InnerSurfaces)
         edgesMouseMove(Path().InnerEdges, point);
+    else if (Page_ == vm::Materials)
+        materialsMouseMove(point);
+    else if (Page_ == vm::Sources)
+        sourcesMouseMove(point);
     Flags_ |= mf::SnapEvaluated;
     static_cast<void>(shift);
     const int decimals = Doc_->Precision();
@@ -625,6 +643,10 @@ void TfrmConstruction::mouseDownReal(Qt::MouseButton button, TShiftState shift, 
         assignOuterSurface();
     else if (Page_ == vm::InnerSurfaces && pickedEdge())
         assignInnerSurface();
+    else if (Page_ == vm::Materials && OverPolygon_)
+        assignMaterial(button == Qt::RightButton);
+    else if (Page_ == vm::Sources)
+        sourcesMouseDown(button, FPoint(x, y));
     EditTable1->viewport()->update();
 }
 
@@ -635,6 +657,8 @@ void TfrmConstruction::mouseUpReal(Qt::MouseButton button, TShiftState shift, do
         geometryMouseUp(FPoint(x, y));
     else if (Page_ == vm::Cavity)
         cavityMouseUp(shift, FPoint(x, y));
+    else if (Page_ == vm::Sources)
+        sourcesMouseUp(FPoint(x, y));
     EditTable1->viewport()->update();
 }
 
@@ -939,6 +963,233 @@ IPtr<ICFDFace> TfrmConstruction::defaultAllocationDialog(ICFDFace *current, TFac
     return Supports<ICFDFace>(dialog.List.Result);
 }
 
+// ---- materials -------------------------------------------------------------------
+
+namespace {
+
+bool realMaterial(IMaterialProperties *m) { return m && m != EmptyMaterial() && m->IsValid(); }
+
+bool materialUsed(const TConstruction_Path &path, IMaterialProperties *m)
+{
+    for (int i = 0; i < path.GetPolyCount(); ++i)
+        if (TMaterial2D *a = path.GetPoly(i)->GetMaterial())
+            if (a->GetXMaterial() == m || a->GetYMaterial() == m)
+                return true;
+    return false;
+}
+
+QString materialName(IMaterialProperties *m) { return realMaterial(m) ? m->GetName() : QString(); }
+
+} // namespace
+
+void TfrmConstruction::materialsMouseMove(const TFPoint &point)
+{
+    Path().HighlightPolyAt(point);
+    TOrthoPoly *poly = Path().GetPoly(Path().CurrentPolygon);
+    OverPolygon_ = poly != nullptr;
+    if (poly && poly->GetMaterial()) {
+        TMaterial2D &m = *poly->GetMaterial();
+        PaintBox()->setToolTip(Format(QStringLiteral("%s%sx=%s%sy=%s"),
+                                      {m.GetCaptionFor(poly->ID), QStringLiteral("\r"), materialName(m.GetXMaterial()),
+                                       QStringLiteral("\r"), materialName(m.GetYMaterial())}));
+    } else {
+        PaintBox()->setToolTip(QString());
+    }
+    Path().Color = 0;
+    PaintBox()->Paint();
+}
+
+void TfrmConstruction::assignMaterial(bool y)
+{
+    TOrthoPoly *poly = Path().GetPoly(Path().CurrentPolygon);
+    if (!poly || !poly->GetMaterial())
+        return;
+    TMaterial2D &assignment = *poly->GetMaterial();
+    IMaterialProperties *formerX = assignment.GetXMaterial(), *formerY = assignment.GetYMaterial();
+    TMaterialChoice choice;
+    const bool sameIds = assignment.XMaterialID == assignment.YMaterialID;
+    choice.X = !y || sameIds || !realMaterial(formerX);
+    choice.Y = y || sameIds || !realMaterial(formerY);
+    choice.Current = y ? formerY : formerX;
+    choice.Materials = Path().GetUsedMaterials();
+    for (const IPtr<IMaterialProperties> &m : ReplacedMaterials_)
+        if (std::none_of(choice.Materials.begin(), choice.Materials.end(),
+                         [&](const IPtr<IMaterialProperties> &u) { return u.get() == m.get(); }))
+            choice.Materials.push_back(m);
+    const IPtr<IMaterialProperties> chosen = ChooseMaterial ? ChooseMaterial(choice) : defaultMaterialDialog(choice);
+    if (!chosen)
+        return;
+    std::erase_if(ReplacedMaterials_, [&](const IPtr<IMaterialProperties> &m) { return m.get() == chosen.get(); });
+    LastMaterial_ = chosen;
+    // The former materials stay alive until they are listed as replaced.
+    const IPtr<IMaterialProperties> keepX(formerX), keepY(formerY);
+    if (choice.X)
+        assignment.SetXMaterial(chosen.get());
+    if (choice.Y)
+        assignment.SetYMaterial(chosen.get());
+    for (IMaterialProperties *former : {formerX, formerY})
+        if (realMaterial(former) && !materialUsed(Path(), former) &&
+            std::none_of(ReplacedMaterials_.begin(), ReplacedMaterials_.end(),
+                         [&](const IPtr<IMaterialProperties> &m) { return m.get() == former; }))
+            ReplacedMaterials_.emplace_back(former);
+    TableModel_->Reload();
+    PaintBox()->Repaint();
+}
+
+IPtr<IMaterialProperties> TfrmConstruction::defaultMaterialDialog(TMaterialChoice &choice)
+{
+    TfrmSelCreIntf dialog(this);
+    TItemList model;
+    for (const IPtr<IMaterialProperties> &m : choice.Materials)
+        model.emplace_back(m.get());
+    TItemList shown = model;
+    dialog.List.SetModelList(&model);
+    dialog.List.SetShownList(&shown);
+    dialog.CheckBox1->setText(QStringLiteral("X"));
+    dialog.CheckBox2->setText(QStringLiteral("Y"));
+    dialog.CheckBox1->setVisible(true);
+    dialog.CheckBox2->setVisible(true);
+    dialog.CheckBox1->setChecked(choice.X);
+    dialog.CheckBox2->setChecked(choice.Y);
+    dialog.List.SetAssigned(realMaterial(choice.Current) ? choice.Current
+                                                         : static_cast<IInterface *>(LastMaterial_.get()));
+    dialog.Refill();
+    if (dialog.exec() != QDialog::Accepted || !dialog.List.Result)
+        return {};
+    choice.X = dialog.CheckBox1->isChecked();
+    choice.Y = dialog.CheckBox2->isChecked();
+    return Supports<IMaterialProperties>(dialog.List.Result);
+}
+
+// ---- sources -------------------------------------------------------------------
+
+void TfrmConstruction::sourcesMouseMove(const TFPoint &point)
+{
+    if (Flags_ & mf::RubberBand) {
+        drawRubberBand(point);
+        return;
+    }
+    QString hint;
+    if (Path().GetPolyCount() > 0) {
+        const TFPoint min = Path().Polygons.GetMinCorner();
+        if (TSource *source = Path().Sources->SourceAt(point.X - min.X, point.Y - min.Y))
+            hint = source->Name;
+    }
+    PaintBox()->setToolTip(hint);
+}
+
+void TfrmConstruction::selectSourceRow(int row)
+{
+    EditTable1->setCurrentIndex(TableModel_->index(row, sourcecol::ID));
+}
+
+void TfrmConstruction::sourcesMouseDown(Qt::MouseButton button, const TFPoint &point)
+{
+    TSource *source = nullptr;
+    if (Path().GetPolyCount() > 0) {
+        const TFPoint min = Path().Polygons.GetMinCorner();
+        source = Path().Sources->SourceAt(point.X - min.X, point.Y - min.Y);
+    }
+    if (source) {
+        selectSourceRow(Path().Sources->IndexOf(source));
+        if (button == Qt::RightButton)
+            PopupMenu7->popup(QCursor::pos());
+        else
+            source->Edit();
+        return;
+    }
+    if (button != Qt::LeftButton)
+        return;
+    Flags_ |= mf::DrawingAllowed | mf::RubberBand;
+    Anchor_ = point;
+    BandEnd_ = point;
+    PaintBox()->setToolTip(QString());
+}
+
+void TfrmConstruction::sourcesMouseUp(const TFPoint &point)
+{
+    if (!(Flags_ & mf::RubberBand))
+        return;
+    Flags_ &= ~mf::RubberBand;
+    BandEnd_ = point;
+    TFRect rect = RubberBand();
+    PaintBox()->Paint();
+    if (Path().GetPolyCount() == 0 || Path().FindOverlap(RectToPolygon(rect), false) < 0)
+        return;
+    // Within the polygons' extent, relative to its lower left corner.
+    const TFPoint min = Path().Polygons.GetMinCorner(), max = Path().Polygons.GetMaxCorner();
+    rect.Left = std::max(rect.Left, min.X) - min.X;
+    rect.Right = std::min(rect.Right, max.X) - min.X;
+    rect.Bottom = std::max(rect.Bottom, min.Y) - min.Y;
+    rect.Top = std::min(rect.Top, max.Y) - min.Y;
+    int kind = -1;
+    if (ChooseSourceKind) {
+        kind = ChooseSourceKind();
+    } else {
+        QMenu menu(this);
+        const char *const kinds[] = {"&Heat Source", "&Moisture Source", "&Air Exchange Source"};
+        for (int k = 0; k < 3; ++k)
+            menu.addAction(tx(kinds[k]))->setData(k);
+        if (QAction *action = menu.exec(QCursor::pos()))
+            kind = action->data().toInt();
+    }
+    if (kind < 0)
+        return;
+    TSource *source = AddSource(kind);
+    if (!source)
+        return;
+    const auto text = [](double v) { return FloatToStr(v); };
+    source->SetXPos(text(rect.Left));
+    source->SetYPos(text(rect.Bottom));
+    source->SetWidth(text(rect.Right - rect.Left));
+    source->SetHeight(text(rect.Top - rect.Bottom));
+    // Tidy texts from the rectangle snapped to the grid.
+    TFRect snapped;
+    Path().GetSourceRect(*source, snapped);
+    const auto tidy = [](IGrid1D &grid, double from, double to, QString &start, QString &size) {
+        start = NiceCoordinate(grid, FloatToStr(from), false);
+        const QString end = NiceCoordinate(grid, FloatToStr(to), true, StrToFloat(start));
+        const int decimals = std::max(start.section(u'.', 1).size(), end.section(u'.', 1).size());
+        size = Format(QStringLiteral("%*.*f"), {decimals + 4, decimals, StrToFloat(end) - StrToFloat(start)}).trimmed();
+    };
+    QString x, width, yPos, height;
+    tidy(*Path().Grid->XGrid, snapped.Left - min.X, snapped.Right - min.X, x, width);
+    tidy(*Path().Grid->YGrid, snapped.Bottom - min.Y, snapped.Top - min.Y, yPos, height);
+    source->XPos = x;
+    source->YPos = yPos;
+    source->Width = width;
+    source->Height = height;
+    TableModel_->Reload();
+    PaintBox()->Repaint();
+}
+
+TSource *TfrmConstruction::AddSource(int kind)
+{
+    TSource *source = Path().Sources->Add(kind);
+    TableModel_->Reload();
+    PaintBox()->Repaint();
+    return source;
+}
+
+void TfrmConstruction::RemoveSelectedSource()
+{
+    const int row = EditTable1->currentIndex().row();
+    if (row < 0 || row >= Path().Sources->GetCount())
+        return;
+    Path().Sources->Delete(row);
+    TableModel_->Reload();
+    PaintBox()->Repaint();
+}
+
+void TfrmConstruction::EditSelectedSource()
+{
+    const int row = EditTable1->currentIndex().row();
+    if (TSource *source = Path().Sources->GetSource(row))
+        source->Edit();
+    TableModel_->Reload();
+    PaintBox()->Repaint();
+}
+
 // ---- tables ------------------------------------------------------------------
 
 void TfrmConstruction::selectCell(int column, int row)
@@ -977,6 +1228,10 @@ void TfrmConstruction::editButtonClicked(int column, int row)
     selectCell(column, row);
     if (Page_ == vm::Surfaces)
         assignOuterSurface();
+    else if (Page_ == vm::Materials)
+        assignMaterial(column == materialcol::YEdit);
+    else if (Page_ == vm::Sources)
+        EditSelectedSource();
     TableModel_->Reload();
     PaintBox()->Repaint();
 }

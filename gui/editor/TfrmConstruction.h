@@ -28,9 +28,11 @@ class QWidget;
 namespace ravo {
 
 class ICFDFace;
+class IMaterialProperties;
 class TConstructionDocument;
 class TEdge;
 class TEdgeList;
+class TSource;
 class TMessageHookScope;
 class TConstructionTableModel;
 class TConstruction_Path;
@@ -68,6 +70,21 @@ public:
     TChooseSurface ChooseOuterSurface;
     TChooseSurface ChooseInnerSurface;
     TChooseSurface ChooseCavityProperty;
+
+    // The material dialog: X and Y say which directions get the material
+    // (preset by the editor, changed by the user); the material chosen from
+    // the listed ones, the current one preselected; none when cancelled.
+    struct TMaterialChoice {
+        bool X = false;
+        bool Y = false;
+        IMaterialProperties *Current = nullptr;
+        std::vector<IPtr<IMaterialProperties>> Materials;
+    };
+    std::function<IPtr<IMaterialProperties>(TMaterialChoice &choice)> ChooseMaterial;
+    // The kind of source to add for a rectangle drawn on the sources page
+    // (0 heat, 1 moisture, 2 air exchange), -1 for none; the default asks
+    // with a menu at the mouse.
+    std::function<int()> ChooseSourceKind;
 
     explicit TfrmConstruction(TRavoDialog *module);
     ~TfrmConstruction() override;
@@ -112,6 +129,12 @@ public:
     TRavoEdit *MaxYEdit() const { return RavoEdit4; }
     QMenu *ScriptMenu() const { return PopupMenu3; }
     QMenu *GridModeMenu() const { return PopupMenu4; }
+    QMenu *SourcesMenu() const { return PopupMenu5; }
+    // The sources page: a new source of the kind (0 heat, 1 moisture, 2 air
+    // exchange), the selected row's source deleted or edited.
+    TSource *AddSource(int kind);
+    void RemoveSelectedSource();
+    void EditSelectedSource();
     // The mouse state (mf flags) and the rectangle being drawn.
     unsigned MouseFlags() const { return Flags_; }
     bool RubberBandShown() const { return (Flags_ & mf::RubberBand) != 0; }
@@ -164,6 +187,15 @@ private:
     IPtr<ICFDFace> chooseCavityProperty(ICFDFace *current);
     IPtr<ICFDFace> defaultOuterSurfaceDialog(ICFDFace *current, TFaceList &surfaces);
     IPtr<ICFDFace> defaultAllocationDialog(ICFDFace *current, TFaceList &surfaces, bool cavity);
+    void materialsMouseMove(const TFPoint &point);
+    // For the current polygon: left click or the X column (y false), right
+    // click or the Y column (y true).
+    void assignMaterial(bool y);
+    IPtr<IMaterialProperties> defaultMaterialDialog(TMaterialChoice &choice);
+    void sourcesMouseMove(const TFPoint &point);
+    void sourcesMouseDown(Qt::MouseButton button, const TFPoint &point);
+    void sourcesMouseUp(const TFPoint &point);
+    void selectSourceRow(int row);
 
     TConstructionDocument *Doc_ = nullptr;
     std::unique_ptr<TConstructionDocument> OwnDocument_;
@@ -203,6 +235,11 @@ private:
     // Surfaces no edge uses any more, offered again in the dialogs.
     TFaceList ReplacedSurfaces_;
     IPtr<ICFDFace> LastSurface_;
+    std::vector<IPtr<IMaterialProperties>> ReplacedMaterials_;
+    IPtr<IMaterialProperties> LastMaterial_;
+    bool OverPolygon_ = false;
+    QMenu *PopupMenu5 = nullptr;  // sources table: Add, Delete
+    QMenu *PopupMenu7 = nullptr;  // a source on the view: Edit, Delete
 };
 
 // The module "TConstruction": its form shows page 0 first.

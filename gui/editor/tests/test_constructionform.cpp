@@ -6,6 +6,9 @@
 #include "ShellTestSupport.h"
 #include "TCFDOuterFace.h"
 #include "TEdge.h"
+#include "TMaterial2D.h"
+#include "TSource.h"
+#include "NumberFormat.h"
 #include "TRavoEdit.h"
 
 #include <QFile>
@@ -431,4 +434,100 @@ TEST_F(ConstructionEditor, CavityEdgesAreAddedOnInnerEdgesMovedAndDeletedWithAlt
     // Far from every edge nothing is added.
     QTest::mouseClick(Box(), Qt::LeftButton, {}, Pixel(5, 5));
     EXPECT_EQ(cavities.Count(), 0);
+}
+
+namespace {
+
+IPtr<IMaterialProperties> validMaterial(const QString &name)
+{
+    IPtr<IMaterialProperties> m = NewMaterialProperties();
+    dynamic_cast<TIMaterial &>(*m).Valid = true;
+    m->SetName(name);
+    return m;
+}
+
+} // namespace
+
+TEST_F(ConstructionEditor, MaterialsAreAssignedToThePolygonUnderTheMouse)
+{
+    Open("10 mm 10 mm 0 mm 0 mm (r1) r stroke\r\n10 mm 10 mm 10 mm 0 mm (r2) r stroke", vm::Materials);
+    EXPECT_EQ(Form->TableModel()->rowCount(), 2);
+    const IPtr<IMaterialProperties> brick = validMaterial("Brick"), wood = validMaterial("Wood");
+    std::vector<TfrmConstruction::TMaterialChoice> asked;
+    IPtr<IMaterialProperties> answer = brick;
+    bool onlyAsked = false;
+    Form->ChooseMaterial = [&](TfrmConstruction::TMaterialChoice &choice) {
+        asked.push_back(choice);
+        if (onlyAsked)
+            choice.X = false;
+        return answer;
+    };
+    Enter();
+    MoveTo(15, 5);
+    EXPECT_EQ(Path().CurrentPolygon, 1);
+    // An unassigned polygon: both directions are preset.
+    QTest::mouseClick(Box(), Qt::LeftButton, {}, Pixel(15, 5));
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_TRUE(asked[0].X);
+    EXPECT_TRUE(asked[0].Y);
+    TMaterial2D &r2 = *Path().GetPoly(1)->GetMaterial();
+    EXPECT_EQ(r2.GetXMaterial(), brick.get());
+    EXPECT_EQ(r2.GetYMaterial(), brick.get());
+    EXPECT_EQ(Form->TableModel()->data(Form->TableModel()->index(1, materialcol::XMaterial), Qt::DisplayRole)
+                  .toString(),
+              brick->GetName());
+    EXPECT_TRUE(Path().GetPoly(0)->GetMaterial()->GetXMaterial() != brick.get());
+
+    // The Y direction alone: the brick is still used in X and not offered
+    // as replaced; the used materials are listed.
+    answer = wood;
+    onlyAsked = true;
+    MoveTo(15, 5);
+    QTest::mouseClick(Box(), Qt::RightButton, {}, Pixel(15, 5));
+    ASSERT_EQ(asked.size(), 2u);
+    EXPECT_EQ(asked[1].Current, brick.get());
+    ASSERT_EQ(asked[1].Materials.size(), 1u);
+    EXPECT_EQ(r2.GetXMaterial(), brick.get());
+    EXPECT_EQ(r2.GetYMaterial(), wood.get());
+    // Replaced in X too: the brick is offered again although no polygon uses it.
+    onlyAsked = false;
+    MoveTo(15, 5);
+    QTest::mouseClick(Box(), Qt::LeftButton, {}, Pixel(15, 5));
+    MoveTo(15, 5);
+    QTest::mouseClick(Box(), Qt::LeftButton, {}, Pixel(15, 5));
+    ASSERT_EQ(asked.size(), 4u);
+    const auto &offered = asked[3].Materials;
+    EXPECT_TRUE(std::any_of(offered.begin(), offered.end(),
+                            [&](const IPtr<IMaterialProperties> &m) { return m.get() == brick.get(); }));
+}
+
+TEST_F(ConstructionEditor, ADrawnSourceGetsTidyCoordinatesInItsGridCells)
+{
+    Open(kRect, vm::Sources);
+    Form->ChooseSourceKind = [] { return sk::Moisture; };
+    Drag(2.25, 2.5, 8.5, 6.75);
+    ASSERT_EQ(Path().Sources->GetCount(), 1);
+    TSource &source = *Path().Sources->GetSource(0);
+    EXPECT_EQ(source.GetKind(), sk::Moisture);
+    EXPECT_EQ(Form->TableModel()->rowCount(), 1);
+    TFRect snapped;
+    Path().GetSourceRect(source, snapped);
+    // The tidy texts keep the source in the cells of the drawn rectangle.
+    for (const QString *text : {&source.XPos, &source.YPos, &source.Width, &source.Height})
+        EXPECT_LE(text->section(u'.', 1).size(), 8) << text->toStdString();
+    EXPECT_LE(snapped.Left, 2.25);
+    EXPECT_GE(snapped.Right, 8.5);
+    EXPECT_LE(snapped.Bottom, 2.5);
+    EXPECT_GE(snapped.Top, 6.75);
+    const double x = StrToFloat(source.XPos), w = StrToFloat(source.Width);
+    EXPECT_GE(x, snapped.Left - 1e-9);
+    EXPECT_LE(x + w, snapped.Right + 1e-9);
+    // A rectangle outside every polygon adds nothing.
+    Drag(30, 30, 40, 40);
+    EXPECT_EQ(Path().Sources->GetCount(), 1);
+    // The table's menu deletes the selected row's source.
+    Form->Table()->setCurrentIndex(Form->TableModel()->index(0, sourcecol::ID));
+    Form->RemoveSelectedSource();
+    EXPECT_EQ(Path().Sources->GetCount(), 0);
+    EXPECT_EQ(Form->TableModel()->rowCount(), 0);
 }
