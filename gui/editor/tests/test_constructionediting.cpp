@@ -7,6 +7,7 @@
 #include "QtPrinters.h"
 #include "TConstructionDocument.h"
 #include "TEdge.h"
+#include "TGrid1D.h"
 #include "TIMaterial.h"
 
 #include <QDir>
@@ -237,4 +238,34 @@ TEST(ConstructionScriptText, HeaderCommentsAndTrailingLines)
     EXPECT_EQ(RemoveTrailingEmptyLine(""), QString(""));
     const QString english = "/mm{1 mul}def%Macro for dimension mm";
     EXPECT_TRUE(TranslateHeaderComments(english).startsWith("/mm{1 mul}def%"));
+}
+
+TEST(ConstructionSourceCoordinates, FewestDecimalsThatStayInTheCell)
+{
+    // Nodes every millimetre from 0 to 10, and every 0.01 mm from 0 to 0.1.
+    const auto grid = [](double width) {
+        IPtr<TGrid1D> g(MakeObj<TGrid1D>());
+        g->SetLayerCount(2);
+        g->SetLayerWidth(0, width);
+        g->SetMode(gm::Manual);
+        g->Update();
+        return g;
+    };
+    IPtr<TGrid1D> mm = grid(10), fine = grid(0.1);
+    struct Case {
+        TGrid1D *grid;
+        const char *value;
+        bool isEnd;
+        double start;
+        const char *nice;
+    };
+    const Case cases[] = {
+        {mm.get(), "2.25", false, 0, "2.3"},
+        {mm.get(), "6.75", true, 2.3, "6.7"},
+        {mm.get(), "3", false, 0, "3.0"},       // on a node: the next cell
+        {fine.get(), "0.0234", false, 0, "0.03"},
+        {fine.get(), "0.0766", true, 0.03, "0.07"},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(NiceCoordinate(*c.grid, c.value, c.isEnd, c.start), QString(c.nice)) << c.value;
 }
