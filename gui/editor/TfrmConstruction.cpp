@@ -10,6 +10,7 @@
 #include "MessageBoxes.h"
 #include "MessageDialogs.h"
 #include "NumberFormat.h"
+#include "RJNI.h"
 #include "TConstructionDocument.h"
 #include "TRavoEdit.h"
 #include "TSpinValueEdit.h"
@@ -35,6 +36,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
+#include <QPointer>
 #include <QSplitter>
 #include <QTableView>
 #include <QTextBlock>
@@ -213,6 +215,13 @@ TfrmConstruction::TfrmConstruction(TRavoDialog *module) : TRavoDialogForm(module
 
     EditTable1 = new QTableView(LowerPanel_);
     EditTable1->setObjectName(QStringLiteral("EditTable1"));
+    MaterialDatabase.Available = [] { return JavaDatabaseAvailable(); };
+    MaterialDatabase.Edit = [](const QString &xml, std::function<void(const QString &)> done) {
+        EditMaterialInDatabase(xml, [done](QObject *, const QString &text) { done(text); });
+    };
+    MaterialDatabase.Select = [](std::function<void(const QString &)> done) {
+        SelectMaterialFromDatabase([done](QObject *, const QString &text) { done(text); });
+    };
     TableModel_ = std::make_unique<TConstructionTableModel>();
     TableModel_->OnStatus = [this](const QString &text, int level) { ShowStatus(text, level, ssender::GridInput); };
     TableModel_->OnChanged = [this] { refreshView(); };
@@ -1051,6 +1060,14 @@ IPtr<IMaterialProperties> TfrmConstruction::defaultMaterialDialog(TMaterialChoic
     dialog.CheckBox2->setVisible(true);
     dialog.CheckBox1->setChecked(choice.X);
     dialog.CheckBox2->setChecked(choice.Y);
+    dialog.List.OnEdit = [this, &dialog](IInterface *item) {
+        if (const IPtr<IMaterialProperties> m = Supports<IMaterialProperties>(item))
+            editMaterial(m.get(), &dialog);
+    };
+    dialog.List.OnNew = [this, &dialog](IPtr<IInterface> &item) {
+        if (const IPtr<IMaterialProperties> m = newMaterial(&dialog))
+            item = IPtr<IInterface>(m.get());
+    };
     dialog.List.SetAssigned(realMaterial(choice.Current) ? choice.Current
                                                          : static_cast<IInterface *>(LastMaterial_.get()));
     dialog.Refill();
@@ -1059,6 +1076,59 @@ IPtr<IMaterialProperties> TfrmConstruction::defaultMaterialDialog(TMaterialChoic
     choice.X = dialog.CheckBox1->isChecked();
     choice.Y = dialog.CheckBox2->isChecked();
     return Supports<IMaterialProperties>(dialog.List.Result);
+}
+
+bool TfrmConstruction::materialDatabaseReachable()
+{
+    if (MaterialDatabase.Available && MaterialDatabase.Available())
+        return true;
+    MsgDlg(tx("The material database window is not available: Java or its material components are missing."),
+           mtWarning, mb::OK);
+    return false;
+}
+
+void TfrmConstruction::editMaterial(IMaterialProperties *material, QWidget *dialog)
+{
+    if (!material || !materialDatabaseReachable())
+        return;
+    dialog->setEnabled(false);
+    const IPtr<IMaterialProperties> pending(material);
+    const QPointer<QWidget> guard(dialog);
+    MaterialDatabase.Edit(QString::fromUtf8(material->GetXMLText(false)), [this, pending, guard](const QString &xml) {
+        materialEdited(pending.get(), xml, guard.data());
+    });
+}
+
+IPtr<IMaterialProperties> TfrmConstruction::newMaterial(QWidget *dialog)
+{
+    if (!materialDatabaseReachable())
+        return {};
+    IPtr<IMaterialProperties> material;
+    CreateMaterial(material);
+    if (!material)
+        return {};
+    dialog->setEnabled(false);
+    const QPointer<QWidget> guard(dialog);
+    MaterialDatabase.Select([this, material, guard](const QString &xml) {
+        materialEdited(material.get(), xml, guard.data());
+    });
+    return material;
+}
+
+void TfrmConstruction::materialEdited(IMaterialProperties *material, const QString &xml, QWidget *dialog)
+{
+    if (dialog) {
+        dialog->setEnabled(true);
+        dialog->raise();
+        dialog->activateWindow();
+    }
+    guarded([&] {
+        material->LoadFromXMLText(xml);
+        const QString errors = material->GetErrors();
+        if (!errors.isEmpty())
+            ShowMessageBox(dialog ? dialog : this, errors + QStringLiteral("\r") + tx("This might cause unexpected results!"),
+                           windowTitle(), mbf::OK | mbf::IconWarning);
+    });
 }
 
 // ---- sources -------------------------------------------------------------------

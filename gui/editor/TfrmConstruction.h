@@ -81,6 +81,17 @@ public:
         std::vector<IPtr<IMaterialProperties>> Materials;
     };
     std::function<IPtr<IMaterialProperties>(TMaterialChoice &choice)> ChooseMaterial;
+    // The material database window that Edit and New of the material
+    // dialog open (the Java component by default): whether it can be
+    // reached, a material's XML text opened for editing, and a selection;
+    // the handler receives the material's XML text.
+    struct TMaterialDatabase {
+        std::function<bool()> Available;
+        std::function<void(const QString &xml, std::function<void(const QString &xml)> done)> Edit;
+        std::function<void(std::function<void(const QString &xml)> done)> Select;
+    };
+    TMaterialDatabase MaterialDatabase;
+
     // The kind of source to add for a rectangle drawn on the sources page
     // (0 heat, 1 moisture, 2 air exchange), -1 for none; the default asks
     // with a menu at the mouse.
@@ -192,6 +203,12 @@ private:
     // click or the Y column (y true).
     void assignMaterial(bool y);
     IPtr<IMaterialProperties> defaultMaterialDialog(TMaterialChoice &choice);
+    // Edit and New of the material dialog: false (after one message) when
+    // the database window cannot be reached.
+    bool materialDatabaseReachable();
+    void editMaterial(IMaterialProperties *material, QWidget *dialog);
+    IPtr<IMaterialProperties> newMaterial(QWidget *dialog);
+    void materialEdited(IMaterialProperties *material, const QString &xml, QWidget *dialog);
     void sourcesMouseMove(const TFPoint &point);
     void sourcesMouseDown(Qt::MouseButton button, const TFPoint &point);
     void sourcesMouseUp(const TFPoint &point);

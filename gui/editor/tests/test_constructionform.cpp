@@ -6,6 +6,8 @@
 #include "ShellTestSupport.h"
 #include "TCFDOuterFace.h"
 #include "TEdge.h"
+#include "MessageRecorder.h"
+#include "TfrmSelCreIntf.h"
 #include "TMaterial2D.h"
 #include "TSource.h"
 #include "NumberFormat.h"
@@ -530,4 +532,62 @@ TEST_F(ConstructionEditor, ADrawnSourceGetsTidyCoordinatesInItsGridCells)
     Form->RemoveSelectedSource();
     EXPECT_EQ(Path().Sources->GetCount(), 0);
     EXPECT_EQ(Form->TableModel()->rowCount(), 0);
+}
+
+TEST_F(ConstructionEditor, WithoutTheMaterialDatabaseNewSaysSoAndTheListGoesOn)
+{
+    Open(kRect, vm::Materials);
+    TMessageRecorder messages;
+    Form->MaterialDatabase.Available = [] { return false; };
+    bool enabledAfter = false;
+    shelltest::whenModal([&](QWidget *w) {
+        auto *dialog = qobject_cast<TfrmSelCreIntf *>(w);
+        ASSERT_NE(dialog, nullptr);
+        QTest::mouseClick(dialog->BtnNew, Qt::LeftButton);
+        enabledAfter = dialog->isEnabled();
+        QTest::mouseClick(dialog->BtnCancel, Qt::LeftButton);
+    });
+    Enter();
+    MoveTo(5, 5);
+    QTest::mouseClick(Box(), Qt::LeftButton, {}, Pixel(5, 5));
+    EXPECT_EQ(messages.Texts.size(), 1);
+    EXPECT_TRUE(enabledAfter);
+    EXPECT_FALSE(Path().GetPoly(0)->GetMaterial()->IsAssigned());
+}
+
+TEST_F(ConstructionEditor, ANewMaterialComesFromTheDatabaseWindow)
+{
+    Open(kRect, vm::Materials);
+    const IPtr<IMaterialProperties> brick = validMaterial("Brick");
+    std::function<void(const QString &)> pending;
+    Form->MaterialDatabase.Available = [] { return true; };
+    Form->MaterialDatabase.Select = [&](std::function<void(const QString &)> done) { pending = done; };
+    bool disabledWhileOpen = false;
+    QString warning;
+    shelltest::whenModal([&](QWidget *w) {
+        auto *dialog = qobject_cast<TfrmSelCreIntf *>(w);
+        ASSERT_NE(dialog, nullptr);
+        QTest::mouseClick(dialog->BtnNew, Qt::LeftButton);
+        disabledWhileOpen = !dialog->isEnabled();
+        ASSERT_TRUE(pending);
+        shelltest::whenModal([&](QWidget *box) {
+            if (auto *b = qobject_cast<QMessageBox *>(box)) {
+                warning = b->text();
+                b->close();
+            }
+        });
+        pending(QString::fromUtf8(brick->GetXMLText(false)));
+        EXPECT_TRUE(dialog->isEnabled());
+        QTest::mouseClick(dialog->BtnOK, Qt::LeftButton);
+    });
+    Enter();
+    MoveTo(5, 5);
+    QTest::mouseClick(Box(), Qt::LeftButton, {}, Pixel(5, 5));
+    EXPECT_TRUE(disabledWhileOpen);
+    // The material's problems are named after the load.
+    EXPECT_TRUE(warning.contains("out of Range")) << warning.toStdString();
+    EXPECT_TRUE(warning.endsWith("This might cause unexpected results!")) << warning.toStdString();
+    TMaterial2D &assignment = *Path().GetPoly(0)->GetMaterial();
+    EXPECT_EQ(assignment.GetXMaterial()->GetName(), brick->GetName());
+    EXPECT_EQ(assignment.GetYMaterial(), assignment.GetXMaterial());
 }
