@@ -120,7 +120,13 @@ protected:
         QEnterEvent event(local, local, Box()->mapToGlobal(local));
         QApplication::sendEvent(Box(), &event);
     }
-    void MoveTo(double x, double y) { QTest::mouseMove(Box(), Pixel(x, y)); }
+    // A move to the point (by way of a neighbouring pixel: a move to where
+    // the mouse already is reaches nobody).
+    void MoveTo(double x, double y)
+    {
+        QTest::mouseMove(Box(), Pixel(x, y) + QPoint(1, 1));
+        QTest::mouseMove(Box(), Pixel(x, y));
+    }
     // A left-button drag between two model points.
     void Drag(double x1, double y1, double x2, double y2)
     {
