@@ -130,40 +130,36 @@ double SnapTolerance(double xScale, double yScale)
     return sum > 0 ? 5.0 / sum : 0.0;
 }
 
+namespace {
+
+// One pass of SnapToEdges along an axis: the coordinate of each edge's start
+// on that axis (through along) against the point's; across gives the other
+// axis, whose range the edge must cover on the surface pages.
+void snapPass(const TEdgeList &edges, TFPoint &point, int &edgeIndex, unsigned &flags, double tolerance,
+              bool surfaces, double TFPoint::*along, double TFPoint::*across, unsigned snappedFlag)
+{
+    for (int i = 0; i < edges.Count(); ++i) {
+        const TFLine &line = edges.Edge(i)->Line;
+        if (std::fabs(line.P1.*along - point.*along) > tolerance)
+            continue;
+        const double v = point.*across, a = line.P1.*across, b = line.P2.*across;
+        if (surfaces && !(v >= std::min(a, b) && v <= std::max(a, b)))
+            continue;
+        point.*along = line.P1.*along;
+        flags |= snappedFlag;
+        if (!surfaces)
+            return;
+        edgeIndex = i;
+    }
+}
+
+} // namespace
+
 bool SnapToEdges(const TEdgeList &edges, TFPoint &point, int &edgeIndex, unsigned &flags, double tolerance,
                  bool surfaces)
 {
-    const auto within = [](double v, double a, double b) { return v >= std::min(a, b) && v <= std::max(a, b); };
-    for (int i = 0; i < edges.Count(); ++i) {
-        const TFLine &line = edges.Edge(i)->Line;
-        if (std::fabs(line.P1.X - point.X) > tolerance)
-            continue;
-        if (!surfaces) {
-            point.X = line.P1.X;
-            flags |= mf::XSnapped;
-            break;
-        }
-        if (within(point.Y, line.P1.Y, line.P2.Y)) {
-            point.X = line.P1.X;
-            edgeIndex = i;
-            flags |= mf::XSnapped;
-        }
-    }
-    for (int i = 0; i < edges.Count(); ++i) {
-        const TFLine &line = edges.Edge(i)->Line;
-        if (std::fabs(line.P1.Y - point.Y) > tolerance)
-            continue;
-        if (!surfaces) {
-            point.Y = line.P1.Y;
-            flags |= mf::YSnapped;
-            break;
-        }
-        if (within(point.X, line.P1.X, line.P2.X)) {
-            point.Y = line.P1.Y;
-            edgeIndex = i;
-            flags |= mf::YSnapped;
-        }
-    }
+    snapPass(edges, point, edgeIndex, flags, tolerance, surfaces, &TFPoint::X, &TFPoint::Y, mf::XSnapped);
+    snapPass(edges, point, edgeIndex, flags, tolerance, surfaces, &TFPoint::Y, &TFPoint::X, mf::YSnapped);
     return !surfaces && (flags & (mf::XSnapped | mf::YSnapped)) != 0;
 }
 

@@ -316,30 +316,25 @@ bool TConstructionTableModel::setSourceCell(int row, int column, const QString &
     TSource *source = Path_->Sources->GetSource(row);
     if (!source || text.isEmpty())
         return false;
-    switch (column) {
-    case sourcecol::X:
-        if (text == source->XPos)
-            return false;
-        source->SetXPos(text);
-        return true;
-    case sourcecol::Y:
-        if (text == source->YPos)
-            return false;
-        source->SetYPos(text);
-        return true;
-    case sourcecol::Width:
-        if (text == source->Width)
-            return false;
-        source->SetWidth(text);
-        return true;
-    case sourcecol::Height:
-        if (text == source->Height)
-            return false;
-        source->SetHeight(text);
-        return true;
-    default:
-        return false;
-    }
+    // The text field of each column and its setter (which puts back a
+    // position or size that would make the source overlap another).
+    struct TField {
+        int Column;
+        QString TSource::*Text;
+        void (TSource::*Set)(const QString &);
+    };
+    static const TField fields[] = {{sourcecol::X, &TSource::XPos, &TSource::SetXPos},
+                                    {sourcecol::Y, &TSource::YPos, &TSource::SetYPos},
+                                    {sourcecol::Width, &TSource::Width, &TSource::SetWidth},
+                                    {sourcecol::Height, &TSource::Height, &TSource::SetHeight}};
+    for (const TField &f : fields)
+        if (f.Column == column) {
+            if (text == source->*f.Text)
+                return false;
+            (source->*f.Set)(text);
+            return true;
+        }
+    return false;
 }
 
 } // namespace ravo

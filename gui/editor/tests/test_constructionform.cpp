@@ -128,17 +128,17 @@ TEST_F(ConstructionEditor, ADragOnAnEmptyConstructionAddsRectangleR1)
     Open("");
     Drag(0, 0, 20, 10);
     EXPECT_TRUE(Script().endsWith("20 mm 10 mm 0 mm 0 mm (r1) r stroke")) << Script().toStdString();
+    // The status line shows the mouse's model coordinates.
+    EXPECT_EQ(Form->CoordinatesPanel()->text(), QString("(x,y)[mm]: (    20,    10)"));
     ASSERT_EQ(Path().GetPolyCount(), 1);
     EXPECT_EQ(Path().GetPoly(0)->ID, QString("r1"));
     EXPECT_EQ(boundsOf(*Path().GetPoly(0)), FRect(0, 10, 20, 0));
     EXPECT_FALSE(Form->RubberBandShown());
     // A click without extent only beeps.
-    const QString before = Script();
     Open("");
     Drag(5, 5, 5, 5);
     EXPECT_EQ(Beeps, 1);
     EXPECT_EQ(Path().GetPolyCount(), 0);
-    static_cast<void>(before);
 }
 
 TEST_F(ConstructionEditor, RectanglesStartOnlyAtEdgeCoordinatesAndTakeTheFreeName)
