@@ -95,6 +95,26 @@ bool TConstructionTableModel::IsEditColumn(int column) const
     }
 }
 
+int TConstructionTableModel::ColumnWidth(int column) const
+{
+    if (!Path_)
+        return 80;
+    static const int surfaces[] = {160, 220, 80};
+    static const int materials[] = {160, 220, 80, 220, 80};
+    switch (Page_) {
+    case vm::Surfaces:
+        return column >= 0 && column < surfacecol::Count ? surfaces[column] : 80;
+    case vm::Materials:
+        return column >= 0 && column < materialcol::Count ? materials[column] : 80;
+    case vm::Grid:
+        return column == 0 ? 48 : 82;
+    case vm::Sources:
+        return column == 0 ? 160 : column == 1 ? 100 : 80;
+    default:
+        return 120;
+    }
+}
+
 int TConstructionTableModel::rowCount(const QModelIndex &parent) const
 {
     if (parent.isValid() || !Path_)

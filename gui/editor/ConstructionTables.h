@@ -52,8 +52,10 @@ public:
 
     // The grid row's direction and half-layer: false outside the rows.
     bool GridRow(int row, IGrid1D *&grid, int &halfLayer, bool &isX) const;
-    // The column of each page that holds Edit buttons, -1 for none.
+    // The columns of the page that hold Edit buttons.
     bool IsEditColumn(int column) const;
+    // The column's width in pixels on this page.
+    int ColumnWidth(int column) const;
 
     int rowCount(const QModelIndex &parent = {}) const override;
     int columnCount(const QModelIndex &parent = {}) const override;

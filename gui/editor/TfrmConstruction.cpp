@@ -37,6 +37,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPointer>
+#include <QPushButton>
 #include <QSplitter>
 #include <QTableView>
 #include <QTextBlock>
@@ -237,10 +238,8 @@ TfrmConstruction::TfrmConstruction(TRavoDialog *module) : TRavoDialogForm(module
                 if (current.isValid())
                     guarded([&] { selectCell(current.column(), current.row()); });
             });
-    connect(EditTable1, &QTableView::clicked, this, [this](const QModelIndex &index) {
-        if (TableModel_->IsEditColumn(index.column()))
-            guarded([&] { editButtonClicked(index.column(), index.row()); });
-    });
+    // Every reset of the rows gets its Edit buttons again.
+    connect(TableModel_.get(), &QAbstractItemModel::modelReset, this, [this] { placeEditButtons(); });
     PopupMenu4 = new QMenu(this);
     const auto addModeMenu = [this](const QString &title, bool x) {
         QMenu *menu = PopupMenu4->addMenu(title);
@@ -411,7 +410,25 @@ void TfrmConstruction::setupTable()
     if (Page_ == vm::Grid && Path().Grid)
         Path().Grid->ClearSelection();
     TableModel_->SetPage(Page_);
-    EditTable1->horizontalHeader()->setStretchLastSection(true);
+    QHeaderView *header = EditTable1->horizontalHeader();
+    header->setStretchLastSection(false);
+    for (int column = 0; column < TableModel_->columnCount(); ++column)
+        header->resizeSection(column, TableModel_->ColumnWidth(column));
+}
+
+void TfrmConstruction::placeEditButtons()
+{
+    for (int column = 0; column < TableModel_->columnCount(); ++column) {
+        if (!TableModel_->IsEditColumn(column))
+            continue;
+        for (int row = 0; row < TableModel_->rowCount(); ++row) {
+            auto *button = new QPushButton(tx("Edit..."));
+            button->setObjectName(QStringLiteral("BtnEdit"));
+            connect(button, &QPushButton::clicked, this,
+                    [this, column, row] { guarded([&] { editButtonClicked(column, row); }); });
+            EditTable1->setIndexWidget(TableModel_->index(row, column), button);
+        }
+    }
 }
 
 void TfrmConstruction::setScriptText(const QString &text)
@@ -1295,6 +1312,7 @@ void TfrmConstruction::selectCell(int column, int row)
 
 void TfrmConstruction::editButtonClicked(int column, int row)
 {
+    EditTable1->setCurrentIndex(TableModel_->index(row, 0));
     selectCell(column, row);
     if (Page_ == vm::Surfaces)
         assignOuterSurface();

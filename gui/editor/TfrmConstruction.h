@@ -169,6 +169,7 @@ private:
     void refreshView();
     void setDrawFlags();
     void setupTable();
+    void placeEditButtons();
     void setGridLimitEdits();
     void gridLimitChanged(bool x, bool max);
     void setGridMode(bool x, std::uint8_t mode);

@@ -19,6 +19,7 @@
 #include <QAbstractButton>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QHeaderView>
 #include <QTableView>
 
 using namespace ravo;
@@ -396,12 +397,21 @@ TEST_F(ConstructionEditor, HoveringABoundaryEdgeMarksItAndAClickAssignsTheChosen
                                        Qt::DisplayRole).toString(),
               edge->GetSurfaceName());
 
+    // The Edit button of a row asks for that row's edge.
+    const QModelIndex editCell = Form->TableModel()->index(0, surfacecol::Edit);
+    auto *button = qobject_cast<QPushButton *>(Form->Table()->indexWidget(editCell));
+    ASSERT_NE(button, nullptr);
+    EXPECT_EQ(Form->Table()->horizontalHeader()->sectionSize(surfacecol::Coordinates), 220);
+    button->click();
+    EXPECT_EQ(asked, 2);
+    EXPECT_EQ(Path().BoundaryEdges.Edge(0)->GetSurface(), south.get());
+
     // Away from the edges nothing is picked and a click asks nothing.
     MoveTo(5, 5);
     EXPECT_EQ(Form->PickedEdge(), -1);
     EXPECT_FALSE(edge->Selected);
     QTest::mouseClick(Box(), Qt::LeftButton, {}, Pixel(5, 5));
-    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(asked, 2);
 }
 
 TEST_F(ConstructionEditor, CavityEdgesAreAddedOnInnerEdgesMovedAndDeletedWithAlt)
