@@ -601,8 +601,8 @@ void TfrmConstruction::showEvent(QShowEvent *event)
     if (IConfig *config = Config()) {
         const int height = config->GetOption(QString::fromLatin1(kFormSection), QString::fromLatin1(kDividerKey),
                                              LowerPanel_->height());
-        if (height > 0 && height < this->height())
-            Splitter1->setSizes({this->height() - height, height});
+        if (height > 0 && height < Splitter1->height())
+            Splitter1->setSizes({Splitter1->height() - Splitter1->handleWidth() - height, height});
     }
     PaintBox()->Repaint();
 }

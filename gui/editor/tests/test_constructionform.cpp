@@ -20,6 +20,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QHeaderView>
+#include <QSplitter>
 #include <QTableView>
 
 using namespace ravo;
@@ -210,6 +211,22 @@ TEST_F(ConstructionEditor, ScriptFilesSaveAndLoadWithTheCreatorCheck)
     Form->LoadFromFile(file);
     EXPECT_TRUE(Script().endsWith(kRect));
     EXPECT_EQ(Path().GetPolyCount(), 1);
+}
+
+TEST_F(ConstructionEditor, TheDividerIsKeptInTheSettings)
+{
+    Open(kRect);
+    QWidget *lower = Form->ScriptEdit()->parentWidget();
+    Env.Config->SetOption("TfrmConstruction", "Divider", 150);
+    Form->hide();
+    Form->show();
+    EXPECT_EQ(lower->height(), 150);
+    auto *splitter = qobject_cast<QSplitter *>(lower->parentWidget());
+    ASSERT_NE(splitter, nullptr);
+    splitter->setSizes({splitter->height() - 200, 200 - splitter->handleWidth()});
+    emit splitter->splitterMoved(100, 1);
+    EXPECT_EQ(Env.Config->GetOption("TfrmConstruction", "Divider", 0), lower->height());
+    EXPECT_NE(lower->height(), 150);
 }
 
 TEST_F(ConstructionEditor, ThePageSetupGoesToTheProject)
