@@ -618,3 +618,25 @@ TEST_F(ConstructionEditor, ANewMaterialComesFromTheDatabaseWindow)
     EXPECT_EQ(assignment.GetXMaterial()->GetName(), brick->GetName());
     EXPECT_EQ(assignment.GetYMaterial(), assignment.GetXMaterial());
 }
+
+TEST_F(ConstructionEditor, InnerEdgesGetTheChosenInnerSurface)
+{
+    Open("10 mm 10 mm 0 mm 0 mm (r1) r stroke\r\n10 mm 10 mm 10 mm 0 mm (r2) r stroke", vm::InnerSurfaces);
+    ASSERT_GT(Path().InnerEdges.Count(), 0);
+    IPtr<ICFDFace> joint = NewInnerSurface();
+    joint->SetName("Joint");
+    int asked = 0;
+    Form->ChooseInnerSurface = [&](ICFDFace *, TFaceList &) {
+        ++asked;
+        return joint;
+    };
+    Enter();
+    // Near the inner edge, not near the outline.
+    MoveTo(10.2, 5);
+    ASSERT_GE(Form->PickedEdge(), 0);
+    TEdge *edge = Path().InnerEdges.Edge(Form->PickedEdge());
+    EXPECT_DOUBLE_EQ(edge->Line.P1.X, 10);
+    QTest::mouseClick(Box(), Qt::LeftButton, {}, Pixel(10.2, 5));
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(edge->GetSurface(), joint.get());
+}
