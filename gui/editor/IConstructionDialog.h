@@ -1,7 +1,7 @@
-// What the construction editor needs of the project it edits.  The project
-// owns the construction document (path, grid, sources and script), so that a
-// project loads and calculates without the editor; the editor shows and
-// changes that document.
+// What the construction's pages (the editor, the initial conditions) need of
+// the project they edit.  The project owns the construction document (path,
+// grid, sources and script), so that a project loads and calculates without
+// the editor; the editor shows and changes that document.
 #pragma once
 
 #include "IRavoDialog.h"
@@ -10,6 +10,7 @@
 
 namespace ravo {
 
+class INumericProperties;
 class TConstructionDocument;
 
 class IConstructionDialog : public virtual IInterface {
@@ -21,6 +22,8 @@ public:
     virtual void SetPage(std::uint8_t page) = 0;
     // The project's construction; never none.
     virtual TConstructionDocument *GetDocument() = 0;
+    // The project's computational parameters.
+    virtual INumericProperties *GetNumericProperties() = 0;
     // The view's scale (pixels per mm) and origin (mm).
     virtual float GetScale() = 0;
     virtual float GetOriginX() = 0;

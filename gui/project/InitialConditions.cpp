@@ -3,6 +3,7 @@
 #include "IModuleFactory.h"
 #include "InitialFieldFiles.h"
 #include "NumericProperty.h"
+#include "TConstructionDocument.h"
 #include "TConstruction_Path.h"
 #include "TEditTable.h"
 #include "TMaterial2D.h"
@@ -164,7 +165,7 @@ void TfrmInitial::SetData(IInterface *data)
 {
     TRavoDialogForm::SetData(data);
     auto *project = dynamic_cast<IConstructionDialog *>(data);
-    Path_ = project ? project->GetPath() : nullptr;
+    Path_ = project ? &project->GetDocument()->Path() : nullptr;
     Numerics_ = IPtr<INumericProperties>(project ? project->GetNumericProperties() : nullptr);
     etbInitial->SetRowCount(0);
     Rows_.clear();

@@ -5,6 +5,7 @@
 // the kernel-input writer takes the values and file names from there.
 #pragma once
 
+#include "IConstructionDialog.h"
 #include "IRavoModule.h"
 #include "TRavoDialog.h"
 #include "TRavoDialogForm.h"
@@ -24,18 +25,6 @@ class TEditTable;
 class TMaterial2D;
 class TRavoEdit;
 class TSelectFileEdit;
-
-// What the pages of a construction reach of the project data.
-class IConstructionDialog : public virtual IInterface {
-public:
-    static constexpr TGUID IID = TGUID::FromString("{6C3E9F12-7A45-4B1D-8E20-5D9B1A7C3F64}");
-    virtual TConstruction_Path *GetPath() = 0;
-    virtual INumericProperties *GetNumericProperties() = 0;
-
-protected:
-    ~IConstructionDialog() override = default;
-};
-RAVO_REGISTER_INTERFACE(IConstructionDialog);
 
 class TfrmInitial : public TRavoDialogForm {
     Q_OBJECT

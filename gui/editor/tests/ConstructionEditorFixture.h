@@ -29,6 +29,7 @@ public:
     std::uint8_t GetPage() override { return Page; }
     void SetPage(std::uint8_t page) override { Page = page; }
     ravo::TConstructionDocument *GetDocument() override { return &Document; }
+    ravo::INumericProperties *GetNumericProperties() override { return nullptr; }
     float GetScale() override { return Scale; }
     float GetOriginX() override { return OriginX; }
     float GetOriginY() override { return OriginY; }

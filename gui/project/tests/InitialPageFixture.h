@@ -21,12 +21,26 @@ inline QApplication &WidgetApplication()
     return *app;
 }
 
+// The project data as far as the page reads it.
 class TProjectData : public ravo::TRefCounted, public virtual ravo::IConstructionDialog {
 public:
-    TProjectData(ravo::TConstruction_Path *path, ravo::INumericProperties *numerics) : Path(path), Numerics(numerics) {}
-    ravo::TConstruction_Path *GetPath() override { return Path; }
+    TProjectData(ravo::TConstructionDocument *document, ravo::INumericProperties *numerics)
+        : Document(document), Numerics(numerics)
+    {
+    }
+    ravo::TConstructionDocument *GetDocument() override { return Document; }
     ravo::INumericProperties *GetNumericProperties() override { return Numerics; }
-    ravo::TConstruction_Path *Path;
+    std::uint8_t GetPage() override { return 0; }
+    void SetPage(std::uint8_t) override {}
+    float GetScale() override { return 1; }
+    float GetOriginX() override { return 0; }
+    float GetOriginY() override { return 0; }
+    void SetScale(float) override {}
+    void SetOriginX(float) override {}
+    void SetOriginY(float) override {}
+    bool IsLoading() override { return false; }
+    void SetLoading(bool) override {}
+    ravo::TConstructionDocument *Document;
     ravo::INumericProperties *Numerics;
 };
 
@@ -38,7 +52,7 @@ public:
         WidgetApplication();
         Module = ravo::ModuleFactory()->GetModule(QStringLiteral("TIVDialog"));
         Form = dynamic_cast<ravo::TfrmInitial *>(static_cast<ravo::TRavoDialog *>(Module)->GetForm());
-        Data = ravo::IPtr<TProjectData>(ravo::MakeObj<TProjectData>(&c.Path(), c.Numerics.get()));
+        Data = ravo::IPtr<TProjectData>(ravo::MakeObj<TProjectData>(&c.Doc, c.Numerics.get()));
         Form->SetData(Data.get());
     }
     ~TInitialPage() { ravo::ModuleFactory()->ReleaseModule(Module); }

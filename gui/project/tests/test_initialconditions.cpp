@@ -107,12 +107,11 @@ TEST(InitialConditionsPage, FieldFilesAreTakenIntoTheCacheByTheirBareName)
     EXPECT_FALSE(QFileInfo::exists(c.Env.Cache + QStringLiteral("nowhere.txt")));
 }
 
-TEST(InitialConditionsPage, WithoutAPathTheTableIsEmpty)
+TEST(InitialConditionsPage, WithoutAProjectTheTableIsEmpty)
 {
     TConstruction c;
     TInitialPage page(c);
-    page.Data->Path = nullptr;
-    page.Form->SetData(page.Data.get());
+    page.Form->SetData(nullptr);
     EXPECT_TRUE(page.Form->Rows().empty());
     EXPECT_EQ(page.text(0, 0), "");
 }
