@@ -1,7 +1,10 @@
 // Starting a program and waiting for its end while the application's events
-// go on.  The program gets its arguments as a vector (no shell in between);
-// its output goes where the program's own goes and it reads nothing.
+// go on (the child-process runner in its forwarding mode).  The program gets
+// its arguments as a vector (no shell in between); its output goes where the
+// program's own goes and it reads nothing.
 #pragma once
+
+#include "TSpawnApp.h"
 
 #include <QString>
 #include <QStringList>
@@ -15,15 +18,11 @@ namespace ravo {
 constexpr int kShowHidden = 0;
 constexpr int kShowNormal = 5;
 
-// The code the callback gets when the program could not be started.
-constexpr int kSpawnNotStarted = 12;
-// The code the callback gets when the program was ended by a signal.
-constexpr int kSpawnCrashed = 255;
-
 using TSpawnCallback = std::function<void(void *data, int exitCode)>;
 
-// Runs the program and returns at its end, telling the callback its exit
-// code.  A program that cannot be started is reported through MsgDlg with
+// Runs the program in our current folder and returns at its end, telling
+// the callback its exit code (ExitCodeOfSignal for a child that a signal
+// ended).  A program that cannot be started is reported through MsgDlg with
 // the system's text and the program in parentheses, and the callback gets
 // kSpawnNotStarted.  When the application is told to end meanwhile, the
 // program is killed and nothing is reported.

@@ -1,0 +1,44 @@
+// The expected size of a run's result file and the free space for it.  The
+// kernel input writer knows the grid and the output settings of a project;
+// the run window asks it through IResultSizeEstimate after it has written
+// "input.dat".
+#pragma once
+
+#include <QString>
+
+#include <cstdint>
+
+namespace ravo {
+
+constexpr double kBytesPerMiB = 1048576.0;
+
+class IResultSizeEstimate {
+public:
+    virtual ~IResultSizeEstimate() = default;
+    // Base name of the result file in the cache folder ("ravo2dresult").
+    virtual QString GetResultBaseName() = 0;
+    // Bytes of the result file's fixed part and of one output step.
+    virtual double GetHeaderSize() = 0;
+    virtual double GetStepSize() = 0;
+    // The number of time steps of the numerical parameters.
+    virtual std::int64_t GetTimestepCount() = 0;
+    // (HeaderSize + StepSize x steps) in MiB.
+    virtual double EstimatedResultSize(double steps) = 0;
+    // free = DiskFreeMiB(path), needed = EstimatedResultSize(time steps + 2);
+    // true when free is larger than needed.
+    virtual bool CheckDiskSpace(const QString &path, std::int64_t &freeMiB, double &neededMiB) = 0;
+};
+
+// (header + step x steps) / 1048576.
+double EstimatedResultSize(double headerSize, double stepSize, double steps);
+
+// The space in MiB, rounded to the nearest, that the user may still write
+// below path (a folder; the nearest existing folder above it when it does
+// not exist).  0 on a read-only file system and when nothing can be asked.
+std::int64_t DiskFreeMiB(const QString &path);
+
+// The disk check over a header, a step size and a step count.
+bool CheckDiskSpace(const QString &path, double headerSize, double stepSize, std::int64_t timestepCount,
+                    std::int64_t &freeMiB, double &neededMiB);
+
+} // namespace ravo
