@@ -60,7 +60,7 @@ void TCheckSum::Execute()
     QByteArray text;
     for (const QString &mask : Masks)
         for (const QString &name : entries) {
-            if (!MatchesFileMask(name, mask))
+            if (!MatchesFileMask(name, mask) || Excludes.contains(name))
                 continue;
             if (OnFile)
                 OnFile(name);
@@ -88,6 +88,7 @@ void WriteChecksumFile(const QString &cacheDir, const QString &name, const TChec
     TCheckSum sum(onFile, WithTrailingSlash(cacheDir) + name);
     for (const QString &mask : ProjectChecksumMasks())
         sum.AddMask(mask);
+    sum.Excludes = {QStringLiteral("cmdline.txt")};
     sum.Execute();
 }
 

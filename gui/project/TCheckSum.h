@@ -35,6 +35,8 @@ public:
 
     std::uint32_t Checksum = 0;
     QStringList Masks;
+    // Names never summed.
+    QStringList Excludes;
     TCheckSumFileEvent OnFile;
     QString FileName;
     QString Directory;
@@ -45,7 +47,8 @@ bool MatchesFileMask(const QString &name, const QString &mask);
 // The masks of the project's checksum file, in this order.
 QStringList ProjectChecksumMasks();
 // Writes the checksum file of that name in the cache folder over the
-// project's files.
+// project's files; "cmdline.txt" of the last run is no project file: it never
+// travels with a project and is not summed.
 void WriteChecksumFile(const QString &cacheDir, const QString &name, const TCheckSumFileEvent &onFile = {});
 // True ("unchanged") when a "~Checksum" exists in the cache folder and
 // equals, line for line, a "~newChecksum" written now after saveProject has

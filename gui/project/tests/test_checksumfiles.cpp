@@ -31,7 +31,7 @@ TEST(ChecksumFile, LinesFollowMaskOrderAndMatchCaseInsensitively)
     pftest::TEnv e;
     TTestCache &env = e.Env;
     for (const char *name : {"a.BIN", "b.txt", "c.m1d", "ravo2d.xml", "input.dat", "result.kvd", "x%d.dat",
-                             "noext", "~Checksum"})
+                             "noext", "~Checksum", "cmdline.txt"})
         put(env.Cache + name, name);
     std::vector<QString> told;
     WriteChecksumFile(env.Cache, "~Checksum", [&](const QString &n) { told.push_back(n); });
