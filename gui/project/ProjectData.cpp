@@ -72,11 +72,11 @@ void TData::SetDocument(TConstructionDocument *document)
         OwnDocument.reset();
 }
 
-TConstruction_Path *TData::GetPath() const { return Document ? &Document->Path() : nullptr; }
+TConstruction_Path *TData::PathOf() const { return Document ? &Document->Path() : nullptr; }
 
 TCompleteness TData::CheckComplete() const
 {
-    TConstruction_Path *path = GetPath();
+    TConstruction_Path *path = PathOf();
     if (!path || path->GetPolyCount() == 0)
         return {-1, {}};
     for (int i = 0; i < path->GetPolyCount(); ++i) {
@@ -129,7 +129,7 @@ void TData::SaveProjectFile(const QString &folder, bool withChecksum, const TPro
     say("Project-Info");
     Save();
     EndSection();
-    if (TConstruction_Path *path = GetPath()) {
+    if (TConstruction_Path *path = PathOf()) {
         BeginSection(QStringLiteral("Construction"));
         ConstructionData->Save();
         say("Construction-Definition");

@@ -4,7 +4,9 @@
 // callbacks around a run.  "ravo2d.xml" in the cache folder is its file.
 #pragma once
 
+#include "DateTime.h"
 #include "ICalcDialog.h"
+#include "IRavoDialog.h"
 #include "NumericProperty.h"
 #include "TIObj.h"
 
@@ -38,7 +40,67 @@ struct TCompleteness {
 
 using TProgressText = std::function<void(const QString &text)>;
 
-class TData : public TIObj, public virtual ICalcDialog {
+// What the construction module and the initial-conditions module reach of
+// the project.  The status panel is a text sink for their progress.
+class IConstructionDialog : public virtual IRavoDialog {
+public:
+    static constexpr TGUID IID = TGUID::FromString("{E293752F-DE08-4318-9329-2C149A9F909E}");
+    virtual std::uint8_t GetPage() = 0;
+    virtual TConstruction_Path *GetPath() = 0;
+    virtual TProgressText GetStatusPanel() = 0;
+    virtual QString GetScript() = 0;
+    virtual INumericProperties *GetNumericProperties() = 0;
+    virtual float GetScale() = 0;
+    virtual float GetOriginX() = 0;
+    virtual float GetOriginY() = 0;
+    virtual bool IsLoading() = 0;
+    virtual void SetPath(TConstructionDocument *document) = 0;
+    virtual void SetScript(const QString &script) = 0;
+    virtual void SetStatusPanel(TProgressText panel) = 0;
+    virtual void SetPage(std::uint8_t page) = 0;
+    virtual void SetScale(float value) = 0;
+    virtual void SetOriginX(float value) = 0;
+    virtual void SetOriginY(float value) = 0;
+    virtual void SetLoading(bool value) = 0;
+};
+RAVO_REGISTER_INTERFACE(IConstructionDialog);
+
+// What the project dialog edits.  CaseName and Comment are only kept in the
+// project file.
+class IProjectInfo : public virtual IRavoModule {
+public:
+    static constexpr TGUID IID = TGUID::FromString("{3341FC98-5701-49F2-BBC2-2BE0A5A21018}");
+    virtual QString GetProjectName() = 0;
+    virtual QString GetNumber() = 0;
+    virtual QString GetClient() = 0;
+    virtual QString GetContact() = 0;
+    virtual QString GetStreet() = 0;
+    virtual QString GetCityZip() = 0;
+    virtual QString GetPhone() = 0;
+    virtual QString GetFax() = 0;
+    virtual QString GetEMail() = 0;
+    virtual QString GetResponsible() = 0;
+    virtual QString GetRemarks() = 0;
+    virtual TDateTime GetDate() = 0;
+    virtual void SetProjectName(const QString &text) = 0;
+    virtual void SetNumber(const QString &text) = 0;
+    virtual void SetClient(const QString &text) = 0;
+    virtual void SetContact(const QString &text) = 0;
+    virtual void SetStreet(const QString &text) = 0;
+    virtual void SetCityZip(const QString &text) = 0;
+    virtual void SetPhone(const QString &text) = 0;
+    virtual void SetFax(const QString &text) = 0;
+    virtual void SetEMail(const QString &text) = 0;
+    virtual void SetResponsible(const QString &text) = 0;
+    virtual void SetRemarks(const QString &text) = 0;
+    virtual void SetDate(TDateTime value) = 0;
+};
+RAVO_REGISTER_INTERFACE(IProjectInfo);
+
+class TData : public TIObj,
+              public virtual ICalcDialog,
+              public virtual IConstructionDialog,
+              public virtual IProjectInfo {
 public:
     TData();
     ~TData() override;
@@ -54,11 +116,56 @@ public:
     TWriteInputEvent GetWriteInput() override { return WriteInput; }
     void SetOnStopEditor(TStopEditorEvent event) override { OnStopEditor = std::move(event); }
 
+    // IConstructionDialog.
+    std::uint8_t GetPage() override { return ConstructionPage; }
+    TConstruction_Path *GetPath() override { return PathOf(); }
+    TProgressText GetStatusPanel() override { return StatusPanel; }
+    QString GetScript() override { return Script; }
+    INumericProperties *GetNumericProperties() override { return Numerics.get(); }
+    float GetScale() override { return ConstructionData->Scale; }
+    float GetOriginX() override { return ConstructionData->OriginX; }
+    float GetOriginY() override { return ConstructionData->OriginY; }
+    bool IsLoading() override { return Loading; }
+    void SetPath(TConstructionDocument *document) override { SetDocument(document); }
+    void SetScript(const QString &script) override { Script = script; }
+    void SetStatusPanel(TProgressText panel) override { StatusPanel = std::move(panel); }
+    void SetPage(std::uint8_t page) override { ConstructionPage = page; }
+    void SetScale(float value) override { ConstructionData->Scale = value; }
+    void SetOriginX(float value) override { ConstructionData->OriginX = value; }
+    void SetOriginY(float value) override { ConstructionData->OriginY = value; }
+    void SetLoading(bool value) override { Loading = value; }
+
+    // IProjectInfo.
+    QString GetProjectName() override { return ProjectName; }
+    QString GetNumber() override { return Number; }
+    QString GetClient() override { return Client; }
+    QString GetContact() override { return Contact; }
+    QString GetStreet() override { return Street; }
+    QString GetCityZip() override { return CityZip; }
+    QString GetPhone() override { return Phone; }
+    QString GetFax() override { return Fax; }
+    QString GetEMail() override { return EMail; }
+    QString GetResponsible() override { return Responsible; }
+    QString GetRemarks() override { return Remarks; }
+    TDateTime GetDate() override { return Date; }
+    void SetProjectName(const QString &text) override { ProjectName = text; }
+    void SetNumber(const QString &text) override { Number = text; }
+    void SetClient(const QString &text) override { Client = text; }
+    void SetContact(const QString &text) override { Contact = text; }
+    void SetStreet(const QString &text) override { Street = text; }
+    void SetCityZip(const QString &text) override { CityZip = text; }
+    void SetPhone(const QString &text) override { Phone = text; }
+    void SetFax(const QString &text) override { Fax = text; }
+    void SetEMail(const QString &text) override { EMail = text; }
+    void SetResponsible(const QString &text) override { Responsible = text; }
+    void SetRemarks(const QString &text) override { Remarks = text; }
+    void SetDate(TDateTime value) override { Date = value; }
+
     // The construction the path belongs to: the construction module's (not
     // owned), or the one made when a project file is read without it.
     TConstructionDocument *GetDocument() const { return Document; }
     void SetDocument(TConstructionDocument *document);
-    TConstruction_Path *GetPath() const;
+    TConstruction_Path *PathOf() const;
 
     TCompleteness CheckComplete() const;
 
@@ -72,6 +179,7 @@ public:
     std::unique_ptr<TCheckSumData> CheckSums;
     QString ProjectName, CaseName;
     std::uint8_t ConstructionPage = 0;
+    TProgressText StatusPanel;
     QString Contact, Phone, CityZip, Street, Client, Number, Remarks, EMail, Responsible;
     TDateTime Date = 0;
     QString Fax, Comment;

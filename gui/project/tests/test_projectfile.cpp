@@ -105,6 +105,31 @@ TEST(ProjectFile, ConstructionWrittenAndReadBackIsTheSame)
     EXPECT_EQ(out, "600\n");
 }
 
+TEST(ProjectFile, ModulesReachTheProjectThroughItsInterfaces)
+{
+    pftest::TEnv env;
+    IPtr<TData> data(MakeObj<TData>());
+    IPtr<IProjectInfo> info = Supports<IProjectInfo>(data.get());
+    IPtr<IConstructionDialog> construction = Supports<IConstructionDialog>(data.get());
+    ASSERT_TRUE(info);
+    ASSERT_TRUE(construction);
+    ASSERT_TRUE(Supports<ICalcDialog>(data.get()));
+    info->SetCityZip(QStringLiteral("8000 Zürich"));
+    info->SetEMail(QStringLiteral("a@b.ch"));
+    construction->SetScale(3);
+    construction->SetScript(QStringLiteral("%"));
+    EXPECT_EQ(construction->GetPath(), nullptr);
+    TConstructionDocument doc;
+    construction->SetPath(&doc);
+    data->SaveProjectFile(env.Env.Cache, false);
+    IPtr<TData> back(MakeObj<TData>());
+    back->ReadProjectFile(env.Env.Cache);
+    EXPECT_EQ(Supports<IProjectInfo>(back.get())->GetCityZip(), "8000 Zürich");
+    EXPECT_EQ(back->EMail, "a@b.ch");
+    EXPECT_FLOAT_EQ(Supports<IConstructionDialog>(back.get())->GetScale(), 3);
+    EXPECT_EQ(back->Script, "%");
+}
+
 TEST(ProjectFile, ScriptOfAnyLengthReplacesTheHeader)
 {
     pftest::TEnv env;
