@@ -9,10 +9,12 @@
 #include "TConstructionDocument.h"
 #include "Tools.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QThread>
 
 #include <cstdio>
 #include <stdexcept>
@@ -463,6 +465,26 @@ bool TProjectFolder::New()
     Revert();
     Fresh = true;
     return true;
+}
+
+bool TProjectFolder::OpenProject(const QString &folder)
+{
+    if (folder.isEmpty() || !QFileInfo::exists(WithTrailingSlash(folder) + ProjectFileName()))
+        return false;
+    OpenProjectDir(folder);
+    hook(3);
+    config().AddRecentProject(ProjectDir);
+    return true;
+}
+
+void TProjectFolder::ShutDown()
+{
+    const QString pid = CacheDir() + QStringLiteral("~pid");
+    for (int i = 0; i < 1800 && QFileInfo::exists(pid); ++i) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 500);
+        QThread::msleep(500);
+    }
+    ClearCache();
 }
 
 void TProjectFolder::OpenExample(const QString &folder)

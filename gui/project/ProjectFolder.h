@@ -53,6 +53,13 @@ public:
     bool SaveAs(const QString &folder);
     // New: an untitled project from the user's default project.
     bool New();
+    // Open and Reopen: a folder that holds "ravo2d.xml" is opened, the hook
+    // told (stage 3) and the folder put first in the recently used list.
+    // False for a folder without a project file.
+    bool OpenProject(const QString &folder);
+    // At exit: waits while an outside tool works in the cache (up to 15
+    // minutes, events processed), then clears the cache.
+    void ShutDown();
     // Opens a shipped example and makes it untitled.
     void OpenExample(const QString &folder);
     // Deletes the cache folder unless an outside tool still works in it,

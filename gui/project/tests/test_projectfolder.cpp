@@ -92,7 +92,12 @@ TEST(ProjectFolder, OpenSaveAsReopenGivesTheSameProject)
     EXPECT_TRUE(QFile::exists(wall + "~Checksum"));
 
     TProjectFolder g;
-    g.OpenProjectDir(wall);
+    std::vector<int> stages;
+    g.OnCmdHook = [&](int stage) { stages.push_back(stage); };
+    EXPECT_FALSE(g.OpenProject(c.Env.Root));
+    ASSERT_TRUE(g.OpenProject(wall));
+    EXPECT_EQ(stages, std::vector<int>{3});
+    EXPECT_EQ(QDir::cleanPath(c.Env.Config->GetRecentProjects().value(0)), QDir::cleanPath(wall));
     ASSERT_NE(g.Data->GetPath(), nullptr);
     EXPECT_EQ(g.Data->Numerics->GetTimestep(), "900");
     const QString copy = mkdir(c.Env, "copy");
