@@ -3,7 +3,7 @@
 #include "CRC32.h"
 #include "CacheFile.h"
 #include "ClimateReaderExt.h"
-#include "InputChecksums.h"
+#include "TCheckSumData.h"
 #include "MessageDialogs.h"
 #include "TCFDFace.h"
 #include "TClimateExporter.h"

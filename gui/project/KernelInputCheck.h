@@ -6,7 +6,7 @@
 // "input.dat" is noticed and the user decides whether it is overwritten.
 #pragma once
 
-#include "ProjectData.h"
+#include "TData.h"
 #include "V2DInput.h"
 
 #include <QString>

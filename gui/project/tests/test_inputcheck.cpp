@@ -2,11 +2,11 @@
 // climate files of the surfaces, checked against the recorded checksums,
 // with the questions answered by a script.
 #include "ClimateReaderExt.h"
-#include "InputChecksums.h"
+#include "TCheckSumData.h"
 #include "KernelInputCheck.h"
 #include "KernelInputFixture.h"
 #include "MessageDialogs.h"
-#include "ProjectData.h"
+#include "TData.h"
 #include "TClimateExporter.h"
 
 #include <QDateTime>

@@ -2,7 +2,7 @@
 // lie beside the program: export and import round trip, archives that try
 // to write outside the cache, commands left by the hook.
 #include "MessageDialogs.h"
-#include "ProjectCommands.h"
+#include "TProjectCommands.h"
 #include "ProjectFilesEnv.h"
 #include "TCheckSum.h"
 

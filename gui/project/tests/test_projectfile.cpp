@@ -2,7 +2,7 @@
 // construction written and read back, the completeness check before a run
 // and the grid version upgrade.
 #include "KernelInputFixture.h"
-#include "ProjectData.h"
+#include "TData.h"
 #include "ProjectFilesEnv.h"
 #include "TConstructionDocument.h"
 #include "TRavoClimate.h"

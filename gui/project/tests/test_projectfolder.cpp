@@ -4,7 +4,7 @@
 #include "KernelInputFixture.h"
 #include "MessageDialogs.h"
 #include "ProjectFilesEnv.h"
-#include "ProjectFolder.h"
+#include "TProjectFolder.h"
 #include "TCheckSum.h"
 
 #include <QCryptographicHash>

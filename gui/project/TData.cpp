@@ -1,10 +1,10 @@
-#include "ProjectData.h"
+#include "TData.h"
 
 #include "AtomicFile.h"
 #include "CacheFile.h"
 #include "DateTime.h"
 #include "Exceptions.h"
-#include "InputChecksums.h"
+#include "TCheckSumData.h"
 #include "TCFDOuterFace.h"
 #include "TCheckSum.h"
 #include "TConstructionDocument.h"

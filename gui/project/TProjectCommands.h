@@ -6,7 +6,7 @@
 // command line.
 #pragma once
 
-#include "ProjectFolder.h"
+#include "TProjectFolder.h"
 
 #include <QString>
 #include <QStringList>

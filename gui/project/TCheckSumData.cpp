@@ -1,4 +1,4 @@
-#include "InputChecksums.h"
+#include "TCheckSumData.h"
 
 #include "CacheFile.h"
 #include "Exceptions.h"

@@ -1,4 +1,4 @@
-#include "ProjectFolder.h"
+#include "TProjectFolder.h"
 
 #include "AtomicFile.h"
 #include "CacheFile.h"
@@ -335,10 +335,14 @@ bool TProjectFolder::CopyCacheTo(const QString &target, const QStringList &exclu
 bool TProjectFolder::moveResult(const QString &source, const QString &target, bool keepSource,
                                 const QString &oldName, const QString &newName)
 {
-    if (!CopyFileSafely(source, target))
-        return false;
-    if (!keepSource)
-        QFile::remove(source);
+    // A rename within one file system replaces the old result at once;
+    // across file systems the copy goes to a temporary name first.
+    if (keepSource || !renamePath(source, target)) {
+        if (!CopyFileSafely(source, target))
+            return false;
+        if (!keepSource)
+            QFile::remove(source);
+    }
     RewriteXmf(ChangeFileExt(source, QStringLiteral(".xmf")), ChangeFileExt(target, QStringLiteral(".xmf")),
                keepSource, newName, oldName);
     return true;

@@ -5,7 +5,7 @@
 // its menus to these operations; questions go through MsgDlg and ConfirmDlg.
 #pragma once
 
-#include "ProjectData.h"
+#include "TData.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,4 +1,4 @@
-#include "ProjectCommands.h"
+#include "TProjectCommands.h"
 
 #include "IConfig.h"
 #include "MessageDialogs.h"
@@ -187,7 +187,11 @@ void TProjectCommands::ReadOnCmdFile(int)
             OnProcessing();
         break;
     case '2':
-        Folder.Data->SaveProjectFile(TProjectFolder::CacheDir(), true);
+        try {
+            Folder.Data->SaveProjectFile(TProjectFolder::CacheDir(), true);
+        } catch (const std::exception &e) {
+            MsgDlg(QStringLiteral("Error in saving project.\r%1").arg(QString::fromUtf8(e.what())), mtError, mb::OK);
+        }
         break;
     case '3':
     case '5': {
