@@ -2,6 +2,7 @@
 // XDG folders with its cache folder made, and whole-file reads and writes.
 #pragma once
 
+#include "MessageDialogs.h"
 #include "ModelTestEnv.h"
 
 #include <QByteArray>
@@ -10,6 +11,8 @@
 #include <QString>
 
 #include <gtest/gtest.h>
+
+#include <vector>
 
 namespace pftest {
 
@@ -25,6 +28,37 @@ inline QByteArray get(const QString &path)
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
+
+// Answers every message box with the given answer and confirmations with
+// yes, recording each text.
+struct TScriptedQuestions {
+    explicit TScriptedQuestions(int answer = ravo::mr::Yes)
+    {
+        ravo::SetMsgDlgProc([this, answer](const QString &text, int, std::uint16_t, int) {
+            Texts.push_back(text);
+            return answer;
+        });
+        ravo::SetConfirmDlgProc([this](const QString &text, int, int, std::uint16_t, int) {
+            Texts.push_back(text);
+            return true;
+        });
+    }
+    ~TScriptedQuestions()
+    {
+        ravo::SetMsgDlgProc({});
+        ravo::SetConfirmDlgProc({});
+    }
+    TScriptedQuestions(const TScriptedQuestions &) = delete;
+    TScriptedQuestions &operator=(const TScriptedQuestions &) = delete;
+    bool asked(const QString &start) const
+    {
+        for (const QString &t : Texts)
+            if (t.startsWith(start))
+                return true;
+        return false;
+    }
+    std::vector<QString> Texts;
+};
 
 // The temporary configuration with its cache folder and a folder for
 // projects.

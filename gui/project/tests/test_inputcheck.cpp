@@ -2,12 +2,13 @@
 // climate files of the surfaces, checked against the recorded checksums,
 // with the questions answered by a script.
 #include "ClimateReaderExt.h"
-#include "TCheckSumData.h"
 #include "KernelInputCheck.h"
 #include "KernelInputFixture.h"
 #include "MessageDialogs.h"
-#include "TData.h"
+#include "ProjectFilesEnv.h"
+#include "TCheckSumData.h"
 #include "TClimateExporter.h"
+#include "TData.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -21,25 +22,7 @@ using kitest::TConstruction;
 
 namespace {
 
-QByteArray readAll(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
 const QString kWeather = QStringLiteral(RAVO_TESTDATA_DIR "/weather/tmy_45.000_8.000_2005_2023.epw");
-
-struct TScriptedAnswers {
-    explicit TScriptedAnswers(int answer)
-    {
-        SetMsgDlgProc([this, answer](const QString &text, int, std::uint16_t, int) {
-            Texts.push_back(text);
-            return answer;
-        });
-    }
-    ~TScriptedAnswers() { SetMsgDlgProc({}); }
-    std::vector<QString> Texts;
-};
 
 // The wall with its left surface outdoors and its right one indoors on a
 // copy of the weather file, top and bottom closed; a day of hourly steps.
@@ -97,7 +80,7 @@ TEST(InputCheck, WritesOnlyWhatIsOutOfDate)
 {
     ASSERT_TRUE(ClimateLibraryStatus().Loaded) << ClimateLibraryStatus().Reason.toStdString();
     TWall w;
-    TScriptedAnswers answers(mr::Yes);
+    pftest::TScriptedQuestions answers(mr::Yes);
     bool written = false;
     // First check after opening: everything is written, nothing asked.
     ASSERT_TRUE(w.write(written));
@@ -140,11 +123,11 @@ TEST(InputCheck, HandEditedInputIsPreservedOrOverwrittenOnRequest)
     TWall w;
     bool written = false;
     {
-        TScriptedAnswers answers(mr::Yes);
+        pftest::TScriptedQuestions answers(mr::Yes);
         ASSERT_TRUE(w.write(written));
     }
     const QString input = w.c.Env.Cache + "input.dat";
-    QByteArray edited = readAll(input);
+    QByteArray edited = pftest::get(input);
     edited += "! by hand\r\n";
     {
         QFile f(input);
@@ -153,27 +136,27 @@ TEST(InputCheck, HandEditedInputIsPreservedOrOverwrittenOnRequest)
     }
     {
         // Unchanged model: the edit is kept and said so.
-        TScriptedAnswers answers(mr::Yes);
+        pftest::TScriptedQuestions answers(mr::Yes);
         ASSERT_TRUE(w.write(written));
         EXPECT_FALSE(written);
         EXPECT_EQ(answers.Texts, std::vector<QString>{"Preserve input.dat"});
-        EXPECT_EQ(readAll(input), edited);
+        EXPECT_EQ(pftest::get(input), edited);
     }
     // Changed model: the question decides, No keeps the file.
     w.Data->Numerics->SetTimestepCount(QStringLiteral("48"));
     {
-        TScriptedAnswers answers(mr::No);
+        pftest::TScriptedQuestions answers(mr::No);
         ASSERT_TRUE(w.write(written));
         EXPECT_FALSE(written);
         EXPECT_EQ(answers.Texts, std::vector<QString>{"Overwrite input.dat"});
-        EXPECT_EQ(readAll(input), edited);
+        EXPECT_EQ(pftest::get(input), edited);
     }
     w.Data->Numerics->SetTimestepCount(QStringLiteral("72"));
     {
-        TScriptedAnswers answers(mr::Yes);
+        pftest::TScriptedQuestions answers(mr::Yes);
         ASSERT_TRUE(w.write(written));
         EXPECT_TRUE(written);
-        EXPECT_NE(readAll(input), edited);
+        EXPECT_NE(pftest::get(input), edited);
     }
 }
 
@@ -183,11 +166,11 @@ TEST(InputCheck, FaultyInputDeletesTheFileAndOpensItsPage)
     TWall w;
     bool written = false;
     {
-        TScriptedAnswers answers(mr::Yes);
+        pftest::TScriptedQuestions answers(mr::Yes);
         ASSERT_TRUE(w.write(written));
     }
     w.Data->Numerics->SetTimestep(QStringLiteral("abc"));
-    TScriptedAnswers answers(mr::Yes);
+    pftest::TScriptedQuestions answers(mr::Yes);
     QString page;
     bool told = false;
     WriteKernelInput(*w.Data, [&](bool) { told = true; }, false, [&](const QString &p) { page = p; });

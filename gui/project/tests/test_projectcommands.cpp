@@ -28,12 +28,7 @@ struct TScripts : pftest::TEnv {
             QFile::remove(Program + s);
             EXPECT_TRUE(QFile::copy(QStringLiteral(PROJECT_SCRIPTS_DIR "/") + s, Program + s)) << s;
         }
-        SetMsgDlgProc([this](const QString &text, int, std::uint16_t, int) {
-            Texts.push_back(text);
-            return mr::No;
-        });
     }
-    ~TScripts() { SetMsgDlgProc({}); }
 
     QStringList members(const QString &archive) const
     {
@@ -63,7 +58,8 @@ struct TScripts : pftest::TEnv {
     }
 
     QString Program;
-    std::vector<QString> Texts;
+    pftest::TScriptedQuestions Questions{mr::No};
+    std::vector<QString> &Texts = Questions.Texts;
 };
 
 } // namespace

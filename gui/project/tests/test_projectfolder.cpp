@@ -19,36 +19,9 @@
 using namespace ravo;
 using pftest::get;
 using pftest::put;
+using pftest::TScriptedQuestions;
 
 namespace {
-
-// Answers questions with the given answer and records every text.
-struct TScriptedQuestions {
-    explicit TScriptedQuestions(int answer = mr::Yes)
-    {
-        SetMsgDlgProc([this, answer](const QString &text, int, std::uint16_t, int) {
-            Texts.push_back(text);
-            return answer;
-        });
-        SetConfirmDlgProc([this](const QString &text, int, int, std::uint16_t, int) {
-            Texts.push_back(text);
-            return true;
-        });
-    }
-    ~TScriptedQuestions()
-    {
-        SetMsgDlgProc({});
-        SetConfirmDlgProc({});
-    }
-    bool asked(const QString &start) const
-    {
-        for (const QString &t : Texts)
-            if (t.startsWith(start))
-                return true;
-        return false;
-    }
-    std::vector<QString> Texts;
-};
 
 std::map<QString, QByteArray> hashes(const QString &folder)
 {
