@@ -4,7 +4,7 @@
 // the editor; the editor shows and changes that document.
 #pragma once
 
-#include "IRavoDialog.h"
+#include "Interface.h"
 
 #include <cstdint>
 

@@ -1,0 +1,281 @@
+#include "KernelInputCheck.h"
+
+#include "CRC32.h"
+#include "CacheFile.h"
+#include "ClimateReaderExt.h"
+#include "TCheckSumData.h"
+#include "MessageDialogs.h"
+#include "TCFDFace.h"
+#include "TClimateExporter.h"
+#include "TConstruction_Path.h"
+#include "TMaterial2D.h"
+#include "TRavoClimate.h"
+#include "TSource.h"
+#include "Tools.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <cmath>
+#include <memory>
+#include <set>
+#include <typeinfo>
+
+namespace ravo {
+
+namespace {
+
+const QString kInputName = QStringLiteral("input.dat");
+
+std::int32_t textCRC(const QByteArray &text)
+{
+    return static_cast<std::int32_t>(BlockCRC32(text.constData(), static_cast<std::size_t>(text.size()), 0xFFFFFFFFu));
+}
+
+// The checksum of a file in the cache folder, or none.
+bool cacheFileCRC(const QString &name, std::int32_t &crc)
+{
+    if (!IsBareFileName(name) || !QFileInfo(CacheDirectory() + name).isFile())
+        return false;
+    crc = FileCRC32(CacheDirectory() + name);
+    return true;
+}
+
+void configureWriter(TV2DInput &w, TData &data)
+{
+    TConstruction_Path *path = data.GetPath();
+    path->UpdateGrid();
+    w.SetPath(path);
+    w.SetGrid(path->Grid.get());
+    w.SetNumerics(data.Numerics.get());
+}
+
+std::int64_t rounded(const QString &text)
+{
+    double v = 0;
+    return StrToFloatComma(text, v) && std::isfinite(v) ? static_cast<std::int64_t>(std::nearbyint(v)) : 0;
+}
+
+} // namespace
+
+std::vector<std::pair<QString, ICFDFace *>> CollectSurfaces(TConstruction_Path &path)
+{
+    std::vector<std::pair<QString, ICFDFace *>> surfaces;
+    std::set<QString> seen;
+    for (int i = 0; i < path.BoundaryEdges.Count(); ++i) {
+        TEdge *e = path.BoundaryEdges.Edge(i);
+        ICFDFace *face = e->GetSurface();
+        if (!face || face->GetOutletBoundary() != 0 || !RavoClimateOf(face))
+            continue;
+        const QString name = e->GetSurfaceName();
+        if (seen.insert(name).second)
+            surfaces.emplace_back(name, face);
+    }
+    return surfaces;
+}
+
+bool InputChanged(TData &data)
+{
+    TCheckSumData &cs = *data.CheckSums;
+    TConstruction_Path *path = data.GetPath();
+    {
+        TV2DInput w;
+        configureWriter(w, data);
+        try {
+            w.BuildText();
+            cs.InputChecksum = textCRC(w.Text);
+        } catch (const std::exception &) {
+            cs.InputChecksum = 0;
+        }
+    }
+
+    bool result = false;
+    for (const auto &[name, face] : CollectSurfaces(*path)) {
+        const IPtr<IRavoClimate> climate = RavoClimateOf(face);
+        const std::int32_t settings = textCRC(climate->ToXML().toUtf8());
+        std::int32_t file = -1;
+        const QString fileName = ClimateFilePath(climate->GetFilename());
+        if (!fileName.isEmpty() && QFileInfo(fileName).isFile())
+            file = FileCRC32(fileName);
+        auto it = cs.Climates.find(name);
+        if (it == cs.Climates.end()) {
+            // Seen for the first time: its climate file must be written.
+            cs.Climates.emplace(name, TWeatherCheckSumObject(settings, file));
+            result = true;
+        } else {
+            result = result || settings != it->second.Checksum || file != it->second.FileChecksum;
+            it->second.Update(settings);
+            it->second.UpdateFile(file);
+        }
+    }
+
+    std::int32_t c = 0;
+    if (!data.Numerics->GetConstTimestep() && cacheFileCRC(data.Numerics->GetTimestepFile(), c)) {
+        result = result || c != cs.TimestepFile.Checksum;
+        cs.TimestepFile.Update(c);
+    }
+
+    bool sourcesChanged = false;
+    if (path->Sources)
+        for (int i = 0; i < path->Sources->GetCount(); ++i) {
+            TSource *q = path->Sources->GetSource(i);
+            if (!q || !cacheFileCRC(q->FileName, c))
+                continue;
+            auto it = cs.SourceFiles.find(q->FileName);
+            if (it == cs.SourceFiles.end()) {
+                cs.SourceFiles.emplace(q->FileName, TCheckSumObject(c));
+                result = true;
+                sourcesChanged = true;
+            } else {
+                sourcesChanged = sourcesChanged || c != it->second.Checksum;
+                result = result || c != it->second.Checksum;
+                it->second.Update(c);
+            }
+        }
+
+    std::int32_t onDisk = cs.InputFile.Checksum;
+    cacheFileCRC(kInputName, onDisk);
+    result = result || cs.InputChecksum != onDisk;
+    if (sourcesChanged || cs.TimestepFile.Changed)
+        cs.InputFile.Changed = true;
+    if (cs.InputChecksum != 0) {
+        result = result || cs.InputChecksum != cs.InputFile.Checksum;
+        const bool w = cs.InputFile.Changed ||
+                       (cs.InputChecksum != cs.InputFile.Checksum && cs.InputChecksum != onDisk);
+        cs.InputFile.Changed = w;
+        if (cs.InputFile.Checksum != onDisk) {
+            if (w)
+                cs.InputFile.Changed =
+                    MsgDlg(QStringLiteral("Overwrite input.dat"), mtConfirmation, mb::Yes | mb::No) == mr::Yes;
+            else if (cs.InputChecksum == onDisk)
+                cs.InputFile.Update(cs.InputChecksum);
+            else
+                MsgDlg(QStringLiteral("Preserve input.dat"), mtInformation, mb::OK);
+        }
+    } else {
+        result = true;
+        cs.InputFile.Changed = true;
+    }
+    return result;
+}
+
+QString InputErrorPage(const std::exception &error, bool &known)
+{
+    const std::type_info &t = typeid(error);
+    known = true;
+    if (t == typeid(EClimate) || t == typeid(EUnassignedOuterFace) || t == typeid(EBV))
+        return QStringLiteral("Surface/Climate");
+    if (t == typeid(EUnassignedMaterial) || t == typeid(EMaterial))
+        return QStringLiteral("Materials");
+    if (t == typeid(ENumeric))
+        return QStringLiteral("Computational Parameters");
+    if (t == typeid(EIC))
+        return QStringLiteral("Initial Conditions");
+    if (t == typeid(ESource))
+        return QStringLiteral("Sources");
+    known = t == typeid(EMCLS);
+    return {};
+}
+
+void ShowInputError(TData &data, const std::exception &error, const TOpenPageEvent &openPage)
+{
+    const QString input = CacheDirectory() + kInputName;
+    if (QFileInfo::exists(input)) {
+        QFile::remove(input);
+        data.CheckSums->InputFile.Checksum = 0;
+    }
+    bool known = false;
+    const QString page = InputErrorPage(error, known);
+    const QString message = QString::fromUtf8(error.what());
+    if (!known)
+        throw Exception(message);
+    if (page.isEmpty())
+        return;
+    MsgDlg(message, mtError, mb::OK);
+    if (openPage)
+        openPage(page);
+}
+
+void WriteKernelInput(TData &data, const TInputReadyEvent &done, bool runInProgress, const TOpenPageEvent &openPage)
+{
+    TConstruction_Path *path = data.GetPath();
+    if (!path)
+        return;
+    if (runInProgress || !InputChanged(data)) {
+        if (done)
+            done(false);
+        return;
+    }
+    TCheckSumData &cs = *data.CheckSums;
+    bool climatesChanged = false;
+    for (auto &[name, entry] : cs.Climates)
+        if (entry.Changed) {
+            StopClimateExporter(name);
+            climatesChanged = true;
+        }
+
+    std::vector<TMaterial2D *> materials;
+    path->GetMaterialList(materials);
+    QString problems;
+    for (TMaterial2D *m : materials) {
+        QString text;
+        if (m && m->GetErrors(text) && !text.isEmpty())
+            problems += text + u'\r';
+    }
+    if (!problems.isEmpty())
+        MsgDlg(problems + QStringLiteral("\rThis might cause unexpected results!"), mtWarning, mb::OK);
+
+    if (climatesChanged) {
+        INumericProperties &n = *data.Numerics;
+        const std::vector<std::int64_t> counts = n.GetConstTimestepCount()
+                                                     ? std::vector<std::int64_t>{rounded(n.GetTimestepCount())}
+                                                     : ReadIntSeries(n.GetTimestepFileCount());
+        const std::vector<std::int64_t> steps = n.GetConstTimestep()
+                                                    ? std::vector<std::int64_t>{rounded(n.GetTimestep())}
+                                                    : ReadIntSeries(n.GetTimestepFile());
+        TData *owner = &data;
+        for (const auto &[name, face] : CollectSurfaces(*path)) {
+            auto it = cs.Climates.find(name);
+            if (it != cs.Climates.end() && !it->second.Changed)
+                continue;
+            if (it != cs.Climates.end())
+                it->second.Changed = false;
+            double h = 0;
+            StrToFloatComma(face->GetHeatTransferCoefficient(), h);
+            const QString surface = name;
+            RavoClimateOf(face)->StartExport(n.GetStartDate(), surface, steps, counts, h,
+                                             [owner, openPage](const EClimate &error) {
+                                                 ShowInputError(*owner, error, openPage);
+                                                 auto e = owner->CheckSums->Climates.find(error.SurfaceName);
+                                                 if (e != owner->CheckSums->Climates.end())
+                                                     e->second.Changed = true;
+                                             });
+        }
+    }
+
+    bool written = false;
+    if (cs.InputFile.Changed) {
+        cs.InputFile.Update(cs.InputChecksum);
+        cs.InputFile.Changed = false;
+        cs.TimestepFile.Changed = false;
+        for (auto &[name, entry] : cs.SourceFiles)
+            entry.Changed = false;
+        TV2DInput w;
+        configureWriter(w, data);
+        try {
+            w.WriteInputFile();
+            written = true;
+        } catch (const std::exception &e) {
+            ShowInputError(data, e, openPage);
+            return;
+        }
+    }
+    // The kernel may start from done: not before its climate files are
+    // complete.
+    WhenClimateExportsEnded([done, written](const QStringList &) {
+        if (done)
+            done(written);
+    });
+}
+
+} // namespace ravo

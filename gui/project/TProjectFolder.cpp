@@ -1,0 +1,543 @@
+#include "TProjectFolder.h"
+
+#include "AtomicFile.h"
+#include "CacheFile.h"
+#include "Exceptions.h"
+#include "IConfig.h"
+#include "MessageDialogs.h"
+#include "ResultSizeEstimate.h"
+#include "TConstructionDocument.h"
+#include "Tools.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QThread>
+
+#include <cstdio>
+#include <stdexcept>
+#include <vector>
+
+namespace ravo {
+
+namespace {
+
+const QString kResultName = QStringLiteral("ravo2dresult.kvd");
+const QString kMarker = QStringLiteral("<!--some spaces-->");
+constexpr qint64 kBlock = 65536;
+
+IConfig &config()
+{
+    IConfig *c = Config();
+    if (!c)
+        throw Exception(QStringLiteral("The configuration is missing"));
+    return *c;
+}
+
+QString withoutSlash(QString path)
+{
+    while (path.size() > 1 && path.endsWith(u'/'))
+        path.chop(1);
+    return path;
+}
+
+bool containsAny(const QString &name, const QStringList &parts)
+{
+    for (const QString &p : parts)
+        if (name.contains(p))
+            return true;
+    return false;
+}
+
+// The plain files of a folder (no subfolders, links followed to files),
+// sorted by name.
+QStringList filesOf(const QString &folder)
+{
+    return QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
+}
+
+bool renamePath(const QString &from, const QString &to)
+{
+    return std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
+}
+
+QString resultWarning()
+{
+    return QStringLiteral("Could not save the result file.\rPlease stop the calculation and/or quit all programs "
+                          "(e.g. Ravo2DMotion, RavoGraph) accessing the result file.\rAlso check for disk space.");
+}
+
+} // namespace
+
+QStringList CommandFileNames() { return {QStringLiteral("~oncmd"), QStringLiteral("~pid"), QStringLiteral("cmdline.txt")}; }
+
+QString DiskSpaceQuestion(double freeMiB, double requiredMiB)
+{
+    int decimals = 0;
+    QString unit = QStringLiteral("MB");
+    if (freeMiB > 2014 || requiredMiB > 2014) {
+        freeMiB /= 1024;
+        requiredMiB /= 1024;
+        unit = QStringLiteral("GB");
+        decimals = freeMiB > 10 || requiredMiB > 10 ? 0 : 2;
+    }
+    return QStringLiteral("You will run out of disk space (%1 %2 free, %3 %2 required).\rContinue anyway?")
+        .arg(QString::number(freeMiB, 'f', decimals), unit, QString::number(requiredMiB, 'f', decimals));
+}
+
+bool CopyFileSafely(const QString &source, const QString &target, QString *error)
+{
+    QFile in(source);
+    try {
+        if (!in.open(QIODevice::ReadOnly))
+            throw std::runtime_error(QStringLiteral("Cannot open \"%1\": %2").arg(source, in.errorString()).toStdString());
+        platform::AtomicFile out(target.toStdString());
+        QByteArray block;
+        while (!(block = in.read(kBlock)).isEmpty())
+            out.write(std::string_view(block.constData(), static_cast<std::size_t>(block.size())));
+        if (in.error() != QFileDevice::NoError)
+            throw std::runtime_error(QStringLiteral("Cannot read \"%1\": %2").arg(source, in.errorString()).toStdString());
+        out.commit();
+        return true;
+    } catch (const std::exception &e) {
+        if (error)
+            *error = QString::fromLocal8Bit(e.what());
+        return false;
+    }
+}
+
+bool RewriteXmf(const QString &source, const QString &target, bool keepSource, const QString &newName,
+                const QString &oldName)
+{
+    QFile in(source);
+    if (!in.exists() || !in.open(QIODevice::ReadOnly))
+        return false;
+    try {
+        platform::AtomicFile out(target.toStdString());
+        const QByteArray first = in.read(kBlock);
+        const qsizetype marker = first.indexOf(kMarker.toLatin1());
+        QByteArray head = first, rest;
+        if (marker >= 0) {
+            head = QString::fromUtf8(first.left(marker)).replace(oldName, newName, Qt::CaseInsensitive).toUtf8();
+            rest = first.mid(marker);
+        }
+        out.write(std::string_view(head.constData(), static_cast<std::size_t>(head.size())));
+        out.write(std::string_view(rest.constData(), static_cast<std::size_t>(rest.size())));
+        QByteArray block;
+        while (!(block = in.read(kBlock)).isEmpty())
+            out.write(std::string_view(block.constData(), static_cast<std::size_t>(block.size())));
+        if (in.error() != QFileDevice::NoError)
+            return false;
+        out.commit();
+    } catch (const std::exception &) {
+        return false;
+    }
+    in.close();
+    if (!keepSource)
+        QFile::remove(source);
+    return true;
+}
+
+TProjectFolder::TProjectFolder() : Data(MakeObj<TData>()) {}
+
+TProjectFolder::~TProjectFolder() = default;
+
+QString TProjectFolder::CacheDir() { return WithTrailingSlash(config().GetCacheDirectory()); }
+
+QString TProjectFolder::UserDefaultDir()
+{
+    return WithTrailingSlash(config().GetUserConfigDirectory()) + QStringLiteral("default/");
+}
+
+QString TProjectFolder::ProgramDefaultDir()
+{
+    return WithTrailingSlash(config().GetProgramDirectory()) + QStringLiteral("default/");
+}
+
+QString TProjectFolder::ProjectName() const
+{
+    return ProjectDir.isEmpty() ? QStringLiteral("untitled") : QFileInfo(withoutSlash(ProjectDir)).fileName();
+}
+
+void TProjectFolder::status(const QString &text) const
+{
+    if (OnStatus)
+        OnStatus(text);
+}
+
+void TProjectFolder::hook(int stage) const
+{
+    if (OnCmdHook)
+        OnCmdHook(stage);
+}
+
+bool TProjectFolder::CopyProjectToCache(const QString &folder)
+{
+    status(QStringLiteral("Opening project..."));
+    const QString cache = CacheDir();
+    if (config().IsCacheDirectoryName(cache))
+        DeleteDirTree(cache);
+    QDir().mkpath(cache);
+    const auto progress = [this](const QString &text, int attributes) {
+        status(attributes == 0 ? QStringLiteral("Error: ") + text
+                               : QStringLiteral("Copying... ") + QFileInfo(text).fileName());
+        return true;
+    };
+    QStringList skip = {QStringLiteral(".kvd"), QStringLiteral(".xmf"), QStringLiteral("input.dat")};
+    skip += CommandFileNames();
+    bool ok = CopyDirectory(folder, cache, false, false, false, skip, progress);
+    for (const QString &sheet : {QStringLiteral("ravo2d.xslt"), QStringLiteral("ravomaterial.xslt")})
+        if (QFileInfo::exists(ProgramDefaultDir() + sheet))
+            ok = CopyFileSafely(ProgramDefaultDir() + sheet, cache + sheet) && ok;
+    status(ok ? QStringLiteral("Ready") : QStringLiteral("Error in opening project."));
+    return ok;
+}
+
+void TProjectFolder::OpenProjectDir(const QString &folder)
+{
+    if (!folder.isEmpty() && QFileInfo(folder).isDir()) {
+        ProjectDir = WithTrailingSlash(folder);
+        CopyProjectToCache(ProjectDir);
+        if (OnShowProject)
+            OnShowProject();
+        Revert();
+    } else {
+        ProjectDir.clear();
+    }
+}
+
+void TProjectFolder::Revert()
+{
+    if (OnNewData)
+        OnNewData(nullptr);
+    Data = IPtr<TData>(MakeObj<TData>());
+    const QString cache = CacheDir();
+    const QString file = cache + ProjectFileName();
+    if (QFileInfo::exists(file)) {
+        bool handOver = true;
+        try {
+            Data->ReadProjectFile(cache);
+        } catch (const std::exception &e) {
+            handOver = false;
+            // Kept aside, not deleted: for an untitled project it is the
+            // only copy.
+            const QString aside = file + QStringLiteral(".unreadable");
+            QFile::remove(aside);
+            renamePath(file, aside);
+            MsgDlg(QStringLiteral("Error in opening project.\r%1: %2\rThe file was kept as \"%3\".")
+                       .arg(file, QString::fromUtf8(e.what()), aside),
+                   mtError, mb::OK);
+        }
+        if (handOver && OnNewData)
+            OnNewData(Data.get());
+    }
+    Fresh = true;
+}
+
+bool TProjectFolder::CopyCacheTo(const QString &target, const QStringList &excludes)
+{
+    const QString cache = CacheDir();
+    const QString dir = WithTrailingSlash(target);
+    // What the copy needs against what the target's disk has.
+    qint64 bytes = 0;
+    QDirIterator it(cache, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        it.next();
+        const QString name = it.fileName();
+        if (!name.startsWith(u'.') && !containsAny(name, excludes))
+            bytes += it.fileInfo().size();
+    }
+    const double size = static_cast<double>(bytes / 1048576);
+    const double free = static_cast<double>(DiskFreeMiB(dir));
+    if (free < size && MsgDlg(DiskSpaceQuestion(free, size), mtWarning, mb::Yes | mb::No) != mr::Yes)
+        return false;
+    status(QStringLiteral("Saving project..."));
+
+    // Every file to a temporary name beside its place.
+    QStringList names;
+    for (const QString &name : filesOf(cache))
+        if (!containsAny(name, excludes))
+            names << name;
+    struct Staged {
+        QString name, temp, backup;
+        bool replaced = false, placed = false;
+    };
+    std::vector<Staged> staged;
+    bool ok = QDir().mkpath(dir);
+    // Files leave a user's folder only when it holds a project or nothing.
+    const bool clearable = QFileInfo::exists(dir + ProjectFileName()) ||
+                           QDir(dir).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    for (const QString &name : names) {
+        if (!ok)
+            break;
+        status(QStringLiteral("Copying... ") + name);
+        Staged s{name, dir + QStringLiteral(".~") + name + QStringLiteral(".saving"),
+                 dir + QStringLiteral(".~") + name + QStringLiteral(".old")};
+        QString error;
+        if (QFileInfo(dir + name).isDir() || !CopyFileSafely(cache + name, s.temp, &error)) {
+            status(QStringLiteral("Error: Could not copy file \"%1\"").arg(cache + name));
+            ok = false;
+            break;
+        }
+        staged.push_back(s);
+    }
+    // Old files aside, new ones in place; undone as a whole on a failure.
+    if (ok)
+        for (Staged &s : staged) {
+            if (QFileInfo::exists(dir + s.name)) {
+                QFile::remove(s.backup);
+                if (!(s.replaced = renamePath(dir + s.name, s.backup))) {
+                    ok = false;
+                    break;
+                }
+            }
+            if (!(s.placed = renamePath(s.temp, dir + s.name))) {
+                ok = false;
+                break;
+            }
+        }
+    for (Staged &s : staged) {
+        if (!ok) {
+            if (s.placed)
+                QFile::remove(dir + s.name);
+            if (s.replaced)
+                renamePath(s.backup, dir + s.name);
+            QFile::remove(s.temp);
+        } else {
+            QFile::remove(s.backup);
+        }
+    }
+    if (!ok) {
+        status(QStringLiteral("Error in saving project."));
+        return false;
+    }
+
+    // Only now do files leave the target.
+    TConstruction_Path *path = Data ? Data->GetPath() : nullptr;
+    if (!config().GetClearProjectDir() || IsSystemDirectory(dir)) {
+        if (path) {
+            for (const QString &m : path->MaterialFileNames)
+                if (!names.contains(m) && IsBareFileName(m))
+                    QFile::remove(dir + m);
+            path->MaterialFileNames.clear();
+        }
+    } else if (clearable) {
+        for (const QString &name : filesOf(dir))
+            if (!names.contains(name) && !containsAny(name, excludes))
+                QFile::remove(dir + name);
+    }
+    status(QStringLiteral("Ready"));
+    return true;
+}
+
+bool TProjectFolder::moveResult(const QString &source, const QString &target, bool keepSource,
+                                const QString &oldName, const QString &newName)
+{
+    // A rename within one file system replaces the old result at once;
+    // across file systems the copy goes to a temporary name first.
+    if (keepSource || !renamePath(source, target)) {
+        if (!CopyFileSafely(source, target))
+            return false;
+        if (!keepSource)
+            QFile::remove(source);
+    }
+    RewriteXmf(ChangeFileExt(source, QStringLiteral(".xmf")), ChangeFileExt(target, QStringLiteral(".xmf")),
+               keepSource, newName, oldName);
+    return true;
+}
+
+bool TProjectFolder::Save()
+{
+    if (Saving)
+        return false;
+    Saving = true;
+    struct Reset {
+        bool &flag;
+        ~Reset() { flag = false; }
+    } reset{Saving};
+    hook(4);
+    const QString cache = CacheDir();
+    QDir().mkpath(cache);
+    try {
+        Data->SaveProjectFile(cache, true, [this](const QString &) { status(QStringLiteral("Saving...")); });
+    } catch (const std::exception &e) {
+        MsgDlg(QStringLiteral("Error in saving project.\r%1").arg(QString::fromUtf8(e.what())), mtError, mb::OK);
+        return false;
+    }
+    if (ProjectDir.isEmpty()) {
+        const QString folder = ChooseSaveFolder ? ChooseSaveFolder() : QString();
+        Saving = false;
+        return !folder.isEmpty() && SaveAs(folder);
+    }
+    bool ok = CopyCacheTo(ProjectDir, {QStringLiteral(".kvd"), QStringLiteral(".xmf")});
+    if (!ok)
+        MsgDlg(QStringLiteral("Error in saving project."), mtError, mb::OK);
+    if (QFileInfo::exists(cache + kResultName)) {
+        const QString name = ProjectName() + QStringLiteral(".kvd");
+        if (!moveResult(cache + kResultName, ProjectDir + name, false, kResultName, name)) {
+            MsgDlg(resultWarning(), mtWarning, mb::OK);
+            ok = false;
+        }
+    }
+    return ok;
+}
+
+bool TProjectFolder::SaveAs(const QString &folder)
+{
+    const QString cache = CacheDir();
+    const QString target = WithTrailingSlash(folder);
+    try {
+        Data->SaveProjectFile(cache, true, [this](const QString &) { status(QStringLiteral("Saving...")); });
+    } catch (const std::exception &e) {
+        MsgDlg(QStringLiteral("Error in saving project.\r%1").arg(QString::fromUtf8(e.what())), mtError, mb::OK);
+        return false;
+    }
+    if (QFileInfo::exists(target + ProjectFileName()) &&
+        MsgDlg(QStringLiteral("Directory already contains a ravo project file.\rOverwrite?"), mtConfirmation,
+               mb::Yes | mb::No) != mr::Yes)
+        return false;
+    const QString oldDir = ProjectDir;
+    const QString r = QFileInfo::exists(cache + kResultName) ? kResultName : ProjectName() + QStringLiteral(".kvd");
+    const bool inCache = QFileInfo::exists(cache + r);
+    if (inCache) {
+        // Nobody may hold the result open while it moves.
+        const QString probe = cache + QStringLiteral(".__xxx.kvd");
+        if (!renamePath(cache + r, probe) || !renamePath(probe, cache + r)) {
+            MsgDlg(resultWarning(), mtWarning, mb::OK);
+            return false;
+        }
+    }
+    const bool inOld = !oldDir.isEmpty() && QFileInfo::exists(oldDir + r);
+    const bool withResult = (inCache || inOld) &&
+                            MsgDlg(QStringLiteral("Do you want to save the result file?"), mtConfirmation,
+                                   mb::Yes | mb::No) == mr::Yes;
+    if (!CopyCacheTo(target, {QStringLiteral(".kvd"), QStringLiteral(".xmf")})) {
+        MsgDlg(QStringLiteral("Error in saving project."), mtError, mb::OK);
+        return false;
+    }
+    if (!withResult) {
+        ProjectDir = target;
+        config().AddRecentProject(ProjectDir);
+        if (inCache) {
+            QFile::remove(cache + r);
+            QFile::remove(cache + ChangeFileExt(r, QStringLiteral(".xmf")));
+        }
+        return true;
+    }
+    if (!oldDir.isEmpty())
+        config().RemoveRecentProject(oldDir);
+    ProjectDir = target;
+    config().AddRecentProject(ProjectDir);
+    const QString n = ProjectName() + QStringLiteral(".kvd");
+    const QString from = inCache ? cache : oldDir;
+    if (!moveResult(from + r, ProjectDir + n, !inCache, r, n)) {
+        MsgDlg(QStringLiteral("Could not save the result file (%1).\rPlease point your file manager to %2 and save "
+                              "the file manually.")
+                   .arg(from + r, from),
+               mtWarning, mb::OK);
+        return false;
+    }
+    return true;
+}
+
+bool TProjectFolder::ClearCache()
+{
+    const QString cache = CacheDir();
+    if (withoutSlash(cache).size() <= 4 || QFileInfo::exists(cache + QStringLiteral("~pid")) ||
+        (config().GetDebugMode() & 4) != 0 || !config().IsCacheDirectoryName(cache))
+        return false;
+    return DeleteDirTree(cache);
+}
+
+bool TProjectFolder::New()
+{
+    if (Fresh)
+        return false;
+    if (!ConfirmDlg(QStringLiteral("Your input might get lost"), mtConfirmation, mr::OK, mb::OK | mb::Cancel))
+        return false;
+    hook(2);
+    ClearCache();
+    OpenProjectDir({});
+    ProjectDir.clear();
+    QDir().mkpath(CacheDir());
+    CopyDirectory(UserDefaultDir(), CacheDir(), false, false, false, {});
+    UpgradeGridVersion(CacheDir());
+    if (OnShowProject)
+        OnShowProject();
+    Revert();
+    Fresh = true;
+    return true;
+}
+
+bool TProjectFolder::OpenProject(const QString &folder)
+{
+    if (folder.isEmpty() || !QFileInfo::exists(WithTrailingSlash(folder) + ProjectFileName()))
+        return false;
+    OpenProjectDir(folder);
+    hook(3);
+    config().AddRecentProject(ProjectDir);
+    return true;
+}
+
+void TProjectFolder::ShutDown()
+{
+    const QString pid = CacheDir() + QStringLiteral("~pid");
+    for (int i = 0; i < 1800 && QFileInfo::exists(pid); ++i) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 500);
+        QThread::msleep(500);
+    }
+    ClearCache();
+}
+
+void TProjectFolder::OpenExample(const QString &folder)
+{
+    OpenProjectDir(folder);
+    hook(3);
+    ProjectDir.clear();
+}
+
+namespace {
+
+const QStringList &defaultExcludes()
+{
+    static const QStringList e = {QStringLiteral(".kvd"), QStringLiteral("iter.txt"), QStringLiteral(".dat"),
+                                  QStringLiteral(".xmf")};
+    return e;
+}
+
+} // namespace
+
+void TProjectFolder::SetAsDefault()
+{
+    const QString dir = UserDefaultDir();
+    QDir().mkpath(dir);
+    DeleteDirTree(dir);
+    Data->SaveProjectFile(CacheDir(), true);
+    QStringList skip = defaultExcludes() + CommandFileNames();
+    CopyDirectory(CacheDir(), dir, false, false, false, skip);
+}
+
+void TProjectFolder::ResetDefault()
+{
+    const QString dir = UserDefaultDir();
+    QDir().mkpath(dir);
+    DeleteDirTree(dir);
+    CopyDirectory(ProgramDefaultDir(), dir, false, false, false, defaultExcludes());
+}
+
+void TProjectFolder::StartUp()
+{
+    OpenProjectDir({});
+    if (!QFileInfo(UserDefaultDir()).isDir())
+        ResetDefault();
+    const QString cache = CacheDir();
+    QDir().mkpath(cache);
+    if (!QFileInfo::exists(cache + ProjectFileName()))
+        CopyDirectory(UserDefaultDir(), cache, false, false, false, {});
+    UpgradeGridVersion(cache);
+    Revert();
+}
+
+} // namespace ravo

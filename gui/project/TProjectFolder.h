@@ -1,0 +1,114 @@
+// The project folder and its working copy.  The main program never works in
+// a project folder: opening copies it into the cache folder, saving copies
+// the cache back and moves the result file into the project folder under
+// the project's name.  Headless: the main window chooses folders and wires
+// its menus to these operations; questions go through MsgDlg and ConfirmDlg.
+#pragma once
+
+#include "TData.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <cstdint>
+#include <functional>
+
+namespace ravo {
+
+class TProjectFolder {
+public:
+    TProjectFolder();
+    ~TProjectFolder();
+    TProjectFolder(const TProjectFolder &) = delete;
+    TProjectFolder &operator=(const TProjectFolder &) = delete;
+
+    // The configured cache folder with a trailing "/".
+    static QString CacheDir();
+    // The last component of ProjectDir; "untitled" without one.
+    QString ProjectName() const;
+
+    // Copies the folder into the cache, shows the project and reads it; a
+    // folder that does not exist leaves the project untitled.
+    void OpenProjectDir(const QString &folder);
+    // Replaces the cache by the folder's files (no subfolders; results, the
+    // kernel input and the command files stay out) and the stylesheets of
+    // the program's "default" folder.  False when a copy failed.
+    bool CopyProjectToCache(const QString &folder);
+    // Copies the cache's files (no subfolders, none whose name contains one
+    // of the excludes) into target.  Every file is first written under a
+    // temporary name; the old files are replaced only once all copies
+    // succeeded, and only then do other files leave the target.  False (and
+    // "Error in saving project.") when anything failed: the target is then
+    // as it was.
+    bool CopyCacheTo(const QString &target, const QStringList &excludes);
+    // New project data; "ravo2d.xml" of the cache read into them when it
+    // exists.  An unreadable file is reported and kept aside.
+    void Revert();
+    // Save: the project file and "~Checksum" into the cache, the cache into
+    // the project folder, the result moved there under the project's name.
+    // An untitled project is saved as the folder ChooseSaveFolder gives.
+    bool Save();
+    // Save Project As into folder (asks before overwriting a project and
+    // whether the result goes along).
+    bool SaveAs(const QString &folder);
+    // New: an untitled project from the user's default project.
+    bool New();
+    // Open and Reopen: a folder that holds "ravo2d.xml" is opened, the hook
+    // told (stage 3) and the folder put first in the recently used list.
+    // False for a folder without a project file.
+    bool OpenProject(const QString &folder);
+    // At exit: waits while an outside tool works in the cache (up to 15
+    // minutes, events processed), then clears the cache.
+    void ShutDown();
+    // Opens a shipped example and makes it untitled.
+    void OpenExample(const QString &folder);
+    // Deletes the cache folder unless an outside tool still works in it,
+    // the debug mode keeps it or it is no cache folder.
+    bool ClearCache();
+    // The project as the user's default project; the shipped one instead.
+    void SetAsDefault();
+    void ResetDefault();
+    // At start-up: an untitled project from what the cache holds, else from
+    // the user's default project.
+    void StartUp();
+
+    // The user's default project and the program's template, with "/".
+    static QString UserDefaultDir();
+    static QString ProgramDefaultDir();
+
+    QString ProjectDir;  // with a trailing "/"; empty for an untitled project
+    bool Fresh = false;
+    bool Saving = false;
+    IPtr<TData> Data;
+
+    // The main window's side: status texts, the command hook (stage), the
+    // project dialog, new data handed to the construction module, the folder
+    // chosen for saving an untitled project (empty: cancelled).
+    std::function<void(const QString &text)> OnStatus;
+    std::function<void(int stage)> OnCmdHook;
+    std::function<void()> OnShowProject;
+    std::function<void(TData *data)> OnNewData;
+    std::function<QString()> ChooseSaveFolder;
+
+private:
+    void status(const QString &text) const;
+    void hook(int stage) const;
+    bool moveResult(const QString &source, const QString &target, bool keepSource, const QString &oldName,
+                    const QString &newName);
+};
+
+// Rewrites the result description source into target: before the marker
+// "<!--some spaces-->" every oldName (any case) becomes newName, the rest
+// stays unchanged; a description without the marker is copied unchanged.
+// The source is deleted unless keepSource.  False when nothing was written.
+bool RewriteXmf(const QString &source, const QString &target, bool keepSource, const QString &newName,
+                const QString &oldName);
+// Copies source to target through a temporary file renamed over target.
+bool CopyFileSafely(const QString &source, const QString &target, QString *error = nullptr);
+// The question before a copy that does not fit (sizes in MiB).
+QString DiskSpaceQuestion(double freeMiB, double requiredMiB);
+
+// Names that never enter the cache from a project folder or an archive.
+QStringList CommandFileNames();
+
+} // namespace ravo
