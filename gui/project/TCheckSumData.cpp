@@ -4,6 +4,7 @@
 #include "Exceptions.h"
 #include "IConfig.h"
 #include "Tools.h"
+#include "V2DInput.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -38,24 +39,10 @@ std::vector<std::int64_t> ReadIntSeries(const QString &name)
         values.push_back(roundedSingle(name));
         return values;
     }
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw EFileError(QStringLiteral("Cannot read \"%1\": %2").arg(path, file.errorString()));
-    values.reserve(256);
-    while (!file.atEnd()) {
-        QString line = QString::fromLocal8Bit(file.readLine());
-        while (line.endsWith(u'\n') || line.endsWith(u'\r'))
-            line.chop(1);
-        const qsizetype star = line.indexOf(u'*');
-        if (star < 0) {
-            values.push_back(roundedSingle(line));
-            continue;
-        }
-        const std::int64_t count = roundedSingle(line.left(star));
-        const std::int64_t value = roundedSingle(line.mid(star + 1));
-        for (std::int64_t i = 0; i < count; ++i)
-            values.push_back(value);
-    }
+    bool counted = false;
+    for (const TSeriesEntry &e : ReadSeriesEntries(path, counted))
+        for (std::int64_t i = 0; i < e.Count; ++i)
+            values.push_back(e.Value);
     return values;
 }
 

@@ -230,6 +230,35 @@ int TEdgePointIndex::IndexOfPoint(double x, double y) const
 
 // Time-step series ------------------------------------------------------------
 
+std::vector<TSeriesEntry> ReadSeriesEntries(const QString &path, bool &counted)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw EFileError(Format(QStringLiteral("Cannot read \"%s\": %s"), {path, file.errorString()}));
+    const auto rounded = [](const QString &text) {
+        const float v = StrToSingleLax(text.trimmed());
+        return std::isfinite(v) ? static_cast<std::int64_t>(std::nearbyint(static_cast<double>(v))) : 0;
+    };
+    std::vector<TSeriesEntry> entries;
+    entries.reserve(256);
+    counted = false;
+    while (!file.atEnd()) {
+        QString line = QString::fromLocal8Bit(file.readLine());
+        while (line.endsWith(u'\n') || line.endsWith(u'\r'))
+            line.chop(1);
+        const qsizetype star = line.indexOf(u'*');
+        if (star < 0) {
+            entries.push_back({1, rounded(line)});
+        } else {
+            entries.push_back({rounded(line.left(star)), rounded(line.mid(star + 1))});
+            counted = true;
+        }
+    }
+    if (file.error() != QFileDevice::NoError)
+        throw EFileError(Format(QStringLiteral("Cannot read \"%s\": %s"), {path, file.errorString()}));
+    return entries;
+}
+
 bool ReadTimestepFile(const QString &name, QString &stepFile, QString &countFile)
 {
     if (!IsBareFileName(name))
@@ -237,31 +266,8 @@ bool ReadTimestepFile(const QString &name, QString &stepFile, QString &countFile
     const QString path = CacheDirectory() + name;
     if (!QFileInfo(path).isFile())
         return false;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw EFileError(Format(QStringLiteral("Cannot read \"%s\": %s"), {path, file.errorString()}));
-    std::vector<qint64> steps, counts;
     bool counted = false;
-    const auto rounded = [](const QString &text) {
-        const float v = StrToSingleLax(text.trimmed());
-        return std::isfinite(v) ? static_cast<qint64>(std::nearbyint(static_cast<double>(v))) : qint64(0);
-    };
-    while (!file.atEnd()) {
-        QString line = QString::fromLocal8Bit(file.readLine());
-        while (line.endsWith(u'\n') || line.endsWith(u'\r'))
-            line.chop(1);
-        const qsizetype star = line.indexOf(u'*');
-        if (star < 0) {
-            steps.push_back(rounded(line));
-            counts.push_back(1);
-        } else {
-            counts.push_back(rounded(line.left(star)));
-            steps.push_back(rounded(line.mid(star + 1)));
-            counted = true;
-        }
-    }
-    if (file.error() != QFileDevice::NoError)
-        throw EFileError(Format(QStringLiteral("Cannot read \"%s\": %s"), {path, file.errorString()}));
+    const std::vector<TSeriesEntry> entries = ReadSeriesEntries(path, counted);
     if (!counted) {
         stepFile = name;
         countFile.clear();
@@ -270,9 +276,9 @@ bool ReadTimestepFile(const QString &name, QString &stepFile, QString &countFile
     const QString step = ChangeFileExt(name, QStringLiteral("_mod.dat"));
     const QString count = u'm' + step;
     QByteArray stepText, countText;
-    for (std::size_t i = 0; i < steps.size(); ++i) {
-        stepText += QByteArray::number(steps[i]) + "\r\n";
-        countText += QByteArray::number(counts[i]) + "\r\n";
+    for (const TSeriesEntry &e : entries) {
+        stepText += QByteArray::number(e.Value) + "\r\n";
+        countText += QByteArray::number(e.Count) + "\r\n";
     }
     for (const auto &[file, text] : {std::pair{step, stepText}, std::pair{count, countText}}) {
         const QString target = CacheDirectory() + file;

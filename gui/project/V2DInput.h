@@ -20,6 +20,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -126,6 +127,16 @@ private:
 // file is the name itself and the count file is empty.  Raises EFileError
 // when the file cannot be read or the converted files cannot be written.
 bool ReadTimestepFile(const QString &name, QString &stepFile, QString &countFile);
+
+// The lines of a time-step series file (path): a step length, or
+// count*length, each number rounded to the nearest whole number (halves to
+// even; not a number: 0).  counted tells whether a line had a count.
+// Raises EFileError when the file cannot be read.
+struct TSeriesEntry {
+    std::int64_t Count = 1;
+    std::int64_t Value = 0;
+};
+std::vector<TSeriesEntry> ReadSeriesEntries(const QString &path, bool &counted);
 
 class TV2DInput : public IResultSizeEstimate {
 public:
