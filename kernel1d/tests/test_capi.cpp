@@ -294,7 +294,11 @@ TEST(Library, ExportsOnlyItsEntries)
         "ravosetgrid_", "ravogetgrid_", "ravosetparameter_", "ravosetparameter1_",
         "ravosetparameterext_", "ravosetsurfacecondition_", "ravosetmaterial_",
         "ravosetmaterialfunction_", "ravotransbound_", "ravotransboundext_", "ravosetsource_",
-        "ravosetsourceext_", "ravoupdatesource_", "ravosoriso_", "ravosorinv_"};
+        "ravosetsourceext_", "ravoupdatesource_", "ravosoriso_", "ravosorinv_", "ravoStep",
+        "ravostep_", "ravostep2_", "ravoGetFlux", "ravoGetIntermediate", "ravoGetTransport",
+        "ravoGetSurfaceCoeff", "ravoCaldw", "ravoCallam", "ravoCalmu", "ravoCalent",
+        "ravogetflux_", "ravogetintermediate_", "ravogettransport_", "ravogetsolver_",
+        "ravogetsurfacecoeff_", "ravocaldw_", "ravocallam_", "ravocalmu_", "ravocalent_"};
     EXPECT_EQ(names, want);
 }
 
