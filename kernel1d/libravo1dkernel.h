@@ -104,6 +104,8 @@ RAVOIMPORT int RAVOCALL ravoGetIntermediate(int id, int n, dref te, dref fi, dre
 RAVOIMPORT int RAVOCALL ravoGetTransport(int id, int n, dref ft, dref fd, dref fk);
 RAVOIMPORT int RAVOCALL ravoGetSurfaceCoeff(int id, dref alfaw, dref betaw, dref alfae,
                                             dref betae);
+RAVOIMPORT int RAVOCALL ravoGetSourceQuantity(int id, int isource, int n, dref te, dref fi,
+                                              dref hs, dref ms);
 RAVOIMPORT int RAVOCALL ravoCaldw(int id, int imat, double w, dref dw, int suc);
 RAVOIMPORT int RAVOCALL ravoCallam(int id, int imat, double w, double te, dref lam);
 RAVOIMPORT int RAVOCALL ravoCalmu(int id, int imat, double fi, dref mu);

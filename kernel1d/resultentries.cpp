@@ -5,6 +5,7 @@
 #include "coefficients.h"
 #include "libravo1dkernel.h"
 #include "numerics.h"
+#include "sources.h"
 
 #include <cmath>
 
@@ -229,6 +230,37 @@ int ravocalent_(int *id, int *imat, double *w, double *h)
     if (m->nent == 0)
         return no_such_function;
     *h = calent(*w, m->enttab);
+    return success;
+}
+
+int ravoGetSourceQuantity(int id, int isource, int n, dref te_in, dref fi_in, dref hs, dref ms)
+{
+    data_t *d = getinstance(id);
+    if (const int rc = gridcheck(d); rc != success)
+        return rc;
+    if (isource < 1 || isource > d->nsources)
+        return no_such_source;
+    if (n != d->ni)
+        return index_error;
+    View1<const double> te(te_in, n);
+    sourcesink &s = d->source(isource);
+    // What the source delivers at the profiles, with its limits, summed
+    // over its nodes.
+    *hs = 0.0;
+    *ms = 0.0;
+    for (int j = s.ix + 1; j <= s.ix + s.nx; ++j) {
+        if (s.atype == 0 || s.atype == 2) {
+            double su = 0.0, ap = 0.0;
+            modsourite(s, j, d->press, d->ks(j), d->bvd, d->vol(j), te(j), su, ap);
+            *hs += su - ap * te(j);
+        }
+        if (s.atype == 1 || s.atype == 2) {
+            double su = 0.0, ap = 0.0;
+            modsourifi(s, j, d->ks(j), d->bvd, d->ni, d->vol(j), te, fi_in[j - 1],
+                       calcpsat(te(j)), su, ap);
+            *ms += su - ap * fi_in[j - 1];
+        }
+    }
     return success;
 }
 
