@@ -13,6 +13,18 @@ Wall::Wall(const std::vector<Layer> &layers, const Settings &s)
             ks.push_back(static_cast<int>(l) + 1);
         }
     }
+    build(layers, ks, s);
+}
+
+Wall::Wall(const std::vector<Layer> &layers, const std::vector<double> &x,
+           const std::vector<int> &material, const Settings &s)
+    : x_(x)
+{
+    build(layers, material, s);
+}
+
+void Wall::build(const std::vector<Layer> &layers, std::vector<int> ks, const Settings &s)
+{
     const int id = ravoCreateContext();
     if (id < 1)
         return;

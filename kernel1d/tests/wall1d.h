@@ -46,6 +46,10 @@ struct Settings {
 class Wall {
 public:
     Wall(const std::vector<Layer> &layers, const Settings &s);
+    // Element boundaries x given; element e has the material of
+    // layers[material[e] - 1] (its thickness and element count unused).
+    Wall(const std::vector<Layer> &layers, const std::vector<double> &x,
+         const std::vector<int> &material, const Settings &s);
     ~Wall();
     Wall(const Wall &) = delete;
     Wall &operator=(const Wall &) = delete;
@@ -66,6 +70,8 @@ public:
     double resfi = 0.0, reste = 0.0;
 
 private:
+    void build(const std::vector<Layer> &layers, std::vector<int> ks, const Settings &s);
+
     int id_ = 0;
     std::vector<double> x_;
 };
