@@ -5,8 +5,17 @@
 // element before the wall and ends half an element after it, so that its
 // nodes run from surface to surface like the 2D ones and its conduction
 // length equals the wall's.
+//
+// Where they differ: the 2D kernel gives its surface cell the node on the
+// surface and a whole cell of storage, the 1D kernel half an element; the
+// 1D profile is read at the 2D nodes by linear interpolation.  Steady heat
+// agrees to rounding; transient heat and moisture differ by first-order
+// terms of the grid that halve with the cell width (about 0.003 K and 0.005
+// in relative humidity at 1 cm cells).
 #include "kernelrun.h"
 #include "wall1d.h"
+
+#include "kernelphysics/moistair.h"
 
 #include <gtest/gtest.h>
 
@@ -209,6 +218,121 @@ TEST(CrossCheck2d, TransientHeatAfterAStepOfTheOutdoorAir)
     EXPECT_LT(diff[1], 0.05);
     EXPECT_LT(diff[1], diff[0]);
     std::printf("largest difference: %.4f K (h = 0.02 m), %.4f K (h = 0.01 m)\n", diff[0], diff[1]);
+}
+
+} // namespace
+
+namespace {
+
+// Isothermal moisture transport at 20 °C in a slab of 0.1 m with a
+// tabulated storage function, vapour diffusion and liquid transport; the
+// slab starts at 50 % and the w air steps to 90 % (the e air stays at 50 %).
+constexpr double kSlab = 0.1, kBeta = 2.0e-8, kLiquid = 1.0e-8, kTe = 20.0;
+const std::vector<double> kSorFi{0.5, 0.8, 0.95, 1.01}, kSorW{10.0, 16.0, 20.0, 22.0};
+
+Grid1d slabGrid(double h)
+{
+    const int n = static_cast<int>(std::lround(kSlab / h));
+    Grid1d g;
+    std::vector<double> b{-0.5 * h};
+    for (int i = 0; i <= n; ++i) {
+        b.push_back((i + 0.5) * h);
+        g.ks.push_back(1);
+    }
+    for (double v : b)
+        g.x.push_back(v + 0.5 * h);
+    for (std::size_t e = 1; e < b.size(); ++e)
+        g.nodes.push_back(0.5 * (b[e - 1] + b[e]));
+    return g;
+}
+
+valid::KernelResult moisture2d(double h)
+{
+    ParamModel m = valid::quietModel("1D cross-check, moisture");
+    m.cal[8] = true;
+    m.lvapd = true;
+    m.lcap = true;
+    m.dt = 3600.0;
+    m.nsteps = 240;
+    m.nout = 24;
+    m.maxit = 500;
+    m.conver = 1e-9;
+    const int n = static_cast<int>(std::lround(kSlab / h));
+    m.setGrid(valid::uniformFaces(kSlab, n), {0.0, 1.0});
+    m.setCells({std::string(static_cast<std::size_t>(n), '1')}, {.west = 1, .east = 2});
+    m.boundaries = {valid::calmBoundary("w.bcli", 8.0, -kBeta), valid::calmBoundary("e.bcli", 8.0, -kBeta)};
+    ParamMaterial mat;
+    mat.name = "tabulated";
+    mat.teini = kTe;
+    mat.fiini = 0.5;
+    mat.por = 0.3;
+    mat.rho = 1800.0;
+    mat.sorption = {{0.0, 0.0}};
+    for (std::size_t k = 0; k < kSorFi.size(); ++k)
+        mat.sorption.emplace_back(kSorFi[k], kSorW[k]);
+    mat.mux = mat.muy = {{0.0, 20.0}};
+    mat.suctionx = mat.suctiony = mat.redistx = mat.redisty = {{0.0, kLiquid}, {200.0, kLiquid}};
+    m.materials = {mat};
+    return valid::runKernel("cross_moisture", m, [](const std::string &dir) {
+        ravotest::writeClimateFile(dir + "/w.bcli", {valid::calmClimate(static_cast<float>(kTe), 0.9f)});
+        ravotest::writeClimateFile(dir + "/e.bcli", {valid::calmClimate(static_cast<float>(kTe), 0.5f)});
+    });
+}
+
+double moistureDifference(const valid::KernelResult &r, double h)
+{
+    setNumThreads(1);
+    const Grid1d g = slabGrid(h);
+    Settings s;
+    s.calte = false;
+    s.calfi = true;
+    s.caldw = true;
+    s.conver = 1e-10;
+    s.itmax = 500;
+    Layer l;
+    l.rho = 1800.0;
+    l.por = 0.3;
+    l.mu = 20.0;
+    l.sorfi = kSorFi;
+    l.sorw = kSorW;
+    l.liquid = kLiquid;
+    Wall wall({l}, g.x, g.ks, s);
+    EXPECT_GT(wall.id(), 0);
+    if (wall.id() == 0)
+        return 1.0;
+    std::vector<double> te(wall.ni(), kTe), fi(wall.ni(), 0.5), w(wall.ni(), 0.0);
+    Climate c;
+    c.tew = c.tee = kTe;
+    c.fiw = 0.9;
+    c.fie = 0.5;
+    c.press = 101300.0;
+    const double sd = kernelphysics::del(kTe, c.press) / kBeta;
+    c.sdw = c.sde = -sd;
+    double worst = 0.0;
+    for (int k = 1; k <= 240; ++k) {
+        EXPECT_EQ(wall.step(c, 3600.0, te, fi, w), 0);
+        if (k == 24 || k == 72 || k == 240) {
+            const std::vector<double> &fi2 = r.fi.at(k);
+            for (std::size_t n = 0; n < r.nodes.size(); ++n)
+                worst = std::max(worst, std::fabs(at(g, fi, r.nodes[n].x) - fi2[n]));
+        }
+    }
+    return worst;
+}
+
+TEST(CrossCheck2d, IsothermalMoistureAfterAStepOfTheOutdoorAir)
+{
+    const std::vector<double> widths{0.01, 0.005};
+    std::vector<std::future<valid::KernelResult>> runs;
+    for (double h : widths)
+        runs.push_back(std::async(std::launch::async, moisture2d, h));
+    std::vector<double> diff;
+    for (std::size_t k = 0; k < widths.size(); ++k)
+        diff.push_back(moistureDifference(runs[k].get(), widths[k]));
+    std::printf("largest difference: %.5f (h = 0.01 m), %.5f (h = 0.005 m)\n", diff[0], diff[1]);
+    EXPECT_LT(diff[0], 0.005);
+    EXPECT_LT(diff[1], 0.005);
+    EXPECT_LT(diff[1], diff[0]);
 }
 
 } // namespace
