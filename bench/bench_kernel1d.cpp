@@ -20,42 +20,10 @@ using Clock = std::chrono::steady_clock;
 
 namespace {
 
-// The climate of hour h: a yearly and a daily wave, rain every fourth day.
-Climate climate(int h)
-{
-    const double day = h / 24.0;
-    Climate c;
-    c.tew = 8.0 + 10.0 * std::sin(2.0 * M_PI * (day - 100.0) / 365.0) +
-            4.0 * std::sin(2.0 * M_PI * h / 24.0);
-    c.fiw = 0.8 + 0.1 * std::sin(2.0 * M_PI * h / 24.0 + 1.0);
-    c.tee = 20.0;
-    c.fie = 0.5;
-    c.rainw = (h % 96) < 6 ? 1.0 : 0.0;
-    return c;
-}
-
 std::vector<Layer> layers(int elements)
 {
-    Layer brick;
-    brick.thickness = 0.24;
-    brick.elements = elements * 3 / 4;
-    brick.lambda = 0.9;
-    brick.rho = 1800.0;
-    brick.cap = 850.0;
-    brick.mu = 10.0;
-    brick.sorfi = {0.5, 0.8, 0.95, 1.0};
-    brick.sorw = {5.0, 12.0, 40.0, 150.0};
-    brick.liquid = 2.0e-8;
-    Layer ins;
-    ins.thickness = 0.1;
-    ins.elements = elements - brick.elements;
-    ins.lambda = 0.04;
-    ins.rho = 30.0;
-    ins.cap = 1400.0;
-    ins.mu = 2.0;
-    ins.sorfi = {0.5, 1.0};
-    ins.sorw = {0.5, 2.0};
-    return {brick, ins};
+    const int bricks = elements * 3 / 4;
+    return {brickLayer(0.24, bricks), insulationLayer(0.1, elements - bricks)};
 }
 
 double run1d(int elements, int threads, int hours)
@@ -75,7 +43,7 @@ double run1d(int elements, int threads, int hours)
     std::vector<double> te(wall.ni(), 15.0), fi(wall.ni(), 0.6), w(wall.ni(), 0.0);
     const auto t0 = Clock::now();
     for (int h = 0; h < hours; ++h)
-        if (wall.step(climate(h), 3600.0, te, fi, w) != 0) {
+        if (wall.step(syntheticYear(h), 3600.0, te, fi, w) != 0) {
             std::fprintf(stderr, "step %d failed\n", h);
             std::exit(1);
         }
@@ -118,7 +86,7 @@ double run2d(int cells, int hours)
     ravotest::writeParamFile(dir + "/input.dat", m);
     std::vector<ravotest::ClimateRecord> w, e;
     for (int h = 0; h < hours; ++h) {
-        const Climate c = climate(h);
+        const Climate c = syntheticYear(h);
         ravotest::ClimateRecord r;
         r.te = static_cast<float>(c.tew);
         r.fi = static_cast<float>(c.fiw);

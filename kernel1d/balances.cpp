@@ -18,13 +18,6 @@ namespace ravo1d {
 
 namespace {
 
-// The material of node j; the surface nodes take that of their neighbour.
-const material &nodemat(const data_t &d, int j)
-{
-    const int k = j == 1 ? d.ks(2) : j == d.ni ? d.ks(d.nim) : d.ks(j);
-    return d.mat(k);
-}
-
 double facefd(const data_t &d, int f) { return d.dxer(f) * d.fd(f); }
 double facefk(const data_t &d, int f) { return d.dxer(f) * d.fk(f); }
 

@@ -6,6 +6,7 @@
 #include "libravo1dkernel.h"
 #include "numerics.h"
 #include "sources.h"
+#include "timestep.h"
 
 #include <cmath>
 
@@ -14,12 +15,6 @@ using namespace ravo1d;
 namespace {
 
 constexpr double kSigma = 5.67e-8;
-
-const material &nodemat(const data_t &d, int j)
-{
-    const int k = j == 1 ? d.ks(2) : j == d.ni ? d.ks(d.nim) : d.ks(j);
-    return d.mat(k);
-}
 
 // An instance with a grid, or the status that refuses the query.
 int gridcheck(const data_t *d)

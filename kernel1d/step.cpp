@@ -20,12 +20,6 @@ double nanmax(double a, double b) { return (a < b || std::isnan(b)) ? b : a; }
 
 double rec(double p) { return std::fabs(p) < 1.0e-25 ? std::copysign(1.0e9, p) : 1.0 / p; }
 
-const material &nodemat(const data_t &d, int j)
-{
-    const int k = j == 1 ? d.ks(2) : j == d.ni ? d.ks(d.nim) : d.ks(j);
-    return d.mat(k);
-}
-
 void solvesystem(data_t &d, View1<double> x)
 {
     if (d.pvt)

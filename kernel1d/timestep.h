@@ -38,6 +38,13 @@ struct passdata {
     double reste = 0.0, resfi = 0.0, sumte = 1.0, sumfi = 1.0;
 };
 
+// The material of node j; the surface nodes take that of their neighbour.
+inline const material &nodemat(const data_t &d, int j)
+{
+    const int k = j == 1 ? d.ks(2) : j == d.ni ? d.ks(d.nim) : d.ks(j);
+    return d.mat(k);
+}
+
 // The balances of one iteration; every thread of the region calls them.
 void prote(data_t &d, passdata &p, View1<double> te, View1<double> fi, View1<double> w);
 void preploop(data_t &d, passdata &p, View1<double> te, View1<double> fi, View1<double> w);

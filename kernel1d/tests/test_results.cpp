@@ -20,34 +20,9 @@ public:
 };
 const auto *const kOneThread = ::testing::AddGlobalTestEnvironment(new OneThread);
 
-Layer brick()
-{
-    Layer l;
-    l.thickness = 0.12;
-    l.elements = 12;
-    l.lambda = 0.9;
-    l.rho = 1800.0;
-    l.cap = 850.0;
-    l.mu = 10.0;
-    l.sorfi = {0.5, 0.8, 0.95, 1.0};
-    l.sorw = {5.0, 12.0, 40.0, 150.0};
-    l.liquid = 2.0e-8;
-    return l;
-}
+Layer brick() { return brickLayer(0.12, 12); }
 
-Layer insulation()
-{
-    Layer l;
-    l.thickness = 0.06;
-    l.elements = 6;
-    l.lambda = 0.04;
-    l.rho = 30.0;
-    l.cap = 1400.0;
-    l.mu = 2.0;
-    l.sorfi = {0.5, 1.0};
-    l.sorw = {0.5, 2.0};
-    return l;
-}
+Layer insulation() { return insulationLayer(0.06, 6); }
 
 double water(const Wall &wall, const std::vector<double> &te, const std::vector<double> &fi)
 {
@@ -82,14 +57,7 @@ TEST(WaterBalance, ClosesEveryStepOverAYearWithRain)
     int wetSteps = 0;
     int unconverged = 0;
     for (int h = 0; h < 8760; ++h) {
-        const double day = h / 24.0;
-        Climate c;
-        c.tew = 8.0 + 10.0 * std::sin(2.0 * M_PI * (day - 100.0) / 365.0) +
-                4.0 * std::sin(2.0 * M_PI * h / 24.0);
-        c.fiw = 0.8 + 0.1 * std::sin(2.0 * M_PI * h / 24.0 + 1.0);
-        c.tee = 20.0;
-        c.fie = 0.5;
-        c.rainw = (h % 97) < 5 ? 2.0 : 0.0;
+        const Climate c = syntheticYear(h);
         int flag = 0;
         ASSERT_EQ(wall.step(c, 3600.0, te, fi, w, &flag), 0) << h;
         ASSERT_EQ(ravoGetFlux(wall.id(), n, te.data(), fi.data(), flute.data(), fluh.data(),

@@ -158,11 +158,8 @@ struct RunResult {
 RunResult runWithThreads(int threads)
 {
     setNumThreads(threads);
-    const Layer brick{.thickness = 0.12, .elements = 120, .lambda = 0.9, .rho = 1800.0,
-                      .cap = 850.0, .mu = 10.0, .sorfi = {0.5, 0.8, 0.95, 1.0},
-                      .sorw = {5.0, 12.0, 40.0, 150.0}, .liquid = 2.0e-8};
-    const Layer ins{.thickness = 0.08, .elements = 79, .lambda = 0.04, .rho = 30.0, .cap = 1400.0,
-                    .mu = 2.0, .sorfi = {0.5, 1.0}, .sorw = {0.5, 2.0}};
+    const Layer brick = brickLayer(0.12, 120);
+    const Layer ins = insulationLayer(0.08, 79);
     Settings s;
     s.calfi = true;
     s.caldw = true;

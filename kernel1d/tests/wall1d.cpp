@@ -1,6 +1,50 @@
 #include "wall1d.h"
 
+#include <cmath>
+
 namespace ravo1dtest {
+
+Layer brickLayer(double thickness, int elements)
+{
+    Layer l;
+    l.thickness = thickness;
+    l.elements = elements;
+    l.lambda = 0.9;
+    l.rho = 1800.0;
+    l.cap = 850.0;
+    l.mu = 10.0;
+    l.sorfi = {0.5, 0.8, 0.95, 1.0};
+    l.sorw = {5.0, 12.0, 40.0, 150.0};
+    l.liquid = 2.0e-8;
+    return l;
+}
+
+Layer insulationLayer(double thickness, int elements)
+{
+    Layer l;
+    l.thickness = thickness;
+    l.elements = elements;
+    l.lambda = 0.04;
+    l.rho = 30.0;
+    l.cap = 1400.0;
+    l.mu = 2.0;
+    l.sorfi = {0.5, 1.0};
+    l.sorw = {0.5, 2.0};
+    return l;
+}
+
+Climate syntheticYear(int h)
+{
+    const double day = h / 24.0;
+    Climate c;
+    c.tew = 8.0 + 10.0 * std::sin(2.0 * M_PI * (day - 100.0) / 365.0) +
+            4.0 * std::sin(2.0 * M_PI * h / 24.0);
+    c.fiw = 0.8 + 0.1 * std::sin(2.0 * M_PI * h / 24.0 + 1.0);
+    c.tee = 20.0;
+    c.fie = 0.5;
+    c.rainw = (h % 97) < 5 ? 2.0 : 0.0;
+    return c;
+}
 
 Wall::Wall(const std::vector<Layer> &layers, const Settings &s)
 {

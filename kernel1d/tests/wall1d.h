@@ -42,6 +42,15 @@ struct Settings {
     bool zetazero = false;       // no vapour stored in the pore air
 };
 
+// A brick layer with liquid transport and an insulation layer.
+Layer brickLayer(double thickness, int elements);
+Layer insulationLayer(double thickness, int elements);
+
+// The w climate of hour h of a synthetic year: a yearly and a daily wave of
+// the temperature and humidity, rain of 2 kg/(m² h) for five hours every
+// 97 hours; the e side at 20 °C and 50 %.
+Climate syntheticYear(int h);
+
 // Builds an instance of the layers; id() is 0 when a set-up entry failed.
 class Wall {
 public:
