@@ -94,6 +94,23 @@ RAVOIMPORT int RAVOCALL ravoSetSourceExt(int id, int isource, int itype, int imo
                                          double xpos, double width, dref value, dref clip);
 RAVOIMPORT int RAVOCALL ravoUpdateSource(int id, int isource, dref value);
 
+RAVOIMPORT int RAVOCALL ravoStep(int id, double dt, int n, dref te, dref fi, dref w, iref it,
+                                 dref resfi, dref reste, iref flag, pcb cb, void *pd);
+
+RAVOIMPORT int RAVOCALL ravoGetFlux(int id, int n, dref te, dref fi, dref flute, dref fluh,
+                                    dref fludif, dref flukap);
+RAVOIMPORT int RAVOCALL ravoGetIntermediate(int id, int n, dref te, dref fi, dref w, dref ps,
+                                            dref dewte, int nmat, dref wcm, dref twc, dref twca);
+RAVOIMPORT int RAVOCALL ravoGetTransport(int id, int n, dref ft, dref fd, dref fk);
+RAVOIMPORT int RAVOCALL ravoGetSurfaceCoeff(int id, dref alfaw, dref betaw, dref alfae,
+                                            dref betae);
+RAVOIMPORT int RAVOCALL ravoGetSourceQuantity(int id, int isource, int n, dref te, dref fi,
+                                              dref hs, dref ms);
+RAVOIMPORT int RAVOCALL ravoCaldw(int id, int imat, double w, dref dw, int suc);
+RAVOIMPORT int RAVOCALL ravoCallam(int id, int imat, double w, double te, dref lam);
+RAVOIMPORT int RAVOCALL ravoCalmu(int id, int imat, double fi, dref mu);
+RAVOIMPORT int RAVOCALL ravoCalent(int id, int imat, double w, dref h);
+
 RAVOIMPORT int RAVOCALL ravoSoriso(int id, int imat, double fi, dref w, dref dwdfi);
 RAVOIMPORT int RAVOCALL ravoSorinv(int id, int imat, double w, dref fi);
 

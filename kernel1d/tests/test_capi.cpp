@@ -286,7 +286,9 @@ TEST(Library, ExportsOnlyItsEntries)
     std::string line;
     while (std::getline(lines, line)) {
         const std::string name = line.substr(line.find_last_of(' ') + 1);
-        names.insert(name.substr(0, name.find('@')));
+        // The Java natives are checked by the Java caller.
+        if (name.rfind("Java_ext_Core1d_", 0) != 0)
+            names.insert(name.substr(0, name.find('@')));
     }
     const std::set<std::string> want{
         "setNumThreads", "getMaxThreads", "b2i", "checkbool", "ravoCreateContext",
@@ -298,7 +300,11 @@ TEST(Library, ExportsOnlyItsEntries)
         "ravosetgrid_", "ravogetgrid_", "ravosetparameter_", "ravosetparameter1_",
         "ravosetparameterext_", "ravosetsurfacecondition_", "ravosetmaterial_",
         "ravosetmaterialfunction_", "ravotransbound_", "ravotransboundext_", "ravosetsource_",
-        "ravosetsourceext_", "ravoupdatesource_", "ravosoriso_", "ravosorinv_"};
+        "ravosetsourceext_", "ravoupdatesource_", "ravoGetSourceQuantity", "ravosoriso_", "ravosorinv_", "ravoStep",
+        "ravostep_", "ravostep2_", "ravoGetFlux", "ravoGetIntermediate", "ravoGetTransport",
+        "ravoGetSurfaceCoeff", "ravoCaldw", "ravoCallam", "ravoCalmu", "ravoCalent",
+        "ravogetflux_", "ravogetintermediate_", "ravogettransport_", "ravogetsolver_",
+        "ravogetsurfacecoeff_", "ravocaldw_", "ravocallam_", "ravocalmu_", "ravocalent_"};
     EXPECT_EQ(names, want);
 }
 

@@ -1,0 +1,157 @@
+// Result queries after steps: the water balance over a year with rain, the
+// fluxes and layer means, the material probes and the refusals.
+#include "resultentries.h"
+#include "wall1d.h"
+
+#include "kernelphysics/moistair.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+using namespace ravo1dtest;
+
+namespace {
+
+class OneThread : public ::testing::Environment {
+public:
+    void SetUp() override { setNumThreads(1); }
+};
+const auto *const kOneThread = ::testing::AddGlobalTestEnvironment(new OneThread);
+
+Layer brick() { return brickLayer(0.12, 12); }
+
+Layer insulation() { return insulationLayer(0.06, 6); }
+
+double water(const Wall &wall, const std::vector<double> &te, const std::vector<double> &fi)
+{
+    const int n = wall.ni();
+    std::vector<double> w(n), ps(n), dew(n), wcm(2);
+    double twc = 0.0, twca = 0.0;
+    std::vector<double> t = te, f = fi;
+    EXPECT_EQ(ravoGetIntermediate(wall.id(), n, t.data(), f.data(), w.data(), ps.data(),
+                                  dew.data(), 2, wcm.data(), &twc, &twca),
+              0);
+    return twca;
+}
+
+// Over a synthetic year of hourly steps with rain on the w side, the change
+// of the water content of every step equals what crosses the two surfaces.
+TEST(WaterBalance, ClosesEveryStepOverAYearWithRain)
+{
+    Settings s;
+    s.calfi = true;
+    s.caldw = true;
+    s.conver = 1.0e-9;
+    s.itmax = 400;
+    s.rainabsorption = 0.7;
+    s.zetazero = true;
+    Wall wall({brick(), insulation()}, s);
+    ASSERT_GT(wall.id(), 0);
+    const int n = wall.ni(), nim = n - 1;
+    std::vector<double> te(n, 10.0), fi(n, 0.6), w(n, 0.0);
+    std::vector<double> flute(nim), fluh(nim), fludif(nim), flukap(nim);
+    double before = water(wall, te, fi);
+    double worst = 0.0;
+    int wetSteps = 0;
+    int unconverged = 0;
+    for (int h = 0; h < 8760; ++h) {
+        const Climate c = syntheticYear(h);
+        int flag = 0;
+        ASSERT_EQ(wall.step(c, 3600.0, te, fi, w, &flag), 0) << h;
+        ASSERT_EQ(ravoGetFlux(wall.id(), n, te.data(), fi.data(), flute.data(), fluh.data(),
+                              fludif.data(), flukap.data()),
+                  0);
+        const double after = water(wall, te, fi);
+        const double in = (fludif[0] + flukap[0] - fludif[nim - 1] - flukap[nim - 1]) * 3600.0;
+        // A step that ends at the iteration limit balances only as far as
+        // it converged; count those apart.
+        if (wall.it < s.itmax)
+            worst = std::max(worst, std::fabs(after - before - in));
+        else
+            ++unconverged;
+        if (flukap[0] > 0.0)
+            ++wetSteps;
+        before = after;
+    }
+    EXPECT_LT(worst, 1.0e-7);
+    EXPECT_GT(wetSteps, 100); // the rain did enter
+    EXPECT_LE(unconverged, 3);
+}
+
+TEST(Results, FluxesMeansAndProbes)
+{
+    Settings s;
+    s.calfi = true;
+    Wall wall({brick(), insulation()}, s);
+    ASSERT_GT(wall.id(), 0);
+    const int n = wall.ni(), nim = n - 1;
+    std::vector<double> te(n, 10.0), fi(n, 0.6), w(n, 0.0);
+    Climate c;
+    c.tew = 0.0;
+    c.tee = 20.0;
+    ASSERT_EQ(wall.step(c, 3600.0, te, fi, w), 0);
+    std::vector<double> flute(nim), fluh(nim), fludif(nim), flukap(nim);
+    ASSERT_EQ(ravoGetFlux(wall.id(), n, te.data(), fi.data(), flute.data(), fluh.data(),
+                          fludif.data(), flukap.data()),
+              0);
+    // Warmer to the e side: heat flows against the face direction.
+    EXPECT_LT(flute[0], 0.0);
+    EXPECT_NEAR(flute[0], c.alfaw * (te[0] - te[1]), 1e-12);
+    // Without radiation the enthalpy flux is the conduction plus the latent heat.
+    EXPECT_NEAR(fluh[3], flute[3] + fludif[3] * (2.5e6 - 2440.0 * te[3]), 1e-9);
+    // fi(1) < fi(2): no liquid leaves through the surface.
+    std::vector<double> dry = fi;
+    dry[0] = 0.1;
+    ASSERT_EQ(ravoGetFlux(wall.id(), n, te.data(), dry.data(), flute.data(), fluh.data(),
+                          fludif.data(), flukap.data()),
+              0);
+    EXPECT_EQ(flukap[0], 0.0);
+
+    // A uniform profile gives its own water content as every layer mean.
+    std::vector<double> uniform(n, 0.8), ww(n), ps(n), dew(n), wcm(2);
+    double twc = 0.0, twca = 0.0;
+    ASSERT_EQ(ravoGetIntermediate(wall.id(), n, te.data(), uniform.data(), ww.data(), ps.data(),
+                                  dew.data(), 2, wcm.data(), &twc, &twca),
+              0);
+    EXPECT_NEAR(wcm[0], 12.0, 1e-12);
+    EXPECT_NEAR(wcm[1], 0.5 + 0.3 * 1.5 / 0.5, 1e-12);
+    EXPECT_EQ(ww[0], 0.0);
+    EXPECT_NEAR(twca, 12.0 * (0.12 - 0.005) + wcm[1] * (0.06 - 0.005), 1e-12);
+    EXPECT_NEAR(twca - twc, 12.0 * 0.005 + wcm[1] * 0.005, 1e-12);
+    EXPECT_LT(dew[1], te[1]);
+    EXPECT_EQ(ravoGetIntermediate(wall.id(), n, te.data(), uniform.data(), ww.data(), ps.data(),
+                                  dew.data(), 3, wcm.data(), &twc, &twca),
+              -6);
+
+    double lam = 0.0, mu = 0.0, dw = 0.0, h = 0.0;
+    EXPECT_EQ(ravoCallam(wall.id(), 2, 0.0, 10.0, &lam), 0);
+    EXPECT_NEAR(lam, 0.04, 1e-15);
+    EXPECT_EQ(ravoCalmu(wall.id(), 1, 0.5, &mu), 0);
+    EXPECT_NEAR(mu, 10.0, 1e-12);
+    EXPECT_EQ(ravoCaldw(wall.id(), 1, 20.0, &dw, 1), 0);
+    EXPECT_NEAR(dw, 2.0e-8, 1e-20);
+    EXPECT_EQ(ravoCalent(wall.id(), 1, 0.0, &h), -3); // no enthalpy table
+    EXPECT_EQ(ravoCallam(wall.id(), 3, 0.0, 10.0, &lam), -2);
+    EXPECT_EQ(ravoCallam(wall.id() + 1, 1, 0.0, 10.0, &lam), -1);
+
+    double aw = 0.0, bw = 0.0, ae = 0.0, be = 0.0;
+    EXPECT_EQ(ravoGetSurfaceCoeff(wall.id(), &aw, &bw, &ae, &be), 0);
+    EXPECT_EQ(aw, c.alfaw);
+    EXPECT_EQ(ae, c.alfae);
+    EXPECT_NEAR(bw * 0.01, kernelphysics::del(c.tew, c.press), 1e-20);
+
+    std::vector<double> ft(n), fd(n), fk(n);
+    EXPECT_EQ(ravoGetTransport(wall.id(), n, ft.data(), fd.data(), fk.data()), 0);
+    EXPECT_NEAR(ft[0] * 2.0 / 0.01, c.alfaw, 1e-9);
+    EXPECT_EQ(ravoGetTransport(wall.id(), n + 1, ft.data(), fd.data(), fk.data()), -6);
+    int m = n;
+    std::vector<double> a1(n), a2(n), a3(n), a4(n);
+    EXPECT_EQ(ravogetsolver_(&m, &m, a1.data(), a2.data(), a3.data(), a4.data()), -1);
+    int id = wall.id();
+    EXPECT_EQ(ravogetsolver_(&id, &m, a1.data(), a2.data(), a3.data(), a4.data()), 0);
+    EXPECT_EQ(a2[0], 1.0); // the boundary row of the last solve
+}
+
+} // namespace
