@@ -1,6 +1,7 @@
 // Calls the natives of the climate library in a real JVM and checks what they
 // give back. Arguments: the library, the test data folder, a scratch folder.
 import static ravo.ext.libRavoClimate.*;
+import static ravo.test.JniChecks.*;
 
 import java.nio.ByteBuffer;
 import java.nio.ByteOrder;
@@ -9,41 +10,12 @@ import java.nio.IntBuffer;
 import java.nio.charset.StandardCharsets;
 
 public class ClimateJniTest {
-    private static int passed;
-    private static int failed;
-
-    private interface Body {
-        void run();
-    }
-
-    private static void check(String what, boolean ok) {
-        if (ok) {
-            ++passed;
-        } else {
-            ++failed;
-            System.out.println("FAILED: " + what);
-        }
-    }
-
     private static void eq(String what, double actual, double expected) {
         check(what + " (got " + actual + ", expected " + expected + ")", actual == expected);
     }
 
-    private static void throwsIt(String what, Class<?> type, Body body) {
-        try {
-            body.run();
-            check(what + ": no exception", false);
-        } catch (Throwable t) {
-            check(what + ": " + t, type.isInstance(t));
-        }
-    }
-
     private static DoubleBuffer doubles(int n) {
         return ByteBuffer.allocateDirect(8 * n).order(ByteOrder.nativeOrder()).asDoubleBuffer();
-    }
-
-    private static IntBuffer ints(int n) {
-        return ByteBuffer.allocateDirect(4 * n).order(ByteOrder.nativeOrder()).asIntBuffer();
     }
 
     public static void main(String[] args) {
@@ -242,7 +214,6 @@ public class ClimateJniTest {
         eq("finalize all", finalizeClimate(), 0);
         check("gone", "ID NOT VALID".equals(getFileName(climate)));
 
-        System.out.println(passed + " passed, " + failed + " failed");
-        System.exit(failed == 0 ? 0 : 1);
+        finish();
     }
 }

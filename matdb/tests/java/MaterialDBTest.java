@@ -1,6 +1,8 @@
 // Calls every native of the material database library in a real JVM and
 // checks what comes back.  Arguments: the library, the shipped database, a
 // scratch folder.  The user's folders and the key come from the environment.
+import static ravo.test.JniChecks.*;
+
 import java.lang.ref.WeakReference;
 import java.nio.ByteBuffer;
 import java.nio.ByteOrder;
@@ -13,39 +15,11 @@ import java.util.List;
 import ravo.ext.MaterialDB;
 
 public class MaterialDBTest {
-    private static int passed;
-    private static int failed;
     private static final String USER = "USERDB";
-
-    private interface Body {
-        void run();
-    }
-
-    private static void check(String what, boolean ok) {
-        if (ok) {
-            ++passed;
-        } else {
-            ++failed;
-            System.out.println("FAILED: " + what);
-        }
-    }
 
     private static void eq(String what, Object actual, Object expected) {
         check(what + " (got " + actual + ", expected " + expected + ")",
               actual == null ? expected == null : actual.equals(expected));
-    }
-
-    private static void throwsIt(String what, Class<?> type, Body body) {
-        try {
-            body.run();
-            check(what + ": no exception", false);
-        } catch (Throwable t) {
-            check(what + ": " + t, type.isInstance(t));
-        }
-    }
-
-    private static IntBuffer ints(int n) {
-        return ByteBuffer.allocateDirect(4 * n).order(ByteOrder.nativeOrder()).asIntBuffer();
     }
 
     private static DoubleBuffer doubles(double... values) {
@@ -458,7 +432,6 @@ public class MaterialDBTest {
         eq("close", db.mdbClose(h), 0);
         eq("close again", db.mdbClose(h), -1);
         eq("close second", db.mdbClose(h2), 0);
-        System.out.println(passed + " passed, " + failed + " failed");
-        System.exit(failed == 0 ? 0 : 1);
+        finish();
     }
 }
