@@ -1,10 +1,13 @@
 #include "PSFile.h"
 
 #include "Exceptions.h"
+#include "TPSParser.h"
 #include "psparser.h"
 
 #include <QFileDevice>
 #include <QIODevice>
+
+#include <vector>
 
 namespace ravo {
 
@@ -53,6 +56,42 @@ void WritePSHeader(QIODevice &stream)
     for (const char *line : kHeaderLines)
         header += QByteArray(line) + "\r\n";
     writeAll(stream, header);
+}
+
+QByteArray OwnPSProlog()
+{
+    QByteArray prolog;
+    for (const char *line : kHeaderLines)
+        if (line[0] != '%')
+            prolog += QByteArray(line) + "\r\n";
+    return prolog;
+}
+
+qsizetype OwnPSPrologLength(const QByteArray &text)
+{
+    const auto nextWord = [](TByteStream &stream) {
+        QByteArray token;
+        while (token.isEmpty() && !stream.AtEnd())
+            token = TPSParser::ReadToken(stream);
+        return token;
+    };
+    static const std::vector<QByteArray> prologWords = [&nextWord] {
+        std::vector<QByteArray> words;
+        TByteStream stream(OwnPSProlog());
+        for (QByteArray word = nextWord(stream); !word.isEmpty(); word = nextWord(stream))
+            words.push_back(word);
+        return words;
+    }();
+    TByteStream stream(text);
+    for (const QByteArray &word : prologWords)
+        if (nextWord(stream) != word)
+            return 0;
+    qsizetype end = stream.Position();
+    // The last word took the first byte of its line end; CR LF ends a line
+    // as one.
+    if (end > 0 && end < text.size() && text[end - 1] == '\r' && text[end] == '\n')
+        ++end;
+    return end;
 }
 
 void WritePSTrailer(QIODevice &stream) { writeAll(stream, QByteArrayLiteral("showpage\r\n")); }

@@ -24,6 +24,16 @@ void WritePSHeader(QIODevice &stream);
 // "showpage" and CR LF.
 void WritePSTrailer(QIODevice &stream);
 
+// The prolog of the header as ReadPSFile gives it back: the header's lines
+// that are no comments, each ended by CR LF.
+QByteArray OwnPSProlog();
+
+// How many bytes at the start of the text our own prolog takes: the blanks,
+// line ends and comments before it, its words as the interpreter reads them
+// (so either kind of line end matches) and the line end after it.  0 when
+// the text does not begin with the whole prolog.
+qsizetype OwnPSPrologLength(const QByteArray &text);
+
 // Copies the source to the target without comment lines (with the line ends
 // after them) and without words that contain "showpage"; returns the text
 // after Key in the first comment line that holds it, blanks and control

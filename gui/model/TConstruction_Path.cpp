@@ -610,7 +610,10 @@ TGrid2D *TConstruction_Path::UpdateGrid()
                 widths.push_back(hundredths / 100);
         }
         const int layers = 2 * static_cast<int>(widths.size());
-        if (grid->GetLayerCount() != layers) {
+        // Compared with all the grid's half-layers, not those in use: a
+        // preset grid that dropped an empty half-layer uses fewer, and
+        // setting the count again would undo the drop.
+        if (grid->NLayer != layers) {
             Polygons.InvalidateBounds();
             grid->SetLayerCount(layers);
         }

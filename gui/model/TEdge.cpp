@@ -138,6 +138,17 @@ int TEdgeList::IndexOfEdge(const TEdge *edge) const
     return -1;
 }
 
+void TEdgeList::Delete(int index)
+{
+    if (index < 0 || index >= Count())
+        return;
+    const auto at = Items_.begin() + index;
+    TEdge *edge = *at;
+    Items_.erase(at);
+    if (OwnsEdges_)
+        delete edge;
+}
+
 void TEdgeList::FreeAll()
 {
     if (OwnsEdges_)

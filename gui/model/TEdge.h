@@ -99,6 +99,10 @@ public:
     void FreeAll();
     // Empties the list without freeing anything.
     void Clear() { Items_.clear(); }
+    // Takes the edge at the index out of the list (the later ones move up)
+    // and frees it when the list owns it; an index outside the list changes
+    // nothing.
+    void Delete(int index);
     bool OwnsEdges() const { return OwnsEdges_; }
 
     void DrawAll(VCanvas &canvas, int penWidth = 0) const;

@@ -3,6 +3,7 @@
 #include "GlobalTexts.h"
 #include "NumberFormat.h"
 #include "NumberText.h"
+#include "PSFile.h"
 #include "psparser.h"
 
 #include <QIODevice>
@@ -69,9 +70,16 @@ void TPSParser::Execute(QIODevice &stream) { Execute(stream.readAll()); }
 
 void TPSParser::Execute(const QByteArray &text)
 {
-    TByteStream stream(text);
-    if (depth_ == 0)
-        words_ = 0;
+    if (depth_ > 0) {
+        TByteStream stream(text);
+        run(stream);
+        return;
+    }
+    words_ = 0;
+    // A text saved as a PostScript file begins with the prolog that sets up
+    // the printed page.  It is no construction: its "name" would replace
+    // the command that names the polygons, so it is passed over.
+    TByteStream stream(text.mid(OwnPSPrologLength(text)));
     run(stream);
 }
 

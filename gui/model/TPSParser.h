@@ -55,7 +55,8 @@ public:
     // Words (tokens, definitions' included) one run may execute.
     std::int64_t MaxWords = kDefaultMaxWords;
 
-    // Executes the rest of the stream or the text.
+    // Executes the rest of the stream or the text; a text that begins with
+    // the prolog of our own PostScript files runs without it.
     void Execute(QIODevice &stream);
     void Execute(const QByteArray &text);
 

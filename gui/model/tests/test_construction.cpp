@@ -2,6 +2,7 @@
 // polygons and edges of the path with the reuse of their materials and
 // surfaces across runs, grid layers, sources, and the construction saved
 // into a project file with its material files.
+#include "FakeGridGenerator.h"
 #include "MessageDialogs.h"
 #include "MessageOf.h"
 #include "ModelTestEnv.h"
@@ -16,6 +17,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QScopeGuard>
 
 using namespace ravo;
 
@@ -344,6 +346,65 @@ TEST_F(Construction, LayersOfCoordinatesCloserThanAHundredthMerge)
     path().UpdateGrid();
     EXPECT_EQ(path().Grid->XGrid->NLayer, 2);
     EXPECT_EQ(path().Grid->XGrid->LayerWidths(), (std::vector<double>{100}));
+}
+
+TEST_F(Construction, APresetGridKeepsItsDroppedHalfLayerWhileTheGeometryStays)
+{
+    // The generator leaves the first half of the second x layer empty.
+    auto generator = std::make_shared<TFakeGenerator>();
+    generator->Alter = [](std::vector<double> &halfWidths, std::vector<int> &counts) {
+        if (counts.size() < 4)
+            return;
+        counts[3] += counts[2];
+        counts[2] = 0;
+        halfWidths[3] += halfWidths[2];
+        halfWidths[2] = 0;
+    };
+    SetGridGenerator(generator);
+    const auto restore = qScopeGuard([] { SetGridGenerator(nullptr); });
+    const QString twoLayers = script({"100 mm 200 mm 0 mm 0 mm (a) r stroke", "50 mm 200 mm 100 mm 0 mm (b) r stroke"});
+    ASSERT_EQ(run(twoLayers), QString());
+    TGrid1D &x = *path().Grid->XGrid;
+    x.SetMode(gm::Fine);
+    x.SetMaxElements(20);
+    path().Grid->YGrid->SetMode(gm::Manual);
+
+    const auto state = [&x] {
+        QStringList s{QString::number(x.GetLayerCount()), QString::number(x.IsComplete())};
+        for (int i = 0; i < x.GetLayerCount(); ++i)
+            s << x.GetLayerName(i) << QString::number(x.GetElements(i)) << QString::number(x.GetWidth(i));
+        for (int i = 0; i <= x.GetTotalElements(); ++i)
+            s << QString::number(x.GetNode(i));
+        return s;
+    };
+    path().UpdateGrid();
+    const QStringList dropped = state();
+    ASSERT_EQ(dropped.mid(0, 2), (QStringList{"3", "0"}));
+    EXPECT_EQ(x.GetLayerName(2), QString(" X-2"));
+    // Switching pages updates the grid again, and again after a rerun of
+    // the same script.
+    path().UpdateGrid();
+    EXPECT_EQ(state(), dropped);
+    ASSERT_EQ(run(twoLayers), QString());
+    path().UpdateGrid();
+    EXPECT_EQ(state(), dropped);
+    // A generator out of reach leaves the half-layers as they were.
+    generator->Result = -1;
+    path().UpdateGrid();
+    EXPECT_EQ(x.GetLayerCount(), 3);
+    EXPECT_EQ(x.GetLayerName(2), QString(" X-2"));
+    EXPECT_EQ(x.GetElements(2), dropped[9].toInt());
+    generator->Result = 0;
+
+    // New geometry sets the layers anew.
+    generator->Alter = {};
+    ASSERT_EQ(run(script({"100 mm 200 mm 0 mm 0 mm (a) r stroke", "50 mm 200 mm 100 mm 0 mm (b) r stroke",
+                          "30 mm 200 mm 150 mm 0 mm (c) r stroke"})),
+              QString());
+    path().UpdateGrid();
+    EXPECT_EQ(x.GetLayerCount(), 6);
+    EXPECT_TRUE(x.IsComplete());
+    EXPECT_EQ(x.LayerWidths(), (std::vector<double>{100, 50, 30}));
 }
 
 TEST_F(Construction, SourcesSnapToTheGridAndMoveWithTheirPolygon)

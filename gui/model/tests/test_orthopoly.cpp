@@ -11,6 +11,9 @@
 
 #include <QBuffer>
 
+#include <memory>
+#include <vector>
+
 using namespace ravo;
 
 namespace {
@@ -128,6 +131,44 @@ TEST_F(OrthoPolygons, EdgesAreFoundByEndsInEitherOrderThenByName)
     part.SetLine(TFLine{{}, FPoint(20, 0), FPoint(60, 0)});
     EXPECT_TRUE(whole.Contains(part));
     EXPECT_FALSE(part.Contains(whole));
+}
+
+TEST_F(OrthoPolygons, DeletingAnEdgeClosesTheGapAndFreesOnlyAnOwnedEdge)
+{
+    // Notes its own end.
+    struct TNotingEdge : TEdge {
+        explicit TNotingEdge(bool &freed) : Freed(freed) {}
+        ~TNotingEdge() override { Freed = true; }
+        bool &Freed;
+    };
+    for (const bool owns : {true, false}) {
+        SCOPED_TRACE(owns ? "owning list" : "referring list");
+        bool freed = false;
+        TEdgeList list(owns);
+        // What a referring list leaves to its owner.
+        std::vector<std::unique_ptr<TEdge>> owned;
+        const auto add = [&](TEdge *e) {
+            list.Add(e);
+            if (!owns)
+                owned.emplace_back(e);
+            return e;
+        };
+        TEdge *first = add(edge("a", FPoint(0, 0), FPoint(100, 0)));
+        auto *gone = new TNotingEdge(freed);
+        gone->SetLine(TFLine{QStringLiteral("b"), FPoint(0, 0), FPoint(0, 50)});
+        add(gone);
+        TEdge *last = add(edge("c", FPoint(0, 50), FPoint(100, 50)));
+
+        list.Delete(-1);
+        list.Delete(3);
+        EXPECT_EQ(list.Count(), 3);
+        list.Delete(1);
+        ASSERT_EQ(list.Count(), 2);
+        EXPECT_EQ(list.Edge(0), first);
+        EXPECT_EQ(list.Edge(1), last);
+        EXPECT_EQ(list.IndexOf(TFLine{QStringLiteral("b"), FPoint(7, 7), FPoint(9, 9)}), -1);
+        EXPECT_EQ(freed, owns);
+    }
 }
 
 TEST_F(OrthoPolygons, EdgesTakeTheirSurfaceAndItsName)

@@ -2,6 +2,7 @@
 // PostScript frame written and read back.
 #include "Exceptions.h"
 #include "GlobalTexts.h"
+#include "MessageOf.h"
 #include "PSFile.h"
 #include "RecordingPath.h"
 #include "TCanvasPath.h"
@@ -227,6 +228,62 @@ TEST(PostScriptFile, WrittenFrameReadsBackAsPrologAndText)
                                "/mm{1 mul}def%Macro\r\n"
                                "  100 mm 50 mm 20 mm 10 mm (wall) r stroke\r\n"
                                "\tx%y z\r\n"));
+}
+
+TEST(PostScriptFile, OwnPrologIsFoundAtTheStartOfATextOnly)
+{
+    QByteArray header;
+    QBuffer buffer(&header);
+    buffer.open(QIODevice::WriteOnly);
+    WritePSHeader(buffer);
+    QString creator;
+    const QByteArray prolog = OwnPSProlog();
+    EXPECT_EQ(readBack(header, "Creator", creator), prolog);
+
+    QByteArray lf = prolog;
+    lf.replace("\r\n", "\n");
+    QByteArray lastLineMissing = prolog;
+    lastLineMissing.truncate(prolog.lastIndexOf("/Arial"));
+    struct PrologCase {
+        QByteArray text;
+        qsizetype length;
+    };
+    const std::vector<PrologCase> cases = {
+        {prolog + "1 mm", prolog.size()},
+        {prolog, prolog.size()},
+        {lf + "\nx", lf.size()},
+        {"\r\n%%EndComments\r\n  " + prolog + "x", 19 + prolog.size()},
+        {prolog.chopped(2) + "x\r\n", 0},
+        {lastLineMissing + "x", 0},
+        {"x " + prolog, 0},
+        {"", 0},
+    };
+    for (const PrologCase &c : cases)
+        EXPECT_EQ(OwnPSPrologLength(c.text), c.length) << c.text.toStdString();
+}
+
+TEST(PostScriptFile, SavedTextRunsThroughTheInterpreterWithoutItsProlog)
+{
+    QByteArray file;
+    QBuffer buffer(&file);
+    buffer.open(QIODevice::WriteOnly);
+    WritePSHeader(buffer);
+    buffer.write("/r{newpath name moveto dup 0 exch rlineto exch 0 rlineto 0 exch neg rlineto closepath}def\r\n"
+                 "100 50 20 10 (wall) r stroke\r\n");
+    WritePSTrailer(buffer);
+    QString creator;
+    const QByteArray text = readBack(file, "Creator", creator);
+
+    ravotest::TRecordingPath path;
+    ravotest::TRecordingLexer lexer(&path);
+    TPSParser parser(&lexer, 0);
+    ASSERT_EQ(MessageOf([&] { parser.Execute(text); }), QStringLiteral("<no exception>"));
+    EXPECT_EQ(path.Events, (QStringList{"NewPath", "Name wall", "AddPoint (20,10)", "AddPoint (20,60)",
+                                        "AddPoint (120,60)", "AddPoint (120,10)", "ClosePath", "Stroke"}));
+    // The page's scale does not count as the precision of the text.
+    EXPECT_EQ(parser.Decimals, 0);
+    // Elsewhere the prolog is no construction.
+    EXPECT_EQ(MessageOf([&] { parser.Execute("1 " + text); }), QStringLiteral("Command \"matrix\" is not defined."));
 }
 
 TEST(PostScriptFile, EndsOfSourceAreReadCompletely)

@@ -1,6 +1,6 @@
 // psrun end to end: the project header and the editor's default text draw a
 // rectangle; the export is PostScript that Ghostscript runs, and reading it
-// back gives the text; errors end the run with their message.
+// back gives the text that runs again; errors end the run with their message.
 #include "PSFile.h"
 
 #include "runprocess.h"
@@ -99,6 +99,12 @@ TEST_F(PsRun, ExportIsPostScriptThatGhostscriptRunsAndThatReadsBack)
                               "/name {3 copy pop moveto 5 5 rmoveto show} def\r\n"
                               "/Arial findfont 12 2.83465 div scalefont setfont\r\n";
     EXPECT_EQ(back, prolog + kDefaultText + QByteArray::fromStdString(line) + "\r\n");
+
+    // The text read back runs as the text that was saved.
+    const ravotest::ProcessResult saved = psrun({text});
+    const ravotest::ProcessResult reloaded = psrun({file("back.txt", back.toStdString())});
+    EXPECT_EQ(reloaded.exitCode, 0) << reloaded.out << reloaded.err;
+    EXPECT_EQ(reloaded.out, saved.out);
 }
 
 TEST_F(PsRun, ErrorsEndTheRunOrGoOnWithTheHook)
