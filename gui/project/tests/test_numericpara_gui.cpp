@@ -12,6 +12,7 @@
 #include "TScanFile.h"
 #include "TSelectEditFileEdit.h"
 #include "TfrmNumericPara.h"
+#include "TfrmScanFile.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -19,6 +20,11 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QGroupBox>
+#include <QHeaderView>
+#include <QPushButton>
+#include <QTableView>
+#include <QTimer>
+#include <QWindow>
 #include <QLabel>
 #include <QSpinBox>
 #include <QTabWidget>
@@ -377,4 +383,41 @@ TEST_F(NumericPage, EditingAFileWithoutANameStartsAnEmptyOneInTheCache)
     f.SelectEditFileEdit1->clear();
     QTest::keyClicks(f.SelectEditFileEdit1, QStringLiteral("../x"));
     EXPECT_EQ(f.SelectEditFileEdit1->text(), "");
+}
+
+TEST_F(NumericPage, TheColumnDialogAsksForTheColumnOfAPickedFile)
+{
+    TfrmNumericPara &f = *Page.F;
+    const QString file = Page.Env.Root + QStringLiteral("/meteo.DAT");
+    put(file, "1 10 100\n2 20 200\n");
+    // The column dialog as the user meets it: the title of column 3, then OK.
+    QTimer answer;
+    int seen = 0, ticks = 0;
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+        auto *dialog = qobject_cast<TfrmScanFile *>(QApplication::activeModalWidget());
+        if (!dialog || seen)
+            return;
+        if (++ticks > 500) {  // ten seconds: give up rather than hang
+            dialog->reject();
+            return;
+        }
+        if (dialog->width() < 600)
+            dialog->resize(640, 400);
+        QHeaderView *header = dialog->DrawGrid1->horizontalHeader();
+        const int x = header->sectionViewportPosition(2) + header->sectionSize(2) / 2;
+        if (!dialog->isVisible() || header->count() < 3 || header->sectionSize(2) <= 0
+            || header->viewport()->width() <= x)
+            return;  // not laid out yet: the next tick
+        ++seen;
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, QPoint(x, header->height() / 2));
+        dialog->btnOK->click();
+    });
+    answer.start(20);
+    // A name in the chooser and Enter: the file is taken as if picked.
+    f.SelectEditFileEdit1->setText(file);
+    QTest::keyRelease(f.SelectEditFileEdit1, Qt::Key_Return);
+    answer.stop();
+    EXPECT_EQ(seen, 1);
+    EXPECT_EQ(f.SelectEditFileEdit1->text(), "meteo_col3.txt");
+    EXPECT_EQ(get(Page.Env.Cache + QStringLiteral("meteo_col3.txt")), "100\n200\n");
 }
