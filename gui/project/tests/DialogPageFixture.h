@@ -6,11 +6,11 @@
 #include "IModuleFactory.h"
 #include "MessageDialogs.h"
 #include "ModelTestEnv.h"
+#include "ProjectFilesEnv.h"
 #include "TRavoDialog.h"
 
 #include <QApplication>
 #include <QDir>
-#include <QFile>
 
 #include <gtest/gtest.h>
 
@@ -25,18 +25,8 @@ inline QApplication &WidgetApplication()
     return *app;
 }
 
-inline void put(const QString &path, const QByteArray &bytes)
-{
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly)) << path.toStdString();
-    f.write(bytes);
-}
-
-inline QByteArray get(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
+using pftest::get;
+using pftest::put;
 
 // Questions are answered with Answer and recorded.
 struct TAnswers {
