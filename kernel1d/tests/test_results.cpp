@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -152,6 +153,87 @@ TEST(Results, FluxesMeansAndProbes)
     int id = wall.id();
     EXPECT_EQ(ravogetsolver_(&id, &m, a1.data(), a2.data(), a3.data(), a4.data()), 0);
     EXPECT_EQ(a2[0], 1.0); // the boundary row of the last solve
+}
+
+// A heat source (limit 15 °C) and a moisture source (limit 0.9) over the
+// nodes 4 and 5 (x 0.025 .. 0.045 on a 0.01 m grid: sdx 0.02), each of 20
+// W/m² and 1e-6 kg/(m² s) of construction surface: 10 W/m² and 5e-7
+// kg/(m² s) per node.
+TEST(Results, SourceQueries)
+{
+    Settings s;
+    s.calfi = true;
+    Wall wall({brick(), insulation()}, s);
+    ASSERT_GT(wall.id(), 0);
+    const int id = wall.id(), n = wall.ni();
+    double value[3] = {0.0, 0.0, 0.0};
+    double heatclip[2] = {-270.0, 15.0}, wetclip[2] = {0.0, 0.9};
+    ASSERT_EQ(ravoSetSourceExt(id, 1, 0, 0, 0, 0.025, 0.02, value, heatclip), 0);
+    ASSERT_EQ(ravoSetSourceExt(id, 2, 1, 0, 0, 0.025, 0.02, value, wetclip), 0);
+    value[0] = 20.0;
+    ASSERT_EQ(ravoUpdateSource(id, 1, value), 0);
+    value[0] = 1.0e-6;
+    ASSERT_EQ(ravoUpdateSource(id, 2, value), 0);
+
+    // Node 4 (index 3) below both limits, node 5 (index 4) beyond them.
+    std::vector<double> te(n, 10.0), fi(n, 0.5);
+    te[4] = 20.0;
+    fi[4] = 0.95;
+    double hs = -1.0, ms = -1.0;
+    ASSERT_EQ(ravoGetSourceValue(id, 1, n, te.data(), fi.data(), &hs, &ms), 0);
+    EXPECT_NEAR(hs, 20.0, 1e-12);
+    EXPECT_EQ(ms, 0.0);
+    ASSERT_EQ(ravoGetSourceQuantity(id, 1, n, te.data(), fi.data(), &hs, &ms), 0);
+    EXPECT_NEAR(hs, 10.0, 1e-12);
+    EXPECT_EQ(ms, 0.0);
+    ASSERT_EQ(ravoGetSourceValue(id, 2, n, te.data(), fi.data(), &hs, &ms), 0);
+    EXPECT_EQ(hs, 0.0);
+    EXPECT_NEAR(ms, 1.0e-6, 1e-18);
+    ASSERT_EQ(ravoGetSourceQuantity(id, 2, n, te.data(), fi.data(), &hs, &ms), 0);
+    EXPECT_NEAR(ms, 5.0e-7, 1e-18);
+
+    // Refusals, with the outputs untouched.
+    hs = ms = -1.0;
+    EXPECT_EQ(ravoGetSourceQuantity(id, 0, n, te.data(), fi.data(), &hs, &ms), -9);
+    EXPECT_EQ(ravoGetSourceValue(id, 3, n, te.data(), fi.data(), &hs, &ms), -9);
+    EXPECT_EQ(ravoGetSourceQuantity(id, 1, n - 1, te.data(), fi.data(), &hs, &ms), -6);
+    EXPECT_EQ(ravoGetSourceQuantity(id + 1, 1, n, te.data(), fi.data(), &hs, &ms), -1);
+    EXPECT_EQ(hs, -1.0);
+    EXPECT_EQ(ms, -1.0);
+
+    // After a step the moisture that the balances of the covered nodes took
+    // is what the source delivered at the new profile; the heat is as
+    // delivered at that profile; other nodes get nothing.
+    std::vector<double> ws(n, 0.0);
+    te.assign(n, 10.0);
+    fi.assign(n, 0.5);
+    Climate c;
+    c.tew = c.tee = 10.0;
+    c.fiw = c.fie = 0.5;
+    ASSERT_EQ(wall.step(c, 3600.0, te, fi, ws), 0);
+    std::vector<double> hn(n, -1.0), mn(n, -1.0);
+    EXPECT_EQ(ravoGetSourceQuantityExt(id, n - 1, te.data(), fi.data(), hn.data(), mn.data()), -6);
+    EXPECT_EQ(hn[0], -1.0);
+    ASSERT_EQ(ravoGetSourceQuantityExt(id, n, te.data(), fi.data(), hn.data(), mn.data()), 0);
+    ASSERT_EQ(ravoGetSourceQuantity(id, 1, n, te.data(), fi.data(), &hs, &ms), 0);
+    EXPECT_NEAR(hn[3] + hn[4], hs, 1e-12);
+    EXPECT_GT(hs, 0.0);
+    ASSERT_EQ(ravoGetSourceQuantity(id, 2, n, te.data(), fi.data(), &hs, &ms), 0);
+    EXPECT_NEAR(ms, 1.0e-6, 1e-15); // within both humidity limits
+    EXPECT_NEAR(mn[3] + mn[4], ms, 1e-3 * ms);
+    for (int i = 0; i < n; ++i) {
+        if (i != 3 && i != 4) {
+            EXPECT_EQ(hn[i], 0.0) << i;
+            EXPECT_EQ(mn[i], 0.0) << i;
+        }
+    }
+
+    // Without sources the per-node query leaves its outputs alone.
+    Wall bare({brick(), insulation()}, s);
+    std::fill(hn.begin(), hn.end(), -1.0);
+    EXPECT_EQ(ravoGetSourceQuantityExt(bare.id(), n, te.data(), fi.data(), hn.data(), mn.data()),
+              0);
+    EXPECT_EQ(hn[0], -1.0);
 }
 
 } // namespace
