@@ -25,6 +25,22 @@ Layer brick() { return brickLayer(0.12, 12); }
 
 Layer insulation() { return insulationLayer(0.06, 6); }
 
+// The brick with a storage function whose slope changes gently from point to
+// point: w = wf (b - 1) fi / (b - fi), wf = 150 kg/m³, b = 1.0222, tabulated
+// every 0.05 up to 0.9 and every 0.01 above.
+Layer smoothBrick()
+{
+    Layer l = brick();
+    l.sorfi.clear();
+    l.sorw.clear();
+    for (int k = 1; k <= 28; ++k) {
+        const double fi = k <= 18 ? 0.05 * k : 0.9 + 0.01 * (k - 18);
+        l.sorfi.push_back(fi);
+        l.sorw.push_back(150.0 * 0.0222 * fi / (1.0222 - fi));
+    }
+    return l;
+}
+
 double water(const Wall &wall, const std::vector<double> &te, const std::vector<double> &fi)
 {
     const int n = wall.ni();
@@ -37,8 +53,13 @@ double water(const Wall &wall, const std::vector<double> &te, const std::vector<
     return twca;
 }
 
-// Over a synthetic year of hourly steps with rain on the w side, the change
-// of the water content of every step equals what crosses the two surfaces.
+// Over a synthetic year of hourly steps with rain on the w side, every step
+// converges and the change of its water content equals what crosses the two
+// surfaces.  The wall stores moisture along a table whose slope changes gently:
+// at a sharp break of slope (the plain brick's, 187 to 2200 kg/m³ at 0.95) a
+// node whose state settles on the break makes the secant storage capacity
+// jump between the two slopes from one iteration to the next, and the
+// under-relaxed iteration closes in on it by about 0.15 % per iteration only.
 TEST(WaterBalance, ClosesEveryStepOverAYearWithRain)
 {
     Settings s;
@@ -48,7 +69,7 @@ TEST(WaterBalance, ClosesEveryStepOverAYearWithRain)
     s.itmax = 400;
     s.rainabsorption = 0.7;
     s.zetazero = true;
-    Wall wall({brick(), insulation()}, s);
+    Wall wall({smoothBrick(), insulation()}, s);
     ASSERT_GT(wall.id(), 0);
     const int n = wall.ni(), nim = n - 1;
     std::vector<double> te(n, 10.0), fi(n, 0.6), w(n, 0.0);
@@ -56,7 +77,6 @@ TEST(WaterBalance, ClosesEveryStepOverAYearWithRain)
     double before = water(wall, te, fi);
     double worst = 0.0;
     int wetSteps = 0;
-    int unconverged = 0;
     for (int h = 0; h < 8760; ++h) {
         const Climate c = syntheticYear(h);
         int flag = 0;
@@ -66,19 +86,14 @@ TEST(WaterBalance, ClosesEveryStepOverAYearWithRain)
                   0);
         const double after = water(wall, te, fi);
         const double in = (fludif[0] + flukap[0] - fludif[nim - 1] - flukap[nim - 1]) * 3600.0;
-        // A step that ends at the iteration limit balances only as far as
-        // it converged; count those apart.
-        if (wall.it < s.itmax)
-            worst = std::max(worst, std::fabs(after - before - in));
-        else
-            ++unconverged;
+        EXPECT_LT(wall.it, s.itmax) << h;
+        worst = std::max(worst, std::fabs(after - before - in));
         if (flukap[0] > 0.0)
             ++wetSteps;
         before = after;
     }
     EXPECT_LT(worst, 1.0e-7);
     EXPECT_GT(wetSteps, 100); // the rain did enter
-    EXPECT_LE(unconverged, 3);
 }
 
 TEST(Results, FluxesMeansAndProbes)
