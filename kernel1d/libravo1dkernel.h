@@ -106,6 +106,10 @@ RAVOIMPORT int RAVOCALL ravoGetSurfaceCoeff(int id, dref alfaw, dref betaw, dref
                                             dref betae);
 RAVOIMPORT int RAVOCALL ravoGetSourceQuantity(int id, int isource, int n, dref te, dref fi,
                                               dref hs, dref ms);
+RAVOIMPORT int RAVOCALL ravoGetSourceValue(int id, int isource, int n, dref te, dref fi,
+                                           dref hs, dref ms);
+RAVOIMPORT int RAVOCALL ravoGetSourceQuantityExt(int id, int n, dref te, dref fi, dref hs,
+                                                 dref ms);
 RAVOIMPORT int RAVOCALL ravoCaldw(int id, int imat, double w, dref dw, int suc);
 RAVOIMPORT int RAVOCALL ravoCallam(int id, int imat, double w, double te, dref lam);
 RAVOIMPORT int RAVOCALL ravoCalmu(int id, int imat, double fi, dref mu);

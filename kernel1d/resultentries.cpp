@@ -5,9 +5,11 @@
 #include "coefficients.h"
 #include "libravo1dkernel.h"
 #include "numerics.h"
+#include "ravo1d.h"
 #include "sources.h"
 #include "timestep.h"
 
+#include <algorithm>
 #include <cmath>
 
 using namespace ravo1d;
@@ -56,6 +58,34 @@ double radiation(const bv &s, double ts)
     if (s.uset4)
         q -= s.remis * kSigma * std::pow(constants::t0 + ts, 4);
     return q;
+}
+
+// Per-node heat and moisture of one source at the profiles te, fi.
+using SourceRoutine = void (*)(data_t &, int, View1<const double>, View1<const double>,
+                               View1<double>, View1<double>);
+
+// The heat and moisture of source isource that routine reports per node,
+// summed over the nodes the source covers.
+int sourcesum(int id, int isource, int n, const double *te_in, const double *fi_in, double *hs,
+              double *ms, SourceRoutine routine)
+{
+    data_t *d = getinstance(id);
+    if (const int rc = gridcheck(d); rc != success)
+        return rc;
+    if (isource < 1 || isource > d->nsources)
+        return no_such_source;
+    if (n != d->ni)
+        return index_error;
+    Array1<double> hn(n), mn(n);
+    routine(*d, isource, View1<const double>(te_in, n), View1<const double>(fi_in, n), hn, mn);
+    const sourcesink &s = d->source(isource);
+    *hs = 0.0;
+    *ms = 0.0;
+    for (int j = s.ix + 1; j <= s.ix + s.nx; ++j) {
+        *hs += hn(j);
+        *ms += mn(j);
+    }
+    return success;
 }
 
 } // namespace
@@ -178,6 +208,54 @@ int ravogetsolver_(int *id, int *n, double *aw, double *ap, double *ae, double *
     return success;
 }
 
+int ravogetsourcequantity_(int *id, int *isource, int *n, double *te, double *fi, double *hs,
+                           double *ms)
+{
+    return sourcesum(*id, *isource, *n, te, fi, hs, ms, getsourcequantity);
+}
+
+int ravogetsourcevalue_(int *id, int *isource, int *n, double *te, double *fi, double *hs,
+                        double *ms)
+{
+    return sourcesum(*id, *isource, *n, te, fi, hs, ms, getsourcevalue);
+}
+
+int ravogetsourcequantityext_(int *id, int *n, double *te_in, double *fi_in, double *hs_out,
+                              double *ms_out)
+{
+    data_t *dp = getinstance(*id);
+    if (const int rc = gridcheck(dp); rc != success)
+        return rc;
+    data_t &d = *dp;
+    if (*n != d.ni)
+        return index_error;
+    if (d.nsources == 0)
+        return success;
+    const int ni = d.ni;
+    View1<const double> te(te_in, ni), fi(fi_in, ni);
+    View1<double> hs(hs_out, ni), ms(ms_out, ni);
+    std::fill(hs_out, hs_out + ni, 0.0);
+    std::fill(ms_out, ms_out + ni, 0.0);
+    // The change of water content over the last step and the liquid flux of
+    // the faces at fi, which with the stored vapour flux give the moisture
+    // that each node's balance took.
+    Array1<double> dw(ni, 0.0), flukap(ni, 0.0);
+    calwc(d, fi, dw);
+    for (int i = 2; i <= ni - 1; ++i)
+        dw(i) -= d.wo(i);
+    for (int i = 1; i <= ni - 1; ++i)
+        flukap(i) = d.fk(i) * d.dxer(i) * (fi(i) - fi(i + 1));
+    Array1<double> hsi(ni), msi(ni);
+    for (int isource = 1; isource <= d.nsources; ++isource) {
+        getsourcequantity_cheater(d, isource, te, fi, dw, d.fludif, flukap, hsi, msi);
+        for (int i = 1; i <= ni; ++i) {
+            hs(i) += hsi(i);
+            ms(i) += msi(i);
+        }
+    }
+    return success;
+}
+
 int ravogetsurfacecoeff_(int *id, double *alfaw, double *betaw, double *alfae, double *betae)
 {
     const data_t *d = getinstance(*id);
@@ -228,35 +306,19 @@ int ravocalent_(int *id, int *imat, double *w, double *h)
     return success;
 }
 
-int ravoGetSourceQuantity(int id, int isource, int n, dref te_in, dref fi_in, dref hs, dref ms)
+int ravoGetSourceQuantity(int id, int isource, int n, dref te, dref fi, dref hs, dref ms)
 {
-    data_t *d = getinstance(id);
-    if (const int rc = gridcheck(d); rc != success)
-        return rc;
-    if (isource < 1 || isource > d->nsources)
-        return no_such_source;
-    if (n != d->ni)
-        return index_error;
-    View1<const double> te(te_in, n);
-    sourcesink &s = d->source(isource);
-    // What the source delivers at the profiles, with its limits, summed
-    // over its nodes.
-    *hs = 0.0;
-    *ms = 0.0;
-    for (int j = s.ix + 1; j <= s.ix + s.nx; ++j) {
-        if (s.atype == 0 || s.atype == 2) {
-            double su = 0.0, ap = 0.0;
-            modsourite(s, j, d->press, d->ks(j), d->bvd, d->vol(j), te(j), su, ap);
-            *hs += su - ap * te(j);
-        }
-        if (s.atype == 1 || s.atype == 2) {
-            double su = 0.0, ap = 0.0;
-            modsourifi(s, j, d->ks(j), d->bvd, d->ni, d->vol(j), te, fi_in[j - 1],
-                       calcpsat(te(j)), su, ap);
-            *ms += su - ap * fi_in[j - 1];
-        }
-    }
-    return success;
+    return ravogetsourcequantity_(&id, &isource, &n, te, fi, hs, ms);
+}
+
+int ravoGetSourceValue(int id, int isource, int n, dref te, dref fi, dref hs, dref ms)
+{
+    return ravogetsourcevalue_(&id, &isource, &n, te, fi, hs, ms);
+}
+
+int ravoGetSourceQuantityExt(int id, int n, dref te, dref fi, dref hs, dref ms)
+{
+    return ravogetsourcequantityext_(&id, &n, te, fi, hs, ms);
 }
 
 int ravoGetFlux(int id, int n, dref te, dref fi, dref flute, dref fluh, dref fludif, dref flukap)

@@ -304,7 +304,8 @@ TEST(Library, ExportsOnlyItsEntries)
         "ravostep_", "ravostep2_", "ravoGetFlux", "ravoGetIntermediate", "ravoGetTransport",
         "ravoGetSurfaceCoeff", "ravoCaldw", "ravoCallam", "ravoCalmu", "ravoCalent",
         "ravogetflux_", "ravogetintermediate_", "ravogettransport_", "ravogetsolver_",
-        "ravogetsurfacecoeff_", "ravocaldw_", "ravocallam_", "ravocalmu_", "ravocalent_"};
+        "ravogetsurfacecoeff_", "ravoGetSourceValue", "ravoGetSourceQuantityExt",
+        "ravogetsourcequantity_", "ravogetsourcevalue_", "ravogetsourcequantityext_", "ravocaldw_", "ravocallam_", "ravocalmu_", "ravocalent_"};
     EXPECT_EQ(names, want);
 }
 
