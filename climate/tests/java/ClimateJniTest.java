@@ -3,21 +3,11 @@
 import static ravo.ext.libRavoClimate.*;
 import static ravo.test.JniChecks.*;
 
-import java.nio.ByteBuffer;
-import java.nio.ByteOrder;
 import java.nio.DoubleBuffer;
 import java.nio.IntBuffer;
 import java.nio.charset.StandardCharsets;
 
 public class ClimateJniTest {
-    private static void eq(String what, double actual, double expected) {
-        check(what + " (got " + actual + ", expected " + expected + ")", actual == expected);
-    }
-
-    private static DoubleBuffer doubles(int n) {
-        return ByteBuffer.allocateDirect(8 * n).order(ByteOrder.nativeOrder()).asDoubleBuffer();
-    }
-
     public static void main(String[] args) {
         System.load(args[0]);
         final String data = args[1];

@@ -1,45 +1,13 @@
 // Calls the natives of the one-dimensional kernel in a real JVM.  Argument:
 // the library.
 import static ext.Core1d.*;
+import static ravo.test.JniChecks.*;
 
 import java.nio.ByteBuffer;
 import java.nio.ByteOrder;
 import java.nio.DoubleBuffer;
 
 public class Core1dJniTest {
-    private static int passed;
-    private static int failed;
-
-    private interface Body {
-        void run();
-    }
-
-    private static void check(String what, boolean ok) {
-        if (ok) {
-            ++passed;
-        } else {
-            ++failed;
-            System.out.println("FAILED: " + what);
-        }
-    }
-
-    private static void eq(String what, double actual, double expected) {
-        check(what + " (got " + actual + ", expected " + expected + ")", actual == expected);
-    }
-
-    private static void throwsIt(String what, Class<?> type, Body body) {
-        try {
-            body.run();
-            check(what + ": no exception", false);
-        } catch (Throwable t) {
-            check(what + ": " + t, type.isInstance(t));
-        }
-    }
-
-    private static DoubleBuffer doubles(int n) {
-        return ByteBuffer.allocateDirect(8 * n).order(ByteOrder.nativeOrder()).asDoubleBuffer();
-    }
-
     // Progress objects: one that counts and may ask to stop, one that throws.
     public static final class Progress {
         int calls;
@@ -197,7 +165,6 @@ public class Core1dJniTest {
 
         for (int k : new int[] {id, id2, id3})
             eq("delete", ravoDeleteContext(k), 0);
-        System.out.println(passed + " passed, " + failed + " failed");
-        System.exit(failed == 0 ? 0 : 1);
+        finish();
     }
 }

@@ -6,6 +6,7 @@ package ravo.test;
 
 import java.nio.ByteBuffer;
 import java.nio.ByteOrder;
+import java.nio.DoubleBuffer;
 import java.nio.IntBuffer;
 
 public final class JniChecks {
@@ -28,6 +29,10 @@ public final class JniChecks {
         }
     }
 
+    public static void eq(String what, double actual, double expected) {
+        check(what + " (got " + actual + ", expected " + expected + ")", actual == expected);
+    }
+
     public static void throwsIt(String what, Class<?> type, Body body) {
         try {
             body.run();
@@ -37,7 +42,11 @@ public final class JniChecks {
         }
     }
 
-    // A direct buffer of n ints in the machine's byte order.
+    // Direct buffers of n doubles or ints in the machine's byte order.
+    public static DoubleBuffer doubles(int n) {
+        return ByteBuffer.allocateDirect(8 * n).order(ByteOrder.nativeOrder()).asDoubleBuffer();
+    }
+
     public static IntBuffer ints(int n) {
         return ByteBuffer.allocateDirect(4 * n).order(ByteOrder.nativeOrder()).asIntBuffer();
     }
