@@ -1,9 +1,14 @@
-// Ravo2D-4: the main program.  The project's main window installs its
-// factory here (SetMainFormFactory) before the program body runs; until then
-// the program shows the shell's empty main window.
+// Ravo2D-4: the main program.  A batch run (-c, -e, -h) is the project
+// controller's work and opens no window; otherwise the program shows the
+// shell's main window.
 #include "ProgramBody.h"
+#include "ProjectController.h"
 
 int main(int argc, char **argv)
 {
+    ravo::SetBatchRun([](ravo::TRavo2DCommandLineParser &parser) {
+        ravo::TProjectController controller;
+        return controller.RunBatch(parser);
+    });
     return ravo::RunRavo2D(argc, argv);
 }

@@ -37,6 +37,12 @@ constexpr int kExitBadFolders = 64;
 constexpr int kExitBadConfiguration = 78;
 const QString kCleanUpProgram = QStringLiteral("deleteTempFiles");
 
+TBatchRun &batchRun()
+{
+    static TBatchRun run;
+    return run;
+}
+
 TMainFormFactory &mainFormFactory()
 {
     static TMainFormFactory factory;
@@ -133,7 +139,9 @@ bool TProgramRun::OtherInstanceRuns()
 void TProgramRun::CreateForms()
 {
     TShellForms &forms = shellForms();
-    QWidget *main = mainFormFactory() ? mainFormFactory()(*Parser_) : nullptr;
+    // An installed batch run needs no main window of the project.
+    const bool withFactory = mainFormFactory() && !(Batch_ && batchRun());
+    QWidget *main = withFactory ? mainFormFactory()(*Parser_) : nullptr;
     if (!main)
         main = new TEmptyMainForm();
     forms.Main = main;
@@ -195,8 +203,11 @@ int TProgramRun::Run()
     CreateForms();
 
     // 13: a batch run ends here.
-    if (Batch_)
+    if (Batch_) {
+        if (batchRun())
+            return batchRun()(*Parser_);
         return Parser_->StartsCalculation() ? Parser_->RunBatchCalculation() : 0;
+    }
 
     // 14: the events run until the main window closes.
     if (splash)
@@ -239,6 +250,11 @@ TProgramRun::~TProgramRun()
 void SetMainFormFactory(TMainFormFactory factory)
 {
     mainFormFactory() = std::move(factory);
+}
+
+void SetBatchRun(TBatchRun run)
+{
+    batchRun() = std::move(run);
 }
 
 bool RestartRequested()

@@ -45,6 +45,12 @@ class TFormToast;
 using TMainFormFactory = std::function<QWidget *(TRavo2DCommandLineParser &parser)>;
 void SetMainFormFactory(TMainFormFactory factory);
 
+// Runs a batch run without a main window (the project controller installs
+// it); returns the run's exit code.  Without one a batch run makes the main
+// window and calculates for -c.
+using TBatchRun = std::function<int(TRavo2DCommandLineParser &parser)>;
+void SetBatchRun(TBatchRun run);
+
 // Runs the program; returns its exit code.
 int RunRavo2D(int argc, char **argv);
 

@@ -1,0 +1,189 @@
+#include "ProjectController.h"
+
+#include "Exceptions.h"
+#include "GlobalTexts.h"
+#include "KernelInputCheck.h"
+#include "MessageDialogs.h"
+#include "TClimateExporter.h"
+#include "TIMaterial.h"
+#include "TRavo2DCommandLineParser.h"
+#include "Tools.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QThread>
+
+namespace ravo {
+
+namespace {
+
+const QString kInputName = QStringLiteral("input.dat");
+
+// Processes events until the condition holds.  The climate exports report
+// through events, so no time limit: they end with success or failure.
+template <typename Condition>
+void processEventsUntil(Condition condition)
+{
+    while (!condition()) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        if (!condition())
+            QThread::msleep(5);
+    }
+}
+
+void waitForClimateExports()
+{
+    bool ended = false;
+    WhenClimateExportsEnded([&ended](const QStringList &) { ended = true; });
+    processEventsUntil([&] { return ended; });
+}
+
+bool sameFolder(const QString &a, const QString &b)
+{
+    return QFileInfo(a).canonicalFilePath() == QFileInfo(b).canonicalFilePath();
+}
+
+} // namespace
+
+TProjectController::TProjectController()
+{
+    InstallMaterialFactory();
+}
+
+QString TProjectController::CompletenessMessage(const TCompleteness &found)
+{
+    const QString name = QStringLiteral(" (") + found.Name + u')';
+    switch (found.Code) {
+    case -1: return GT().SNoGeometryDefined;
+    case 1: return GT().SUnassignedMaterial + name;
+    case 2: return GT().SUnassignedSurfaceCondition + name;
+    case 3: return GT().SUnassignedClimateSurfaceCondition + name;
+    default: return {};
+    }
+}
+
+QString TProjectController::CompletenessPage(const TCompleteness &found)
+{
+    switch (found.Code) {
+    case -1: return QStringLiteral("Geometry");
+    case 1: return QStringLiteral("Materials");
+    case 2:
+    case 3: return QStringLiteral("Surface/Climate");
+    default: return {};
+    }
+}
+
+bool TProjectController::OpenProject(const QString &folder, QString &reason)
+{
+    const QString dir = WithTrailingSlash(folder);
+    if (!QFileInfo::exists(dir + ProjectFileName())) {
+        reason = QStringLiteral("The folder \"%1\" holds no project file \"%2\".").arg(dir, ProjectFileName());
+        return false;
+    }
+    Folder.ProjectDir = dir;
+    if (!Folder.CopyProjectToCache(dir)) {
+        reason = QStringLiteral("The project \"%1\" could not be copied into the cache folder \"%2\".")
+                     .arg(dir, TProjectFolder::CacheDir());
+        return false;
+    }
+    Folder.Revert();
+    // An unreadable project file is put aside by Revert.
+    if (!QFileInfo::exists(TProjectFolder::CacheDir() + ProjectFileName())) {
+        reason = QStringLiteral("The project file \"%1\" could not be read.").arg(dir + ProjectFileName());
+        return false;
+    }
+    // File names in the project (a weather file beside it) are taken as
+    // they stand: relative ones from the cache, which holds the project's
+    // files.
+    QDir::setCurrent(TProjectFolder::CacheDir());
+    Folder.Fresh = true;
+    return true;
+}
+
+bool TProjectController::WriteInput(QString &reason)
+{
+    TData *data = Folder.Data.get();
+    if (!data) {
+        reason = GT().SNoGeometryDefined;
+        return false;
+    }
+    const TCompleteness found = data->CheckComplete();
+    if (found.Code != 0) {
+        reason = CompletenessMessage(found);
+        MsgDlg(reason, mtError, mb::OK);
+        if (OnOpenPage)
+            OnOpenPage(CompletenessPage(found));
+        return false;
+    }
+    bool told = false, failed = false;
+    QString failedPage;
+    const QString input = TProjectFolder::CacheDir() + kInputName;
+    try {
+        WriteKernelInput(
+            *data, [&told](bool) { told = true; }, Running,
+            [&failed, &failedPage](const QString &page) {
+                failed = true;
+                failedPage = page;
+            });
+        // A failed write of the parameter file deletes it and tells
+        // nothing more; otherwise done comes once the climates are written.
+        if (!told && !QFileInfo::exists(input))
+            failed = true;
+        processEventsUntil([&] { return told || failed; });
+    } catch (const std::exception &e) {
+        failed = true;
+        reason = QString::fromUtf8(e.what());
+        MsgDlg(reason, mtError, mb::OK);
+    }
+    if (!failed)
+        return true;
+    // No thread of a climate export may outlive the attempt.
+    waitForClimateExports();
+    if (reason.isEmpty())
+        reason = QStringLiteral("The kernel input could not be written.");
+    if (OnOpenPage && !failedPage.isEmpty())
+        OnOpenPage(failedPage);
+    return false;
+}
+
+int TProjectController::RunBatch(TRavo2DCommandLineParser &parser)
+{
+    QString reason;
+    if (parser.HasSourceDir()) {
+        parser.Print(QString(GT().SCopyInputDataCacheDir).replace(QStringLiteral("%s"), parser.GetSourceDir()));
+        if (!OpenProject(parser.GetSourceDir(), reason)) {
+            parser.Print(reason);
+            return kExitProjectNotOpened;
+        }
+    } else if (parser.CreateInputOnly()) {
+        Folder.StartUp();
+    }
+
+    const QString cache = TProjectFolder::CacheDir();
+    if (parser.CreateInputOnly()) {
+        parser.Print(GT().SCreatingInputData);
+        if (!WriteInput(reason)) {
+            parser.Print(reason);
+            return kExitInputNotWritten;
+        }
+        if (parser.HasTargetDir()) {
+            const QString target = parser.GetTargetDir();
+            parser.Print(QString(GT().SCopyDataCacheDir).replace(QStringLiteral("%s"), target));
+            if (!sameFolder(target, cache) &&
+                !Folder.CopyCacheTo(target, {QStringLiteral(".kvd"), QStringLiteral(".xmf")})) {
+                parser.Print(QStringLiteral("The kernel input could not be copied into \"%1\".").arg(target));
+                return kExitInputNotWritten;
+            }
+        }
+    }
+    if (!parser.StartsCalculation())
+        return 0;
+    const int code = parser.RunBatchCalculation();
+    // The results of a run in the cache stay there.
+    if (!parser.HasTargetDir())
+        parser.Print(QStringLiteral("The results are kept in the cache folder \"%1\".").arg(cache));
+    return code;
+}
+
+} // namespace ravo

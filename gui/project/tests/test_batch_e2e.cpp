@@ -1,0 +1,194 @@
+// The batch road of Ravo2D-4: the program run without a display on a saved
+// project (-s, -e, -c, -t), its result file read with h5dump and its kernel
+// input compared with the one the program writes for the same project when
+// a user calculates it.
+#include "ExampleProjectBuilder.h"
+#include "ProjectController.h"
+#include "ProjectFilesEnv.h"
+#include "runprocess.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+
+#include <gtest/gtest.h>
+
+using namespace ravo;
+
+namespace {
+
+const QString kRavo2D = QStringLiteral(RAVO2D_PATH);
+const QString kV2dcore = QStringLiteral(V2DCORE_PATH);
+const QString kClimateLibrary = QStringLiteral(RAVOCLIMATE_PATH);
+const QString kExample = QStringLiteral(RAVO_EXAMPLES_DIR "/wallproject");
+const QString kWeather = QStringLiteral(RAVO_TESTDATA_DIR "/weather/tmy_45.000_8.000_2005_2023.epw");
+
+void copyFolder(const QString &from, const QString &to)
+{
+    QDir().mkpath(to);
+    for (const QString &name : QDir(from).entryList(QDir::Files))
+        ASSERT_TRUE(QFile::copy(from + u'/' + name, to + u'/' + name)) << name.toStdString();
+}
+
+struct RunResult {
+    int exitCode = -1;
+    std::string out;
+};
+
+// The program with the climate library beside it and the kernel named in
+// its ini, the user's folders in a temporary place and no display.
+class Installation {
+public:
+    explicit Installation(const QString &kernel)
+    {
+        Root = QString::fromStdString(ravotest::makeTempDir("batch"));
+        const QString bin = Root + QStringLiteral("/bin/");
+        QDir().mkpath(bin);
+        Program = bin + QStringLiteral("Ravo2D-4");
+        QFile::copy(kRavo2D, Program);
+        QFile::setPermissions(Program, QFile::permissions(kRavo2D));
+        QFile::copy(kClimateLibrary, bin + QStringLiteral("libravoclimate.so"));
+        pftest::put(bin + QStringLiteral("Ravo2D-4.ini"), "[Application]\nKernel=" + kernel.toUtf8() + "\n");
+    }
+
+    RunResult run(const QStringList &args) const
+    {
+        std::vector<std::string> a;
+        for (const QString &s : args)
+            a.push_back(s.toStdString());
+        const std::string r = Root.toStdString();
+        const ravotest::ProcessResult p = ravotest::runProcess(
+            "/usr/bin/env",
+            [&] {
+                std::vector<std::string> v{"-u", "DISPLAY", "-u", "WAYLAND_DISPLAY", "-u", "QT_QPA_PLATFORM",
+                                           Program.toStdString()};
+                v.insert(v.end(), a.begin(), a.end());
+                return v;
+            }(),
+            r,
+            {"XDG_CONFIG_HOME=" + r + "/config", "XDG_CONFIG_DIRS=" + r + "/etc", "XDG_DATA_HOME=" + r + "/data",
+             "XDG_CACHE_HOME=" + r + "/cache", "XDG_DOCUMENTS_DIR=" + r + "/documents",
+             "XDG_RUNTIME_DIR=" + r + "/run", "TMPDIR=" + r, "V2D_NO_FINAL_WAIT=1", "OMP_NUM_THREADS=2",
+             "OMP_WAIT_POLICY=passive"});
+        return {p.exitCode, p.out + p.err};
+    }
+
+    QString Root;
+    QString Program;
+};
+
+// The number of records of /results/time in a result file; -1 when h5dump
+// cannot read it.
+int timeRecords(const QString &kvd)
+{
+    const ravotest::ProcessResult p = ravotest::runProcess(H5DUMP_PATH, {"-H", "-d", "/results/time", kvd.toStdString()});
+    if (p.exitCode != 0)
+        return -1;
+    const QRegularExpressionMatch m =
+        QRegularExpression(QStringLiteral("DATASPACE\\s+SIMPLE\\s*\\{\\s*\\(\\s*(\\d+)")).match(QString::fromStdString(p.out));
+    return m.hasMatch() ? m.captured(1).toInt() : -1;
+}
+
+} // namespace
+
+TEST(BatchRoad, CalculatesTheExampleIntoTheTargetWithTheInputAUserRunWrites)
+{
+    Installation install(kV2dcore);
+    const QString project = install.Root + QStringLiteral("/my project");
+    copyFolder(kExample, project);
+    const QString target = install.Root + QStringLiteral("/result target");
+    const RunResult r = install.run({QStringLiteral("-s"), project, QStringLiteral("-e"), QStringLiteral("-c"),
+                               QStringLiteral("-t"), target});
+    ASSERT_EQ(r.exitCode, 0) << r.out;
+    // The initial state and every one of the 48 steps.
+    EXPECT_EQ(timeRecords(target + QStringLiteral("/ravo2dresult.kvd")), 49) << r.out;
+    EXPECT_TRUE(QFileInfo::exists(target + QStringLiteral("/ravo2dresult.xmf")));
+    EXPECT_TRUE(QFileInfo::exists(target + QStringLiteral("/ravo2d.xml")));
+    // The project folder is left as it was.
+    EXPECT_EQ(QDir(project).entryList(QDir::Files), QDir(kExample).entryList(QDir::Files));
+
+    // The same project opened and written as Processing does it.
+    TestApplication();
+    pftest::TEnv env;
+    pftest::TScriptedQuestions answers;
+    TProjectController controller;
+    QString reason;
+    ASSERT_TRUE(controller.OpenProject(project, reason)) << reason.toStdString();
+    ASSERT_TRUE(controller.WriteInput(reason)) << reason.toStdString();
+    const QByteArray interactive = pftest::get(env.Env.Cache + QStringLiteral("input.dat"));
+    ASSERT_FALSE(interactive.isEmpty());
+    EXPECT_EQ(pftest::get(target + QStringLiteral("/input.dat")), interactive);
+}
+
+TEST(BatchRoad, InputAloneThenCalculationAloneAndTheResultsOfACacheRunKept)
+{
+    Installation install(kV2dcore);
+    const QString project = install.Root + QStringLiteral("/project");
+    copyFolder(kExample, project);
+    // -e alone writes the input into the target and runs nothing.
+    const RunResult e = install.run({QStringLiteral("-s"), project, QStringLiteral("-e"), QStringLiteral("-t"), project});
+    ASSERT_EQ(e.exitCode, 0) << e.out;
+    EXPECT_TRUE(QFileInfo::exists(project + QStringLiteral("/input.dat")));
+    EXPECT_FALSE(QFileInfo::exists(project + QStringLiteral("/ravo2dresult.kvd")));
+    // -c alone runs on the input already there; the project folder may be
+    // the target.
+    const RunResult c = install.run({QStringLiteral("-c"), QStringLiteral("-t"), project});
+    ASSERT_EQ(c.exitCode, 0) << c.out;
+    EXPECT_EQ(timeRecords(project + QStringLiteral("/ravo2dresult.kvd")), 49);
+
+    // Without -t the run stays in the cache, which is kept and named.
+    const RunResult cache = install.run({QStringLiteral("-s"), project, QStringLiteral("-e"), QStringLiteral("-c")});
+    ASSERT_EQ(cache.exitCode, 0) << cache.out;
+    const QRegularExpressionMatch kept = QRegularExpression(QStringLiteral("The results are kept in the cache folder \"([^\"]+)\""))
+                                             .match(QString::fromStdString(cache.out));
+    ASSERT_TRUE(kept.hasMatch()) << cache.out;
+    EXPECT_EQ(timeRecords(kept.captured(1) + QStringLiteral("ravo2dresult.kvd")), 49);
+}
+
+TEST(BatchRoad, RefusesWhatCannotBeCalculatedWithoutStartingTheKernel)
+{
+    Installation install(kV2dcore);
+    const QString unassigned = install.Root + QStringLiteral("/unassigned/");
+    {
+        pftest::TEnv env;
+        QDir().mkpath(unassigned);
+        exampletest::saveExampleProject(unassigned, kWeather, false);
+    }
+    const QString empty = install.Root + QStringLiteral("/empty");
+    QDir().mkpath(empty);
+    const QString broken = install.Root + QStringLiteral("/broken");
+    copyFolder(kExample, broken);
+    pftest::put(broken + QStringLiteral("/ravo2d.xml"), "<Ravo2D><Info>");
+    struct Case {
+        QString folder;
+        std::string says;
+        int exitCode;
+    } cases[] = {
+        {unassigned, "Unassigned material (r1)", kExitInputNotWritten},
+        {empty, "holds no project file \"ravo2d.xml\"", kExitProjectNotOpened},
+        {broken, "could not be read", kExitProjectNotOpened},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.folder.toStdString());
+        const QString target = install.Root + QStringLiteral("/target ") + QFileInfo(c.folder).fileName();
+        const RunResult r = install.run({QStringLiteral("-s"), c.folder, QStringLiteral("-e"), QStringLiteral("-c"),
+                                   QStringLiteral("-t"), target});
+        EXPECT_EQ(r.exitCode, c.exitCode) << r.out;
+        EXPECT_NE(r.out.find(c.says), std::string::npos) << r.out;
+        EXPECT_EQ(r.out.find("starting calculation"), std::string::npos) << r.out;
+        EXPECT_FALSE(QFileInfo::exists(target + QStringLiteral("/input.dat")));
+    }
+}
+
+TEST(BatchRoad, AMissingKernelEndsWithAnError)
+{
+    Installation install(QStringLiteral("/nowhere/v2dcore"));
+    const QString project = install.Root + QStringLiteral("/project");
+    copyFolder(kExample, project);
+    const RunResult r = install.run({QStringLiteral("-s"), project, QStringLiteral("-e"), QStringLiteral("-c"),
+                               QStringLiteral("-t"), install.Root + QStringLiteral("/target")});
+    EXPECT_NE(r.exitCode, 0) << r.out;
+    EXPECT_NE(r.out.find("/nowhere/v2dcore"), std::string::npos) << r.out;
+}
