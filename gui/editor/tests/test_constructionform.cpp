@@ -228,18 +228,19 @@ TEST_F(ConstructionEditor, ALanguageChangeTranslatesTheScriptsHeaderAndKeepsItsL
     Open(kRect);
     ASSERT_TRUE(Script().contains("Macro for dimension mm"));
     const QString dir = shelltest::tempDir("language");
-    shelltest::loadDictionary(dir, "Macro for dimension mm\tMakro fuer Mass mm\nMacro for dimension cm\tMakro fuer Mass cm\n");
-    TranslateStringTable();
-    Form->TranslateTexts();
+    const auto switchTo = [&](const QByteArray &dictionary) {
+        shelltest::loadDictionary(dir, dictionary);
+        TranslateStringTable();
+        Form->TranslateTexts();
+    };
+    switchTo("Macro for dimension mm\tMakro fuer Mass mm\nMacro for dimension cm\tMakro fuer Mass cm\n");
     EXPECT_TRUE(Script().contains("Makro fuer Mass mm"));
     EXPECT_TRUE(Script().contains("Makro fuer Mass cm"));
     EXPECT_FALSE(Script().contains("Macro for dimension"));
     EXPECT_TRUE(Script().endsWith(kRect)) << Script().toStdString();
 
     // Another language replaces the comments shown, whichever they were.
-    shelltest::loadDictionary(dir, "Macro for dimension mm\tMacro pour mm\n");
-    TranslateStringTable();
-    Form->TranslateTexts();
+    switchTo("Macro for dimension mm\tMacro pour mm\n");
     EXPECT_TRUE(Script().contains("Macro pour mm"));
     EXPECT_TRUE(Script().contains("Macro for dimension cm"));
     EXPECT_FALSE(Script().contains("Makro"));
