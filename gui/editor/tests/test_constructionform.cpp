@@ -351,10 +351,13 @@ TEST_F(ConstructionEditor, GridCellsRefuseEmptyTextsAndStoreAtLeastOneElement)
 
     // The in-place edits are typed: whole numbers for the counts, numbers
     // for the expansion factors.
-    const QModelIndex count = table->index(0, gridcol::Elements);
-    Form->Table()->setCurrentIndex(count);
-    Form->Table()->edit(count);
-    auto *countEdit = Form->Table()->findChild<TRavoEdit *>("Edit2");
+    const auto openEditor = [&](int row, int column, const char *name) {
+        const QModelIndex cell = table->index(row, column);
+        Form->Table()->setCurrentIndex(cell);
+        Form->Table()->edit(cell);
+        return Form->Table()->findChild<TRavoEdit *>(name);
+    };
+    TRavoEdit *countEdit = openEditor(0, gridcol::Elements, "Edit2");
     ASSERT_NE(countEdit, nullptr);
     EXPECT_EQ(countEdit->EditType(), etInteger);
     countEdit->selectAll();
@@ -363,10 +366,7 @@ TEST_F(ConstructionEditor, GridCellsRefuseEmptyTextsAndStoreAtLeastOneElement)
     QTest::keyClick(countEdit, Qt::Key_Return);
     QApplication::processEvents();  // the view commits the edit queued
     EXPECT_EQ(x.GetElements(0), 3) << Form->StatusPanel()->text().toStdString();
-    const QModelIndex factor = table->index(1, gridcol::Expansion);
-    Form->Table()->setCurrentIndex(factor);
-    Form->Table()->edit(factor);
-    auto *factorEdit = Form->Table()->findChild<TRavoEdit *>("Edit1");
+    TRavoEdit *factorEdit = openEditor(1, gridcol::Expansion, "Edit1");
     ASSERT_NE(factorEdit, nullptr);
     EXPECT_EQ(factorEdit->EditType(), etFloat);
 }
@@ -909,4 +909,24 @@ TEST_F(ConstructionEditor, TheInnerSurfaceListEditsItsEntriesInTheInnerSurfaceDi
     EXPECT_TRUE(edited);
     EXPECT_NE(joint->GetFaceType(), ft::Wall);
     EXPECT_EQ(edge->GetSurface(), joint.get());
+}
+
+TEST_F(ConstructionEditor, ANewCavityEdgeTakesThePropertyCreatedInTheAllocationList)
+{
+    Open("10 mm 10 mm 0 mm 0 mm (r1) r stroke\r\n10 mm 10 mm 10 mm 0 mm (r2) r stroke", vm::Cavity);
+    bool editable = true;
+    shelltest::whenModal([&](QWidget *w) {
+        auto *list = qobject_cast<TfrmSelCreIntf *>(w);
+        ASSERT_NE(list, nullptr);
+        QTest::mouseClick(list->BtnNew, Qt::LeftButton);
+        // Cavity properties have no dialog of their own.
+        editable = list->BtnEdit->isEnabled();
+        QTest::mouseClick(list->BtnOK, Qt::LeftButton);
+    });
+    QTest::mouseClick(Box(), Qt::LeftButton, {}, Pixel(10, 6));
+    ASSERT_EQ(Path().CavityEdges.Count(), 1);
+    ICFDFace *property = Path().CavityEdges.Edge(0)->GetSurface();
+    ASSERT_NE(property, nullptr);
+    EXPECT_EQ(property->GetName(), QString("New Item"));
+    EXPECT_FALSE(editable);
 }
