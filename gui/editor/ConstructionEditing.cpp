@@ -13,6 +13,7 @@
 #include <QFile>
 #include <QStringList>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -190,13 +191,26 @@ QString NiceCoordinate(IGrid1D &grid, const QString &value, bool isEnd, double f
     return FloatToStrF(nice, TFloatFormat::ffFixed, 15, decimals).trimmed();
 }
 
-QString TranslateHeaderComments(const QString &text)
+QStringList HeaderComments(bool translated)
+{
+    if (translated)
+        return {GT().SMacroRectangle, GT().SMacroMm, GT().SMacroCm};
+    return {QStringLiteral("Macro for rectangle. Parameter: width height left bottom"),
+            QStringLiteral("Macro for dimension mm"), QStringLiteral("Macro for dimension cm")};
+}
+
+QString ReplaceHeaderComments(const QString &text, const QStringList &from, const QStringList &to)
 {
     QString result = text;
-    result.replace(QStringLiteral("Macro for rectangle. Parameter: width height left bottom"), GT().SMacroRectangle);
-    result.replace(QStringLiteral("Macro for dimension mm"), GT().SMacroMm);
-    result.replace(QStringLiteral("Macro for dimension cm"), GT().SMacroCm);
+    for (qsizetype i = 0; i < std::min(from.size(), to.size()); ++i)
+        if (!from[i].isEmpty() && from[i] != to[i])
+            result.replace(from[i], to[i]);
     return result;
+}
+
+QString TranslateHeaderComments(const QString &text)
+{
+    return ReplaceHeaderComments(text, HeaderComments(false), HeaderComments(true));
 }
 
 QString RemoveTrailingEmptyLine(const QString &text)

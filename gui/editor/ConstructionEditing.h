@@ -9,6 +9,7 @@
 #include "Graphics2D.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
 #include <optional>
@@ -94,7 +95,13 @@ bool SnapToEdges(const TEdgeList &edges, TFPoint &point, int &edgeIndex, unsigne
 // already), with 1 to 8 decimals.  The grid's nodes run from 0.
 QString NiceCoordinate(IGrid1D &grid, const QString &value, bool isEnd, double foundStart = -1e300);
 
-// The three header comments of the default script in the current language.
+// The three header comments of the default script: in English or as the
+// current language shows them.
+QStringList HeaderComments(bool translated);
+// Every occurrence of from[i] replaced by to[i] (a language change: the
+// comments shown so far by those of the new language).
+QString ReplaceHeaderComments(const QString &text, const QStringList &from, const QStringList &to);
+// The English header comments in the current language.
 QString TranslateHeaderComments(const QString &text);
 // Without the last line end(s) and blanks at the end.
 QString RemoveTrailingEmptyLine(const QString &text);

@@ -95,7 +95,7 @@ bool TConstructionTableModel::IsEditColumn(int column) const
     }
 }
 
-int TConstructionTableModel::ColumnWidth(int column) const
+int TConstructionTableModel::ColumnWidth(int column, int scrollBarWidth) const
 {
     if (!Path_)
         return 80;
@@ -103,16 +103,36 @@ int TConstructionTableModel::ColumnWidth(int column) const
     static const int materials[] = {160, 220, 80, 220, 80};
     switch (Page_) {
     case vm::Surfaces:
-        return column >= 0 && column < surfacecol::Count ? surfaces[column] : 80;
+        if (column < 0 || column >= surfacecol::Count)
+            return 80;
+        return surfaces[column] + (column == surfacecol::Edit ? scrollBarWidth : 0);
     case vm::Materials:
-        return column >= 0 && column < materialcol::Count ? materials[column] : 80;
+        if (column < 0 || column >= materialcol::Count)
+            return 80;
+        return materials[column] + (column == materialcol::YEdit ? scrollBarWidth : 0);
     case vm::Grid:
-        return column == 0 ? 48 : 82;
+        return (column == 0 ? 48 : 82) - scrollBarWidth / gridcol::Count;
     case vm::Sources:
         return column == 0 ? 160 : column == 1 ? 100 : 80;
     default:
         return 120;
     }
+}
+
+TEditType TConstructionTableModel::CellEditType(int column) const
+{
+    return Page_ == vm::Grid && column == gridcol::Elements ? etInteger : etFloat;
+}
+
+QWidget *TConstructionCellDelegate::createEditor(QWidget *parent, const QStyleOptionViewItem &,
+                                                 const QModelIndex &index) const
+{
+    auto *edit = new TRavoEdit(parent);
+    edit->setObjectName(Model_.Page() == vm::Grid ? (index.column() == gridcol::Elements ? "Edit2" : "Edit1")
+                                                  : "RavoEditSources");
+    edit->SetEditType(Model_.CellEditType(index.column()));
+    edit->setFrame(false);
+    return edit;
 }
 
 int TConstructionTableModel::rowCount(const QModelIndex &parent) const

@@ -4,7 +4,10 @@
 // sources.  The other pages have one column "Not available" and no rows.
 #pragma once
 
+#include "TRavoEdit.h"
+
 #include <QAbstractTableModel>
+#include <QStyledItemDelegate>
 
 #include <cstdint>
 #include <functional>
@@ -54,8 +57,14 @@ public:
     bool GridRow(int row, IGrid1D *&grid, int &halfLayer, bool &isX) const;
     // The columns of the page that hold Edit buttons.
     bool IsEditColumn(int column) const;
-    // The column's width in pixels on this page.
-    int ColumnWidth(int column) const;
+    // The column's width in pixels on this page; scrollBarWidth is the
+    // width of the vertical scroll bar while it shows, else 0 (the grid's
+    // columns share it out, the last Edit column of the surfaces and
+    // materials pages grows by it).
+    int ColumnWidth(int column, int scrollBarWidth = 0) const;
+    // The kind of text the cell's in-place edit takes: grid element counts
+    // whole numbers, the rest numbers.
+    TEditType CellEditType(int column) const;
 
     int rowCount(const QModelIndex &parent = {}) const override;
     int columnCount(const QModelIndex &parent = {}) const override;
@@ -71,6 +80,21 @@ private:
 
     TConstruction_Path *Path_ = nullptr;
     int Page_ = 0;
+};
+
+// The table's in-place edits: the project's typed edits, which refuse
+// keys that cannot make a valid number.
+class TConstructionCellDelegate : public QStyledItemDelegate {
+public:
+    TConstructionCellDelegate(const TConstructionTableModel &model, QObject *parent = nullptr)
+        : QStyledItemDelegate(parent), Model_(model)
+    {
+    }
+    QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option,
+                          const QModelIndex &index) const override;
+
+private:
+    const TConstructionTableModel &Model_;
 };
 
 } // namespace ravo

@@ -17,8 +17,11 @@
 #include "TCFDOuterFace.h"
 #include "TMaterial2D.h"
 #include "TSource.h"
+#include "TfrmInnerSurfProp.h"
 #include "TfrmPageSetup.h"
 #include "TfrmSelCreIntf.h"
+#include "TRavoTranslator.h"
+#include "TranslateForm.h"
 #include "Translator.h"
 #include "VDBPaintBox.h"
 #include "VPSHighlighter.h"
@@ -38,6 +41,7 @@
 #include <QMenu>
 #include <QPointer>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSplitter>
 #include <QTableView>
 #include <QTextBlock>
@@ -76,6 +80,12 @@ void TScriptEdit::keyPressEvent(QKeyEvent *event)
 
 TfrmConstruction::TfrmConstruction(TRavoDialog *module) : TRavoDialogForm(module)
 {
+    // The script is the user's text: the form's translation leaves it alone.
+    const QString scriptClass = QString::fromLatin1(TScriptEdit::staticMetaObject.className());
+    if (!ExcludedClasses().contains(scriptClass))
+        ExcludedClasses().append(scriptClass);
+    RavoTranslator1 = new TRavoTranslator(this);
+    RavoTranslator1->OnAfterTranslate = [this](TRavoTranslator *) { afterTranslate(); };
     setWindowTitle(tx("Construction"));
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -166,10 +176,21 @@ TfrmConstruction::TfrmConstruction(TRavoDialog *module) : TRavoDialogForm(module
     limits->addWidget(new QLabel(QStringLiteral("y:"), Panel3), 1, 3);
     limits->addWidget(RavoEdit4, 1, 4);
     limits->addWidget(new QLabel(tx("Total # of Elements:"), Panel3), 2, 0);
-    limits->addWidget(new QLabel(QStringLiteral("x:"), Panel3), 2, 1);
-    limits->addWidget(LTotalX, 2, 2);
-    limits->addWidget(new QLabel(QStringLiteral("y:"), Panel3), 2, 3);
-    limits->addWidget(LTotalY, 2, 4);
+    // Each total 4 pixels right of its axis label.
+    const auto totalCell = [&](const QString &axis, QLabel *total, int column) {
+        auto *cell = new QHBoxLayout;
+        cell->setSpacing(4);
+        auto *label = new QLabel(axis, Panel3);
+        label->setObjectName(total->objectName() + QStringLiteral("Axis"));
+        cell->addWidget(label);
+        cell->addWidget(total);
+        cell->addStretch();
+        limits->addLayout(cell, 2, column, 1, 2);
+    };
+    LTotalX->setObjectName(QStringLiteral("LTotalX"));
+    LTotalY->setObjectName(QStringLiteral("LTotalY"));
+    totalCell(QStringLiteral("x:"), LTotalX, 1);
+    totalCell(QStringLiteral("y:"), LTotalY, 3);
     limits->setColumnStretch(5, 1);
     connect(RavoEdit1, &QLineEdit::textChanged, this, [this] { gridLimitChanged(true, false); });
     connect(RavoEdit2, &QLineEdit::textChanged, this, [this] { gridLimitChanged(true, true); });
@@ -180,6 +201,7 @@ TfrmConstruction::TfrmConstruction(TRavoDialog *module) : TRavoDialogForm(module
     Memo1 = new TScriptEdit(LowerPanel_);
     Memo1->setObjectName(QStringLiteral("Memo1"));
     Memo1->setToolTip(tx("Ctrl+Enter for new Line"));
+    HeaderShown_ = HeaderComments(true);
     Memo1->setLineWrapMode(QPlainTextEdit::NoWrap);
     QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
     fixed.setPointSizeF(font().pointSizeF());
@@ -230,6 +252,9 @@ TfrmConstruction::TfrmConstruction(TRavoDialog *module) : TRavoDialogForm(module
         ShowMessageBox(this, message, windowTitle(), mbf::OK | mbf::IconError);
     };
     EditTable1->setModel(TableModel_.get());
+    EditTable1->setItemDelegate(new TConstructionCellDelegate(*TableModel_, EditTable1));
+    // The widths follow the vertical scroll bar as it comes and goes.
+    connect(EditTable1->verticalScrollBar(), &QScrollBar::rangeChanged, this, [this] { layoutColumns(); });
     EditTable1->setSelectionMode(QAbstractItemView::SingleSelection);
     EditTable1->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
                                 QAbstractItemView::AnyKeyPressed);
@@ -297,6 +322,8 @@ TfrmConstruction::TfrmConstruction(TRavoDialog *module) : TRavoDialogForm(module
 
 TfrmConstruction::~TfrmConstruction()
 {
+    // The table's widgets outlive its model while the form goes.
+    disconnect(EditTable1->verticalScrollBar(), nullptr, this, nullptr);
     SetGridStatusSink({});
     Sink_.reset();
     bindDocument(nullptr);
@@ -338,7 +365,7 @@ void TfrmConstruction::bindDocument(TConstructionDocument *document)
     PickedEdge_ = -1;
     // The editor shows the document's script before anything draws (a
     // drawing of a changed path runs the editor's script).
-    setScriptText(RemoveTrailingEmptyLine(TranslateHeaderComments(Doc_->Script)));
+    showScript(Doc_->Script);
     TableModel_->SetPath(&Doc_->Path());
     // The page is laid out again for the new construction.
     const int page = Page_;
@@ -369,7 +396,7 @@ void TfrmConstruction::DataToControls()
 {
     if (!Dialog_)
         return;
-    setScriptText(RemoveTrailingEmptyLine(TranslateHeaderComments(Doc_->Script)));
+    showScript(Doc_->Script);
     guarded([this] { RunScript(); });
     PaintBox()->Repaint();
 }
@@ -410,10 +437,17 @@ void TfrmConstruction::setupTable()
     if (Page_ == vm::Grid && Path().Grid)
         Path().Grid->ClearSelection();
     TableModel_->SetPage(Page_);
+    EditTable1->horizontalHeader()->setStretchLastSection(false);
+    layoutColumns();
+}
+
+void TfrmConstruction::layoutColumns()
+{
+    QScrollBar *bar = EditTable1->verticalScrollBar();
+    const int barWidth = bar->maximum() > bar->minimum() ? bar->sizeHint().width() : 0;
     QHeaderView *header = EditTable1->horizontalHeader();
-    header->setStretchLastSection(false);
     for (int column = 0; column < TableModel_->columnCount(); ++column)
-        header->resizeSection(column, TableModel_->ColumnWidth(column));
+        header->resizeSection(column, TableModel_->ColumnWidth(column, barWidth));
 }
 
 void TfrmConstruction::placeEditButtons()
@@ -422,11 +456,18 @@ void TfrmConstruction::placeEditButtons()
         if (!TableModel_->IsEditColumn(column))
             continue;
         for (int row = 0; row < TableModel_->rowCount(); ++row) {
-            auto *button = new QPushButton(tx("Edit..."));
+            // The button stands 4 pixels in from the sides and 2 from the
+            // top and bottom of its cell.
+            auto *cell = new QWidget;
+            auto *inset = new QHBoxLayout(cell);
+            inset->setContentsMargins(4, 2, 4, 2);
+            auto *button = new QPushButton(tx("Edit..."), cell);
             button->setObjectName(QStringLiteral("BtnEdit"));
+            button->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
+            inset->addWidget(button);
             connect(button, &QPushButton::clicked, this,
                     [this, column, row] { guarded([&] { editButtonClicked(column, row); }); });
-            EditTable1->setIndexWidget(TableModel_->index(row, column), button);
+            EditTable1->setIndexWidget(TableModel_->index(row, column), cell);
         }
     }
 }
@@ -436,6 +477,26 @@ void TfrmConstruction::setScriptText(const QString &text)
     QString plain = text;
     plain.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\r', u'\n');
     Memo1->setPlainText(plain);
+}
+
+void TfrmConstruction::showScript(const QString &text)
+{
+    setScriptText(RemoveTrailingEmptyLine(TranslateHeaderComments(text)));
+    HeaderShown_ = HeaderComments(true);
+}
+
+void TfrmConstruction::TranslateTexts() { RavoTranslator1->TranslateOwner(); }
+
+void TfrmConstruction::afterTranslate()
+{
+    // The script keeps its lines; only the header comments change language.
+    const QStringList now = HeaderComments(true);
+    if (Memo1->toPlainText().isEmpty())
+        setScriptText(RemoveTrailingEmptyLine(GT().SScriptHeader));
+    else
+        setScriptText(ReplaceHeaderComments(Memo1->toPlainText(), HeaderShown_, now));
+    HeaderShown_ = now;
+    Memo1->setToolTip(tx("Ctrl+Enter for new Line"));
 }
 
 QString TfrmConstruction::scriptText() const
@@ -573,7 +634,7 @@ void TfrmConstruction::LoadFromFile(const QString &fileName)
                                      {fileName, QStringLiteral("\r"), QStringLiteral("\r")}),
                               tx("Import File"), mbf::YesNo | mbf::IconWarning) == 6;
     if (take) {
-        setScriptText(RemoveTrailingEmptyLine(TranslateHeaderComments(file.Text)));
+        showScript(file.Text);
         Memo1->moveCursor(QTextCursor::End);
     }
     RunScript();
@@ -630,14 +691,62 @@ double TfrmConstruction::snapTolerance() const
 void TfrmConstruction::setSnapPoint(const TFPoint &point)
 {
     SnapPoint_ = point;
+    movePointerTo(point);
+}
+
+void TfrmConstruction::movePointerTo(const TFPoint &point)
+{
     IConfig *config = Config();
-    if (config && config->GetObjectSnap())
-        QCursor::setPos(PaintBox()->WorldToScreen(point).X, PaintBox()->WorldToScreen(point).Y);
+    if (config && config->GetObjectSnap()) {
+        const TPoint screen = PaintBox()->WorldToScreen(point);
+        QCursor::setPos(screen.X, screen.Y);
+    }
+}
+
+bool TfrmConstruction::pointerHeld(const TFPoint &point)
+{
+    const double tolerance = snapTolerance();
+    const bool xSnapped = (Flags_ & mf::XSnapped) != 0, ySnapped = (Flags_ & mf::YSnapped) != 0;
+    TFPoint held = point;
+    if (Page_ == vm::Geometry) {
+        if (!xSnapped || !ySnapped || (Flags_ & mf::RubberBand))
+            return false;
+        if (std::hypot(point.X - SnapPoint_.X, point.Y - SnapPoint_.Y) >= tolerance)
+            return false;
+        held = SnapPoint_;
+    } else if (Page_ == vm::Surfaces) {
+        // Each snapped axis keeps its coordinate while the pointer stays near
+        // it and the held point stays on the picked edge.
+        const TEdge *edge = pickedEdge();
+        if (!edge || (!xSnapped && !ySnapped))
+            return false;
+        if ((xSnapped && std::fabs(point.X - SnapPoint_.X) >= tolerance) ||
+            (ySnapped && std::fabs(point.Y - SnapPoint_.Y) >= tolerance))
+            return false;
+        if (xSnapped)
+            held.X = SnapPoint_.X;
+        if (ySnapped)
+            held.Y = SnapPoint_.Y;
+        if (!PointOnSegment(held, edge->Line.P1, edge->Line.P2))
+            return false;
+    } else {
+        return false;
+    }
+    // The pointer goes back onto the held point unless it is there already.
+    const TPoint from = PaintBox()->WorldToClient(point), to = PaintBox()->WorldToClient(held);
+    if (from.X != to.X || from.Y != to.Y)
+        movePointerTo(held);
+    return true;
 }
 
 void TfrmConstruction::mouseMoveReal(TShiftState shift, double x, double y)
 {
     TFPoint point = FPoint(x, y);
+    // Shift or Ctrl (zoom, pan) let go of a held pointer.
+    if (shift & (ssShift | ssCtrl))
+        Flags_ &= ~mf::SnapEvaluated;
+    if ((Flags_ & mf::SnapEvaluated) && pointerHeld(point))
+        return;
     Flags_ &= ~(mf::XSnapped | mf::YSnapped);
     if (Page_ == vm::Geometry)
         geometryMouseMove(point);
@@ -649,8 +758,14 @@ void TfrmConstruction::mouseMoveReal(TShiftState shift, double x, double y)
         materialsMouseMove(point);
     else if (Page_ == vm::Sources)
         sourcesMouseMove(point);
+    // The point snapped to the outline, which the next move may hold.
+    if (Page_ <= vm::InnerSurfaces) {
+        int edge = -1;
+        SnapToEdges(Path().BoundaryEdges, point, edge, Flags_, snapTolerance(), Page_ != vm::Geometry);
+        if (Page_ != vm::Geometry)
+            SnapPoint_ = point;
+    }
     Flags_ |= mf::SnapEvaluated;
-    static_cast<void>(shift);
     const int decimals = Doc_->Precision();
     TFPoint shown = point;
     if (Page_ == vm::Sources && Path().GetPolyCount() > 0) {
@@ -962,6 +1077,12 @@ IPtr<ICFDFace> TfrmConstruction::defaultOuterSurfaceDialog(ICFDFace *current, TF
         made->SetName(base);
         surface = IPtr<ICFDFace>(made.get());
     });
+    // A copy has every setting of its source but an identity of its own.
+    dialog.SetOnCopySurface([](QObject *, ICFDFace *source, IPtr<ICFDFace> &copy) {
+        IPtr<ICFDOuterFace> made = NewOuterSurface();
+        made->AssignKeepID(source);
+        copy = IPtr<ICFDFace>(made.get());
+    });
     dialog.SetSurfaces(surfaces);
     dialog.SelectSurface(current ? current : LastSurface_.get());
     if (dialog.exec() != QDialog::Accepted)
@@ -982,6 +1103,16 @@ IPtr<ICFDFace> TfrmConstruction::defaultAllocationDialog(ICFDFace *current, TFac
         made->SetName(base);
         item = IPtr<IInterface>(made.get());
     };
+    // Inner surfaces are edited in their own dialog, centred on the main
+    // window; it changes the surface only with OK.
+    if (!cavity)
+        dialog.List.OnEdit = [this](IInterface *item) {
+            if (const IPtr<ICFDFace> surface = Supports<ICFDFace>(item)) {
+                TfrmInnerSurfProp edit(window());
+                edit.SetSurface(surface.get());
+                edit.exec();
+            }
+        };
     dialog.List.SetAssigned(current);
     dialog.Refill();
     if (dialog.exec() != QDialog::Accepted || !dialog.List.Result)

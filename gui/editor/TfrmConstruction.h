@@ -37,12 +37,15 @@ class TMessageHookScope;
 class TConstructionTableModel;
 class TConstruction_Path;
 class TRavoEdit;
+class TRavoTranslator;
 class VDBPaintBox;
 class VPSHighlighter;
 class VScrollPaintBox;
 
 // The script editor: its keys go to the form first.
 class TScriptEdit : public QPlainTextEdit {
+    Q_OBJECT
+
 public:
     using TKeyHook = std::function<bool(QKeyEvent *event)>;  // true: consumed
     explicit TScriptEdit(QWidget *parent = nullptr) : QPlainTextEdit(parent) {}
@@ -109,6 +112,10 @@ public:
     TConstructionDocument &Document() const { return *Doc_; }
     TConstruction_Path &Path() const;
 
+    // After a language change: the form's texts again and the script's
+    // header comments in the new language (its other lines stay).
+    void TranslateTexts();
+
     // Interprets the script of the editor and draws the result.  An error
     // propagates (a silent EAbort when the status line showed it).
     void RunScript();
@@ -163,12 +170,16 @@ protected:
 private:
     void bindDocument(TConstructionDocument *document);
     void setScriptText(const QString &text);
+    // A script shown with its header comments in the current language.
+    void showScript(const QString &text);
+    void afterTranslate();
     QString scriptText() const;
     bool memoKey(QKeyEvent *event);
     void paintView(const TRect &rect);
     void refreshView();
     void setDrawFlags();
     void setupTable();
+    void layoutColumns();
     void placeEditButtons();
     void setGridLimitEdits();
     void gridLimitChanged(bool x, bool max);
@@ -186,6 +197,13 @@ private:
     void mouseUpReal(Qt::MouseButton button, TShiftState shift, double x, double y);
     double snapTolerance() const;
     void setSnapPoint(const TFPoint &point);
+    // The pointer onto the model point when object snapping is on.
+    void movePointerTo(const TFPoint &point);
+    // While the last move snapped and the pointer stays within the snapping
+    // tolerance (geometry page: both axes; outer surfaces page: each snapped
+    // axis, the held point on the picked edge) the pointer is held on the
+    // snapped point and the move does nothing else.
+    bool pointerHeld(const TFPoint &point);
     void drawRubberBand(const TFPoint &to);
     void geometryMouseMove(TFPoint point);
     void geometryMouseDown(TShiftState shift, TFPoint point);
@@ -239,6 +257,9 @@ private:
     QMenu *PopupMenu2 = nullptr;
     QMenu *PopupMenu3 = nullptr;
     QMenu *PopupMenu4 = nullptr;
+    TRavoTranslator *RavoTranslator1 = nullptr;
+    // The header comments as the script shows them.
+    QStringList HeaderShown_;
     TSynPSSyn SynPSSyn1;
     std::unique_ptr<VPSHighlighter> Highlighter_;
     std::unique_ptr<TConstructionTableModel> TableModel_;

@@ -7,9 +7,14 @@
 #include "TCFDOuterFace.h"
 #include "TEdge.h"
 #include "MessageRecorder.h"
+#include "TfrmInnerSurfProp.h"
+#include "TfrmOuterface.h"
 #include "TfrmSelCreIntf.h"
 #include "TMaterial2D.h"
 #include "TSource.h"
+#include "TSourceEditor.h"
+#include "TSpinValueEdit.h"
+#include "TfrmPageSetup.h"
 #include "NumberFormat.h"
 #include "TRavoEdit.h"
 
@@ -17,11 +22,16 @@
 #include <QLabel>
 #include <QMenu>
 #include <QAbstractButton>
+#include <QCheckBox>
+#include <QCursor>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QHeaderView>
+#include <QScrollBar>
 #include <QSplitter>
 #include <QTableView>
+#include <QToolButton>
+#include <QTreeWidget>
 
 using namespace ravo;
 using namespace ravotest;
@@ -213,6 +223,43 @@ TEST_F(ConstructionEditor, ScriptFilesSaveAndLoadWithTheCreatorCheck)
     EXPECT_EQ(Path().GetPolyCount(), 1);
 }
 
+TEST_F(ConstructionEditor, ALanguageChangeTranslatesTheScriptsHeaderAndKeepsItsLines)
+{
+    Open(kRect);
+    ASSERT_TRUE(Script().contains("Macro for dimension mm"));
+    const QString dir = shelltest::tempDir("language");
+    const auto switchTo = [&](const QByteArray &dictionary) {
+        shelltest::loadDictionary(dir, dictionary);
+        TranslateStringTable();
+        Form->TranslateTexts();
+    };
+    switchTo("Macro for dimension mm\tMakro fuer Mass mm\nMacro for dimension cm\tMakro fuer Mass cm\n");
+    EXPECT_TRUE(Script().contains("Makro fuer Mass mm"));
+    EXPECT_TRUE(Script().contains("Makro fuer Mass cm"));
+    EXPECT_FALSE(Script().contains("Macro for dimension"));
+    EXPECT_TRUE(Script().endsWith(kRect)) << Script().toStdString();
+
+    // Another language replaces the comments shown, whichever they were.
+    switchTo("Macro for dimension mm\tMacro pour mm\n");
+    EXPECT_TRUE(Script().contains("Macro pour mm"));
+    EXPECT_TRUE(Script().contains("Macro for dimension cm"));
+    EXPECT_FALSE(Script().contains("Makro"));
+    EXPECT_TRUE(Script().endsWith(kRect)) << Script().toStdString();
+
+    shelltest::loadDictionary(dir, "");
+    ResetGlobalTexts();
+
+    // The element totals stand 4 pixels right of their axis labels.
+    Form->SetPage(vm::Grid);
+    QApplication::processEvents();
+    for (const char *name : {"LTotalX", "LTotalY"}) {
+        auto *total = Form->findChild<QLabel *>(name);
+        auto *axis = Form->findChild<QLabel *>(QString(name) + "Axis");
+        ASSERT_TRUE(total && axis) << name;
+        EXPECT_EQ(total->x(), axis->x() + axis->width() + 4) << name;
+    }
+}
+
 TEST_F(ConstructionEditor, TheDividerIsKeptInTheSettings)
 {
     Open(kRect);
@@ -232,6 +279,25 @@ TEST_F(ConstructionEditor, TheDividerIsKeptInTheSettings)
 TEST_F(ConstructionEditor, ThePageSetupGoesToTheProject)
 {
     Open(kRect);
+    // The view's menu shows the dialog with the view's scale and origin.
+    float shownScale = 0;
+    shelltest::whenModal([&](QWidget *w) {
+        auto *dialog = qobject_cast<TfrmPageSetup *>(w);
+        ASSERT_NE(dialog, nullptr);
+        shownScale = static_cast<float>(dialog->sveScale()->Value());
+        dialog->sveScale()->SetValue(3);
+        dialog->seOriginX()->SetValue(6);
+        dialog->seOriginY()->SetValue(8);
+        dialog->accept();
+    });
+    ASSERT_NE(Box()->PopupMenu(), nullptr);
+    Box()->PopupMenu()->actions().front()->trigger();
+    EXPECT_FLOAT_EQ(shownScale, 4);
+    EXPECT_FLOAT_EQ(Project->Scale, 3);
+    EXPECT_FLOAT_EQ(Project->OriginX, 6);
+    EXPECT_FLOAT_EQ(Project->OriginY, 8);
+    EXPECT_FLOAT_EQ(Box()->Scale(), 3);
+
     Form->SetViewScaleAndOrigin(2, 5, 7);
     EXPECT_FLOAT_EQ(Project->Scale, 2);
     EXPECT_FLOAT_EQ(Project->OriginX, 5);
@@ -282,6 +348,27 @@ TEST_F(ConstructionEditor, GridCellsRefuseEmptyTextsAndStoreAtLeastOneElement)
     EXPECT_NE(Form->StatusPanel()->text(), GT().SInvalidValue);
     EXPECT_TRUE(table->setData(table->index(1, gridcol::Expansion), "1.2", Qt::EditRole));
     EXPECT_EQ(x.GetExpansionText(1), QString("1.2"));
+
+    // The in-place edits are typed: whole numbers for the counts, numbers
+    // for the expansion factors.
+    const auto openEditor = [&](int row, int column, const char *name) {
+        const QModelIndex cell = table->index(row, column);
+        Form->Table()->setCurrentIndex(cell);
+        Form->Table()->edit(cell);
+        return Form->Table()->findChild<TRavoEdit *>(name);
+    };
+    TRavoEdit *countEdit = openEditor(0, gridcol::Elements, "Edit2");
+    ASSERT_NE(countEdit, nullptr);
+    EXPECT_EQ(countEdit->EditType(), etInteger);
+    countEdit->selectAll();
+    QTest::keyClicks(countEdit, ".3");
+    EXPECT_EQ(countEdit->text(), QString("3"));
+    QTest::keyClick(countEdit, Qt::Key_Return);
+    QApplication::processEvents();  // the view commits the edit queued
+    EXPECT_EQ(x.GetElements(0), 3) << Form->StatusPanel()->text().toStdString();
+    TRavoEdit *factorEdit = openEditor(1, gridcol::Expansion, "Edit1");
+    ASSERT_NE(factorEdit, nullptr);
+    EXPECT_EQ(factorEdit->EditType(), etFloat);
 }
 
 TEST_F(ConstructionEditor, GridLimitsAndModes)
@@ -347,6 +434,36 @@ TEST_F(ConstructionEditor, TheFirstYRowIsDrawnInTheSelectionColour)
     for (int k = 0; k < elements; ++k)
         EXPECT_EQ(lineColour(y.GetNode(k)), selected) << "line " << k;
     EXPECT_EQ(lineColour(y.GetNode(elements)), QColor(0x80, 0x80, 0x80));
+}
+
+TEST_F(ConstructionEditor, AClickOnASourceSelectsItsRowAndOpensItsEditor)
+{
+    Open(kRect, vm::Sources);
+    TSourceList &sources = *Path().Sources;
+    sources.Add(sk::Heat);
+    TSource *b = sources.Add(sk::Moisture);
+    for (TSource *s : {sources.GetSource(0), b}) {
+        s->SetWidth("5");
+        s->SetHeight("5");
+    }
+    b->SetXPos("10");
+    Form->TableModel()->Reload();
+    const TEditSourceProc kept = EditSource;
+    InstallSourceEditor();
+    TSource *edited = nullptr;
+    shelltest::whenModal([&](QWidget *w) {
+        auto *editor = qobject_cast<TSourceEditor *>(w);
+        ASSERT_NE(editor, nullptr);
+        edited = &editor->Source;
+        QTest::mouseClick(editor->btnCancel, Qt::LeftButton);
+    });
+    Enter();
+    MoveTo(12, 2);
+    QTest::mouseClick(Box(), Qt::LeftButton, {}, Pixel(12, 2));
+    EditSource = kept;
+    EXPECT_EQ(edited, b);
+    EXPECT_EQ(Form->Table()->currentIndex().row(), 1);
+    EXPECT_EQ(sources.GetCount(), 2);
 }
 
 TEST_F(ConstructionEditor, ASourceEditThatOverlapsAnotherIsUndone)
@@ -416,7 +533,9 @@ TEST_F(ConstructionEditor, HoveringABoundaryEdgeMarksItAndAClickAssignsTheChosen
 
     // The Edit button of a row asks for that row's edge.
     const QModelIndex editCell = Form->TableModel()->index(0, surfacecol::Edit);
-    auto *button = qobject_cast<QPushButton *>(Form->Table()->indexWidget(editCell));
+    QWidget *cell = Form->Table()->indexWidget(editCell);
+    ASSERT_NE(cell, nullptr);
+    auto *button = cell->findChild<QPushButton *>("BtnEdit");
     ASSERT_NE(button, nullptr);
     EXPECT_EQ(Form->Table()->horizontalHeader()->sectionSize(surfacecol::Coordinates), 220);
     button->click();
@@ -429,6 +548,93 @@ TEST_F(ConstructionEditor, HoveringABoundaryEdgeMarksItAndAClickAssignsTheChosen
     EXPECT_FALSE(edge->Selected);
     QTest::mouseClick(Box(), Qt::LeftButton, {}, Pixel(5, 5));
     EXPECT_EQ(asked, 2);
+}
+
+namespace {
+
+// A mouse move with keys held (QTest moves carry none).
+void moveWith(QWidget *box, QPoint pixel, Qt::KeyboardModifiers keys)
+{
+    QMouseEvent event(QEvent::MouseMove, QPointF(pixel), QPointF(box->mapToGlobal(pixel)), Qt::NoButton,
+                      Qt::NoButton, keys);
+    QApplication::sendEvent(box, &event);
+}
+
+} // namespace
+
+TEST_F(ConstructionEditor, ASnappedPointerIsHeldUntilItLeavesTheToleranceOrShiftIsPressed)
+{
+    // Tolerance at scale 4: 5 / 8 = 0.625 mm.
+    Open(kRect);
+    Env.Config->SetObjectSnap(true);
+    Enter();
+    // Geometry page: near the corner both axes snap and the pointer goes
+    // back onto the corner while it stays near it.
+    MoveTo(20.2, 10.2);
+    EXPECT_EQ(Form->CoordinatesPanel()->text(), QString("(x,y)[mm]: (    20,    10)"));
+    QTest::mouseMove(Box(), Pixel(20.4, 10.3));
+    EXPECT_EQ(QCursor::pos(), Box()->mapToGlobal(Pixel(20, 10)));
+    // Far enough away it is free again.
+    MoveTo(22, 12);
+    EXPECT_EQ(QCursor::pos(), Box()->mapToGlobal(Pixel(22, 12)));
+    EXPECT_EQ(Form->CoordinatesPanel()->text(), QString("(x,y)[mm]: (    22,    12)"));
+
+    // Outer surfaces page: the snapped y stays while the pointer slides along
+    // the picked edge; the coordinates are not renewed meanwhile.
+    Form->SetPage(vm::Surfaces);
+    Env.Config->SetObjectSnap(false);
+    Enter();
+    MoveTo(12, 10.2);
+    ASSERT_GE(Form->PickedEdge(), 0);
+    const int picked = Form->PickedEdge();
+    EXPECT_EQ(Form->CoordinatesPanel()->text(), QString("(x,y)[mm]: (    12,    10)"));
+    QTest::mouseMove(Box(), Pixel(14, 10.4));
+    EXPECT_EQ(Form->PickedEdge(), picked);
+    EXPECT_EQ(Form->CoordinatesPanel()->text(), QString("(x,y)[mm]: (    12,    10)"));
+    // Shift lets go: the move is handled, still snapped onto the edge.
+    moveWith(Box(), Pixel(15, 10.4), Qt::ShiftModifier);
+    EXPECT_EQ(Form->PickedEdge(), picked);
+    EXPECT_EQ(Form->CoordinatesPanel()->text(), QString("(x,y)[mm]: (    15,    10)"));
+    // Beyond the tolerance the edge is no longer picked.
+    QTest::mouseMove(Box(), Pixel(15, 12));
+    EXPECT_EQ(Form->PickedEdge(), -1);
+    EXPECT_EQ(Form->CoordinatesPanel()->text(), QString("(x,y)[mm]: (    15,    12)"));
+}
+
+TEST_F(ConstructionEditor, ColumnsMakeRoomForTheScrollBarAndEditButtonsSitInset)
+{
+    Open(kRect, vm::Surfaces);
+    TConstructionTableModel &model = *Form->TableModel();
+    struct WidthCase {
+        int page, column, bar, width;
+    };
+    const WidthCase cases[] = {
+        {vm::Surfaces, surfacecol::Coordinates, 12, 220}, {vm::Surfaces, surfacecol::Edit, 12, 92},
+        {vm::Materials, materialcol::XEdit, 12, 80},      {vm::Materials, materialcol::YEdit, 12, 92},
+        {vm::Grid, gridcol::ID, 12, 46},                  {vm::Grid, gridcol::Width, 12, 80},
+        {vm::Grid, gridcol::Width, 0, 82},                {vm::Sources, sourcecol::Type, 12, 100},
+    };
+    for (const WidthCase &c : cases) {
+        Form->SetPage(c.page);
+        EXPECT_EQ(model.ColumnWidth(c.column, c.bar), c.width) << c.page << " " << c.column;
+    }
+
+    // A table too low for its rows shows the scroll bar and widens the
+    // Edit column by it.
+    Form->SetPage(vm::Surfaces);
+    QTableView *table = Form->Table();
+    QHeaderView *header = table->horizontalHeader();
+    EXPECT_EQ(header->sectionSize(surfacecol::Edit), 80);
+    table->setFixedHeight(table->horizontalHeader()->height() + 20);
+    QApplication::processEvents();
+    ASSERT_GT(table->verticalScrollBar()->maximum(), 0);
+    EXPECT_EQ(header->sectionSize(surfacecol::Edit), 80 + table->verticalScrollBar()->sizeHint().width());
+
+    QWidget *cell = table->indexWidget(model.index(0, surfacecol::Edit));
+    ASSERT_NE(cell, nullptr);
+    auto *button = cell->findChild<QPushButton *>("BtnEdit");
+    ASSERT_NE(button, nullptr);
+    EXPECT_EQ(button->geometry(), cell->rect().adjusted(4, 2, -4, -2));
 }
 
 TEST_F(ConstructionEditor, CavityEdgesAreAddedOnInnerEdgesMovedAndDeletedWithAlt)
@@ -639,4 +845,88 @@ TEST_F(ConstructionEditor, InnerEdgesGetTheChosenInnerSurface)
     QTest::mouseClick(Box(), Qt::LeftButton, {}, Pixel(10.2, 5));
     EXPECT_EQ(asked, 1);
     EXPECT_EQ(edge->GetSurface(), joint.get());
+}
+
+// The dialogs the editor shows itself when no stand-in is set.
+
+TEST_F(ConstructionEditor, TheSurfaceDialogCopiesTheEdgesSurfaceAndAssignsTheCopy)
+{
+    Open(kRect, vm::Surfaces);
+    Enter();
+    MoveTo(12, 10.2);
+    ASSERT_GE(Form->PickedEdge(), 0);
+    TEdge *edge = Path().BoundaryEdges.Edge(Form->PickedEdge());
+    const IPtr<ICFDFace> south = outerSurface("South");
+    edge->SetSurface(south.get());
+    bool shown = false;
+    shelltest::whenModal([&](QWidget *w) {
+        auto *dialog = qobject_cast<TfrmOuterface *>(w);
+        ASSERT_NE(dialog, nullptr);
+        shown = true;
+        EXPECT_EQ(dialog->SurfaceOf(dialog->TreeView1->currentItem()), south.get());
+        ASSERT_TRUE(dialog->BtnCopy->isEnabled());
+        QTest::mouseClick(dialog->BtnCopy, Qt::LeftButton);
+        QTest::mouseClick(dialog->BtnOK, Qt::LeftButton);
+    });
+    QTest::mouseClick(Box(), Qt::LeftButton, {}, Pixel(12, 10.2));
+    ASSERT_TRUE(shown);
+    ICFDFace *copy = edge->GetSurface();
+    ASSERT_NE(copy, nullptr);
+    EXPECT_NE(copy, south.get());
+    EXPECT_TRUE(copy->GetName().startsWith("South")) << copy->GetName().toStdString();
+    EXPECT_NE(copy->GetName(), south->GetName());
+    EXPECT_NE(copy->GetID(), south->GetID());
+    EXPECT_EQ(copy->GetHeatTransferCoefficient(), south->GetHeatTransferCoefficient());
+}
+
+TEST_F(ConstructionEditor, TheInnerSurfaceListEditsItsEntriesInTheInnerSurfaceDialog)
+{
+    Open("10 mm 10 mm 0 mm 0 mm (r1) r stroke\r\n10 mm 10 mm 10 mm 0 mm (r2) r stroke", vm::InnerSurfaces);
+    Enter();
+    MoveTo(10.2, 5);
+    ASSERT_GE(Form->PickedEdge(), 0);
+    TEdge *edge = Path().InnerEdges.Edge(Form->PickedEdge());
+    IPtr<ICFDFace> joint = NewInnerSurface();
+    joint->SetName("Joint");
+    ASSERT_EQ(joint->GetFaceType(), ft::Wall);
+    edge->SetSurface(joint.get());
+    bool edited = false;
+    shelltest::whenModal([&](QWidget *w) {
+        auto *list = qobject_cast<TfrmSelCreIntf *>(w);
+        ASSERT_NE(list, nullptr);
+        ASSERT_TRUE(list->BtnEdit->isEnabled());
+        shelltest::whenModal([&](QWidget *inner) {
+            auto *dialog = qobject_cast<TfrmInnerSurfProp *>(inner);
+            ASSERT_NE(dialog, nullptr);
+            edited = dialog->Surface().get() == joint.get();
+            dialog->CBWall->click();
+            QTest::mouseClick(dialog->BtnOK, Qt::LeftButton);
+        });
+        QTest::mouseClick(list->BtnEdit, Qt::LeftButton);
+        QTest::mouseClick(list->BtnOK, Qt::LeftButton);
+    });
+    QTest::mouseClick(Box(), Qt::LeftButton, {}, Pixel(10.2, 5));
+    EXPECT_TRUE(edited);
+    EXPECT_NE(joint->GetFaceType(), ft::Wall);
+    EXPECT_EQ(edge->GetSurface(), joint.get());
+}
+
+TEST_F(ConstructionEditor, ANewCavityEdgeTakesThePropertyCreatedInTheAllocationList)
+{
+    Open("10 mm 10 mm 0 mm 0 mm (r1) r stroke\r\n10 mm 10 mm 10 mm 0 mm (r2) r stroke", vm::Cavity);
+    bool editable = true;
+    shelltest::whenModal([&](QWidget *w) {
+        auto *list = qobject_cast<TfrmSelCreIntf *>(w);
+        ASSERT_NE(list, nullptr);
+        QTest::mouseClick(list->BtnNew, Qt::LeftButton);
+        // Cavity properties have no dialog of their own.
+        editable = list->BtnEdit->isEnabled();
+        QTest::mouseClick(list->BtnOK, Qt::LeftButton);
+    });
+    QTest::mouseClick(Box(), Qt::LeftButton, {}, Pixel(10, 6));
+    ASSERT_EQ(Path().CavityEdges.Count(), 1);
+    ICFDFace *property = Path().CavityEdges.Edge(0)->GetSurface();
+    ASSERT_NE(property, nullptr);
+    EXPECT_EQ(property->GetName(), QString("New Item"));
+    EXPECT_FALSE(editable);
 }
