@@ -240,26 +240,6 @@ void SaveScriptFile(const QString &fileName, const QString &script)
     }
 }
 
-namespace {
-
-// The text our header leaves after its comments: the prolog.
-QString ownProlog()
-{
-    QByteArray header;
-    QBuffer out(&header);
-    out.open(QIODevice::WriteOnly);
-    WritePSHeader(out);
-    out.close();
-    out.open(QIODevice::ReadOnly);
-    QByteArray prolog;
-    QBuffer target(&prolog);
-    target.open(QIODevice::WriteOnly);
-    ReadPSFile(out, target, QByteArray());
-    return QString::fromUtf8(prolog);
-}
-
-} // namespace
-
 bool TScriptFile::OwnCreator() const { return Creator.toLower().contains(QLatin1String(kPSCreatorMark)); }
 
 TScriptFile LoadScriptFile(const QString &fileName)
@@ -272,12 +252,9 @@ TScriptFile LoadScriptFile(const QString &fileName)
     target.open(QIODevice::WriteOnly);
     TScriptFile result;
     result.Creator = ReadPSFile(file, target, QByteArrayLiteral("Creator"));
-    result.Text = QString::fromUtf8(bytes);
-    // A file we wrote begins with the prolog that makes it printable; the
-    // construction language does not run it, so it is left out.
-    const QString prolog = ownProlog();
-    if (!prolog.isEmpty() && result.Text.startsWith(prolog))
-        result.Text.remove(0, prolog.size());
+    // A file we wrote begins with the prolog that makes it printable; it
+    // stays out of the script, so that the next save does not write it twice.
+    result.Text = QString::fromUtf8(bytes.mid(OwnPSPrologLength(bytes)));
     return result;
 }
 

@@ -916,21 +916,6 @@ bool usedBy(const TEdgeList &edges, const ICFDFace *face)
     return false;
 }
 
-// Removes the edge at index from an owning list and frees it.
-void deleteEdge(TEdgeList &edges, int index)
-{
-    std::vector<TEdge *> kept;
-    TEdge *gone = edges.Edge(index);
-    for (int i = 0; i < edges.Count(); ++i)
-        if (i != index)
-            kept.push_back(edges.Edge(i));
-    edges.Clear();
-    for (TEdge *e : kept)
-        edges.Add(e);
-    if (edges.OwnsEdges())
-        delete gone;
-}
-
 } // namespace
 
 TEdge *TfrmConstruction::pickedEdge() const
@@ -1029,7 +1014,7 @@ void TfrmConstruction::cavityMouseUp(TShiftState shift, const TFPoint &point)
             if (const IPtr<ICFDFace> chosen = chooseCavityProperty(edge.GetSurface()))
                 edge.SetSurface(chosen.get());
         } else if (std::hypot(point.X - edge.Line.P1.X, point.Y - edge.Line.P1.Y) <= 0.5) {
-            deleteEdge(cavities, i);
+            cavities.Delete(i);
         } else {
             edge.Line.P2 = point;
         }
