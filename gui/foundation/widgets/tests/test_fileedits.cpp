@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
 #include <QTimer>
@@ -37,7 +38,9 @@ void touch(const QString &path)
 }
 
 // Answers the next file dialog: records the folder it opened in and either
-// chooses a file or cancels.
+// chooses a file or cancels.  The answer is given again at every tick while
+// the dialog stays open (a busy machine may show it before its name field
+// takes the text).
 class DialogAnswer {
 public:
     explicit DialogAnswer(QString choose = {}) : Choose_(std::move(choose))
@@ -45,18 +48,23 @@ public:
         Timer_.setInterval(10);
         QObject::connect(&Timer_, &QTimer::timeout, [this] {
             auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
-            if (!dialog)
+            if (!dialog || !dialog->isVisible())
                 return;
-            Timer_.stop();
-            OpenedIn = dialog->directory().absolutePath();
-            Title = dialog->windowTitle();
-            Filter = dialog->selectedNameFilter();
+            if (!Seen_) {
+                Seen_ = true;
+                OpenedIn = dialog->directory().absolutePath();
+                Title = dialog->windowTitle();
+                Filter = dialog->selectedNameFilter();
+            }
             if (Choose_.isEmpty()) {
                 dialog->reject();
-            } else {
-                dialog->selectFile(Choose_);
-                static_cast<QDialog *>(dialog)->accept();
+                return;
             }
+            // Typed into the name field, as a user does: selectFile leaves a
+            // focused field alone.
+            if (auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit")))
+                name->setText(Choose_);
+            static_cast<QDialog *>(dialog)->accept();
         });
         Timer_.start();
     }
@@ -68,6 +76,7 @@ public:
 private:
     QString Choose_;
     QTimer Timer_;
+    bool Seen_ = false;
 };
 
 } // namespace
