@@ -14,3 +14,18 @@ find_program(RAVO_JAVA java HINTS ${RAVO_JDK_HOME}/bin NO_DEFAULT_PATH)
 if(NOT RAVO_JAVAC OR NOT RAVO_JAVA)
   message(FATAL_ERROR "javac and java of JDK 17 not found under ${RAVO_JDK_HOME} (package openjdk-17-jdk-headless)")
 endif()
+
+# ravo_java_test_classes(<target> <main class> <sources>...): compiles the
+# Java caller of a JNI test, with the checks every caller shares, into
+# java-classes/ of the calling folder's build tree at build time.
+function(ravo_java_test_classes target main)
+  set(classes ${CMAKE_CURRENT_BINARY_DIR}/java-classes)
+  set(sources ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/tests/java/ravo/test/JniChecks.java ${ARGN})
+  add_custom_command(
+    OUTPUT ${classes}/${main}.class
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${classes}
+    COMMAND ${RAVO_JAVAC} -encoding UTF-8 -Xlint:all -Werror -d ${classes} ${sources}
+    DEPENDS ${sources}
+    COMMENT "Compiling the Java caller ${main}")
+  add_custom_target(${target} ALL DEPENDS ${classes}/${main}.class)
+endfunction()
