@@ -34,19 +34,8 @@ public:
     QString Path;
 };
 
-inline void writeText(const QString &path, const QByteArray &text)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile f(path);
-    if (f.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        f.write(text);
-}
-
-inline QByteArray readText(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
+using processtest::readText;
+using processtest::writeText;
 
 // An executable shell script.
 inline void writeScript(const QString &path, const QByteArray &body)

@@ -1,15 +1,34 @@
 // Helpers of the tests that run child processes, on Qt Core alone: waiting
-// for a condition while the events run, and the state of a process.
+// for a condition while the events run, the state of a process, and the
+// files a test writes and reads.
 #pragma once
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QThread>
 
 #include <functional>
 
 namespace processtest {
+
+// Writes the file, with the folders above it.
+inline void writeText(const QString &path, const QByteArray &content)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile f(path);
+    if (f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        f.write(content);
+}
+
+// The file's bytes; empty when it cannot be read.
+inline QByteArray readText(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
 
 // Runs the events until the condition holds; false after the timeout.
 inline bool waitFor(const std::function<bool()> &condition, int timeoutMs = 120000)

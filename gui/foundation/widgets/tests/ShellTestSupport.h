@@ -5,6 +5,7 @@
 
 #include "IConfig.h"
 #include "MessageDialogs.h"
+#include "ProcessTestSupport.h"
 #include "THookHelpSystem.h"
 #include "TGlobals.h"
 #include "TV2DConfig.h"
@@ -30,19 +31,8 @@ inline QString tempDir(const char *tag)
     return QString::fromStdString(ravotest::makeTempDir(tag));
 }
 
-inline void writeText(const QString &path, const QByteArray &content)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile f(path);
-    if (f.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        f.write(content);
-}
-
-inline QByteArray readFileText(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
+using processtest::readText;
+using processtest::writeText;
 
 // A gzip language file with "English TAB translation" lines.
 inline void writeLanguageFile(const QString &path, const QByteArray &lines)

@@ -174,7 +174,7 @@ TEST(Settings, ANewCacheTakesTheOldFilesAndTheOldGoesOnlyWhenAllArrived)
         QTest::mouseClick(settings.OkButton(), Qt::LeftButton);
         EXPECT_FALSE(settings.isVisible());
         EXPECT_EQ(Config()->GetCacheDirectory(), fresh);
-        EXPECT_EQ(readFileText(fresh + QStringLiteral("input.dat")), "data");
+        EXPECT_EQ(readText(fresh + QStringLiteral("input.dat")), "data");
         EXPECT_EQ(QFileInfo::exists(old + QStringLiteral("input.dat")), oneFails);
         EXPECT_EQ(dialogs.Messages.size(), oneFails ? 1 : 0);
     }
