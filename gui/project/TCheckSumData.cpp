@@ -9,7 +9,6 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include <cmath>
 
 namespace ravo {
 
@@ -21,22 +20,12 @@ QString ClimateFilePath(const QString &name)
     return config ? WithTrailingSlash(config->GetClimatePath()) + name : name;
 }
 
-namespace {
-
-std::int64_t roundedSingle(const QString &text)
-{
-    const float v = StrToSingleLax(text.trimmed());
-    return std::isfinite(v) ? static_cast<std::int64_t>(std::nearbyint(static_cast<double>(v))) : 0;
-}
-
-} // namespace
-
 std::vector<std::int64_t> ReadIntSeries(const QString &name)
 {
     std::vector<std::int64_t> values;
     const QString path = IsBareFileName(name) ? CacheDirectory() + name : QString();
     if (path.isEmpty() || !QFileInfo(path).isFile()) {
-        values.push_back(roundedSingle(name));
+        values.push_back(RoundedSeriesNumber(name));
         return values;
     }
     bool counted = false;

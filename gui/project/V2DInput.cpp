@@ -230,15 +230,17 @@ int TEdgePointIndex::IndexOfPoint(double x, double y) const
 
 // Time-step series ------------------------------------------------------------
 
+std::int64_t RoundedSeriesNumber(const QString &text)
+{
+    const float v = StrToSingleLax(text.trimmed());
+    return std::isfinite(v) ? static_cast<std::int64_t>(std::nearbyint(static_cast<double>(v))) : 0;
+}
+
 std::vector<TSeriesEntry> ReadSeriesEntries(const QString &path, bool &counted)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         throw EFileError(Format(QStringLiteral("Cannot read \"%s\": %s"), {path, file.errorString()}));
-    const auto rounded = [](const QString &text) {
-        const float v = StrToSingleLax(text.trimmed());
-        return std::isfinite(v) ? static_cast<std::int64_t>(std::nearbyint(static_cast<double>(v))) : 0;
-    };
     std::vector<TSeriesEntry> entries;
     entries.reserve(256);
     counted = false;
@@ -248,9 +250,9 @@ std::vector<TSeriesEntry> ReadSeriesEntries(const QString &path, bool &counted)
             line.chop(1);
         const qsizetype star = line.indexOf(u'*');
         if (star < 0) {
-            entries.push_back({1, rounded(line)});
+            entries.push_back({1, RoundedSeriesNumber(line)});
         } else {
-            entries.push_back({rounded(line.left(star)), rounded(line.mid(star + 1))});
+            entries.push_back({RoundedSeriesNumber(line.left(star)), RoundedSeriesNumber(line.mid(star + 1))});
             counted = true;
         }
     }

@@ -128,10 +128,14 @@ private:
 // when the file cannot be read or the converted files cannot be written.
 bool ReadTimestepFile(const QString &name, QString &stepFile, QString &countFile);
 
+// A number of a time-step series, read leniently in single precision and
+// rounded to the nearest whole number (halves to even); not a number: 0.
+std::int64_t RoundedSeriesNumber(const QString &text);
+
 // The lines of a time-step series file (path): a step length, or
-// count*length, each number rounded to the nearest whole number (halves to
-// even; not a number: 0).  counted tells whether a line had a count.
-// Raises EFileError when the file cannot be read.
+// count*length, each number as RoundedSeriesNumber reads it.  counted tells
+// whether a line had a count.  Raises EFileError when the file cannot be
+// read.
 struct TSeriesEntry {
     std::int64_t Count = 1;
     std::int64_t Value = 0;
