@@ -101,7 +101,7 @@ bool Call::check(Buffer &b)
         total = elements * size;
         b.ptr = static_cast<char *>(address) + b.offset;
         if (std::uintptr_t(b.ptr) % std::uintptr_t(align) != 0) {
-            raise(env_, "java/lang/IllegalArgumentException", what + ": misaligned byte offset");
+            raise(env_, "java/lang/ArrayIndexOutOfBoundsException", what + ": misaligned byte offset");
             return false;
         }
     } else {
@@ -117,7 +117,7 @@ bool Call::check(Buffer &b)
         }
         total = (long long)env_->GetArrayLength(static_cast<jarray>(b.obj)) * align;
         if (b.offset % align != 0) {
-            raise(env_, "java/lang/IllegalArgumentException", what + ": misaligned byte offset");
+            raise(env_, "java/lang/ArrayIndexOutOfBoundsException", what + ": misaligned byte offset");
             return false;
         }
     }

@@ -3,10 +3,10 @@
 // A C pointer argument of a native arrives as a triple (object, byte offset,
 // direct flag): a primitive array or a direct NIO buffer.  Before the C
 // function sees a pointer, the offset and the bytes it will touch are checked
-// against the array length or the buffer capacity; a violation raises
-// ArrayIndexOutOfBoundsException (or IllegalArgumentException for a wrong
-// array type, a misaligned offset, or an offset given with a null object) and
-// the C function is not called.  Arrays are either pinned in a critical
+// against the array length or the buffer capacity; a violation (a negative,
+// misaligned or too large offset, too few bytes) raises
+// ArrayIndexOutOfBoundsException, a wrong array type or an offset given with
+// a null object IllegalArgumentException, and the C function is not called.  Arrays are either pinned in a critical
 // section (short C calls that neither block nor call back into Java) or
 // copied in and out (everything else).
 #pragma once

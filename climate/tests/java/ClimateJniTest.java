@@ -139,6 +139,10 @@ public class ClimateJniTest {
                  () -> getValue1(climate, 6, new double[2], 16, false));
         throwsIt("negative offset", ArrayIndexOutOfBoundsException.class,
                  () -> getValue1(climate, 6, new double[2], -8, false));
+        throwsIt("misaligned offset", ArrayIndexOutOfBoundsException.class,
+                 () -> getValue1(climate, 6, new double[2], 4, false));
+        throwsIt("misaligned buffer offset", ArrayIndexOutOfBoundsException.class,
+                 () -> getValue1(climate, 6, doubles(2), 4, true));
         throwsIt("buffer too small", ArrayIndexOutOfBoundsException.class,
                  () -> getValue1(climate, 6, doubles(1), 8, true));
         throwsIt("wrong element type", IllegalArgumentException.class,

@@ -120,8 +120,9 @@ public class Core1dJniTest {
         eq("grid back", ravoGetGrid1(id, 16, g, 0, false), 0);
         eq("grid end", g[15], 0.1 + 0.01 * 5);
 
-        // Refusals before the C entry: a too-short array, a null array the
-        // entry needs, an offset with a null object.
+        // Refusals before the C entry: a too-short array, a negative or
+        // misaligned offset, a null array the entry needs, an offset with a
+        // null object.
         throwsIt("too short", ArrayIndexOutOfBoundsException.class,
                 () -> ravoGetGrid1(id, 16, new double[15], 0, false));
         throwsIt("too short for the step", ArrayIndexOutOfBoundsException.class,
@@ -129,6 +130,8 @@ public class Core1dJniTest {
                         resfi, 0, false, reste, 0, false, flag, 0, false, null));
         throwsIt("negative offset", ArrayIndexOutOfBoundsException.class,
                 () -> ravoGetGrid1(id, 16, g, -8, false));
+        throwsIt("misaligned offset", ArrayIndexOutOfBoundsException.class,
+                () -> ravoGetGrid1(id, 15, g, 4, false));
         throwsIt("null array", NullPointerException.class, () -> ravoGetGrid1(id, 16, null, 0, false));
         throwsIt("offset with null", IllegalArgumentException.class, () -> ravoGetGrid1(id, 16, null, 8, false));
 
