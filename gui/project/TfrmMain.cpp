@@ -23,18 +23,21 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenuBar>
 #include <QScrollArea>
+#include <QSignalBlocker>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QTextStream>
 #include <QToolBar>
 #include <QVBoxLayout>
 
+#include <cstdio>
 #include <memory>
 
 namespace ravo {
@@ -158,7 +161,8 @@ TfrmMain::TfrmMain(QWidget *parent) : TPersistentForm(parent)
     });
     connect(FileOpenProject1, &QAction::triggered, this, [this] {
         const QString chosen = ChooseProjectFolder(QStringLiteral("Select the project path:"),
-                                                   Config() ? Config()->GetHomeDirectory() : QString(), true);
+                                                   Config() ? Config()->GetHomeDirectory() : QString(),
+                                                   Controller.Folder.ProjectDir, true);
         if (!chosen.isEmpty())
             OpenProject(chosen);
     });
@@ -190,9 +194,10 @@ TfrmMain::TfrmMain(QWidget *parent) : TPersistentForm(parent)
     Splitter1 = new QSplitter(this);
     ActionTree1 = new TActionTree(Splitter1);
     QTreeWidgetItem *root = ActionTree1->AddAction(nullptr, ActionProject);
+    TreeNodes_.insert(ActionProject, root);
     for (QAction *a : {ActionGeometry, ActionGrid, ActionProp, ActionIC, ActionSurfaceOuter, ActionSourceSink,
                        ActionNS, ActionCalc})
-        ActionTree1->AddAction(root, a);
+        TreeNodes_.insert(a, ActionTree1->AddAction(root, a));
     ActionTree1->ExpandToLevel(3);
     auto *right = new QWidget(Splitter1);
     auto *layout = new QVBoxLayout(right);
@@ -209,6 +214,11 @@ TfrmMain::TfrmMain(QWidget *parent) : TPersistentForm(parent)
     scroll->setWidget(Panel2);
     layout->addWidget(scroll, 1);
     setCentralWidget(Splitter1);
+    Splitter1->setStretchFactor(0, 0);
+    Splitter1->setStretchFactor(1, 1);
+    // The first start's size; the stored placement wins afterwards.
+    resize(1024, 720);
+    Splitter1->setSizes({220, 804});
     for (QWidget *w : {static_cast<QWidget *>(ActionTree1), static_cast<QWidget *>(PanelInfo)}) {
         w->setAutoFillBackground(true);
         QPalette p = w->palette();
@@ -225,11 +235,15 @@ TfrmMain::TfrmMain(QWidget *parent) : TPersistentForm(parent)
     folder.OnCmdHook = [this](int stage) { RunHook(stage); };
     folder.ChooseSaveFolder = [this] {
         return ChooseProjectFolder(QStringLiteral("Select the path to save the project data to"),
-                                   Config() ? Config()->GetHomeDirectory() : QString(), false);
+                                   Config() ? Config()->GetHomeDirectory() : QString(), {}, false);
     };
+    // New project data: the module shown goes, the last action shows it
+    // again over the new data.
     folder.OnNewData = [this](TData *) {
-        if (CurrentModule)
-            CurrentModule->Deactivate();
+        if (!CurrentModule)
+            return;
+        CurrentModule->Deactivate();
+        ModuleFactory()->ReleaseModule(CurrentModule);
     };
     Controller.OnOpenPage = [this](const QString &page) {
         if (QAction *a = PageAction(page))
@@ -441,6 +455,11 @@ void TfrmMain::ShowModule(QAction *action, const QString &className, IInterface 
         ModuleFactory()->ReleaseModule(extra);
     }
     CurrentModule = module;
+    if (QTreeWidgetItem *node = TreeNodes_.value(action)) {
+        const QSignalBlocker quiet(ActionTree1);
+        ActionTree1->setCurrentItem(node);
+        ActionTree1->setFocus();
+    }
 }
 
 void TfrmMain::ShowErrorAndGo(const QString &text, QAction *action)
@@ -462,11 +481,13 @@ void TfrmMain::ActionCalcExecute()
                    PageAction(TProjectController::CompletenessPage(found)));
 }
 
-QString TfrmMain::ChooseProjectFolder(const QString &caption, const QString &root, bool mustHoldProject)
+QString TfrmMain::ChooseProjectFolder(const QString &caption, const QString &root, const QString &start,
+                                      bool mustHoldProject)
 {
-    QString folder = Controller.Folder.ProjectDir;
-    if (!folder.isEmpty() && !root.isEmpty() && !folder.startsWith(WithTrailingSlash(root)))
-        folder = root;
+    // The projects folder is where the dialog starts: it is made on first use.
+    if (!root.isEmpty())
+        QDir().mkpath(root);
+    QString folder = start.isEmpty() ? root : start;
     while (BrowseForFolder(caption, root, !mustHoldProject, folder)) {
         if (!mustHoldProject || holdsProject(folder))
             return folder;
@@ -496,7 +517,10 @@ QString TfrmMain::ExamplesDir()
 
 void TfrmMain::OpenExample()
 {
-    const QString chosen = ChooseProjectFolder(QStringLiteral("Select the project path:"), ExamplesDir(), true);
+    const QString root = ExamplesDir();
+    const QString current = Controller.Folder.ProjectDir;
+    const QString chosen = ChooseProjectFolder(QStringLiteral("Select the project path:"), root,
+                                               current.startsWith(root) ? current : QString(), true);
     if (chosen.isEmpty() || !CheckForChanges())
         return;
     Controller.Busy = true;
@@ -597,9 +621,16 @@ void TfrmMain::closeEvent(QCloseEvent *event)
     }
     // Another instance of the program asks this one to end: nobody may be
     // there to answer, so nothing is asked, and a project that may have
-    // changed stays in the cache, where the next start finds it.
+    // changed is written into the cache and stays there, where the next
+    // start finds it.
     if (property("ClosingOnRequest").toBool()) {
         KeepCache_ = !Controller.Folder.Fresh;
+        if (KeepCache_)
+            try {
+                Controller.Folder.Data->SaveProjectFile(TProjectFolder::CacheDir(), false);
+            } catch (const std::exception &e) {
+                std::fprintf(stderr, "%s\n", e.what());
+            }
         storeLayout();
         TPersistentForm::closeEvent(event);
         return;

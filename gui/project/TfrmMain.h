@@ -9,6 +9,7 @@
 #include "TProjectCommands.h"
 
 #include <QElapsedTimer>
+#include <QHash>
 #include <QPointer>
 
 class QAction;
@@ -17,6 +18,7 @@ class QLabel;
 class QMenu;
 class QSplitter;
 class QToolBar;
+class QTreeWidgetItem;
 
 namespace ravo {
 
@@ -101,7 +103,8 @@ private:
     // The folder dialogs of Open, Examples and Save As; empty when
     // cancelled.  Open and Examples ask again for a folder without a
     // project file.
-    QString ChooseProjectFolder(const QString &caption, const QString &root, bool mustHoldProject);
+    QString ChooseProjectFolder(const QString &caption, const QString &root, const QString &start,
+                                bool mustHoldProject);
     void OpenProject(const QString &folder);
     void OpenExample();
     void SaveAs();
@@ -116,6 +119,8 @@ private:
     QElapsedTimer ToolbarLastTick_;
     // The project stays in the cache at the end (closed on request).
     bool KeepCache_ = false;
+    // The tree's node of each action that has one.
+    QHash<QAction *, QTreeWidgetItem *> TreeNodes_;
 };
 
 // Installs the main window's factory with the program shell.

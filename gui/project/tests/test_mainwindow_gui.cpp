@@ -1,15 +1,28 @@
 // The main window offscreen: Processing on an incomplete project, closing
-// while a calculation runs, and the tool bar's double-click filter.  The
-// dialog modules are stand-ins that record how they were shown.
+// while a calculation runs and the close query, the tool bar's double-click
+// filter, the keys that act on release, Open and Reopen, the report and what
+// the Java components are told.  The dialog modules are stand-ins that
+// record how they were shown.
+#include "BrowseForFolder.h"
+#include "IConfig.h"
 #include "IModuleFactory.h"
 #include "ProjectFilesEnv.h"
+#include "RunOnFile.h"
+#include "TActionTree.h"
+#include "TJNIConfig.h"
+#include "Tools.h"
 #include "TRavoModule.h"
 #include "TfrmMain.h"
 
 #include <QApplication>
+#include <QFileInfo>
+#include <QLabel>
+#include <QMenu>
 #include <QStyleHints>
 #include <QTest>
 #include <QToolBar>
+
+#include <deque>
 
 #include <gtest/gtest.h>
 
@@ -40,6 +53,24 @@ private:
         auto *dialog = dynamic_cast<IConstructionDialog *>(Data());
         shown.push_back({ClassName(), dialog ? dialog->GetPage() : -1});
     }
+};
+
+// Answers the questions in turn (then OK), recording each text.
+struct TAnswers {
+    explicit TAnswers(std::deque<int> answers) : Answers(std::move(answers))
+    {
+        SetMsgDlgProc([this](const QString &text, int, std::uint16_t, int) {
+            Texts.push_back(text);
+            if (Answers.empty())
+                return mr::OK;
+            const int a = Answers.front();
+            Answers.pop_front();
+            return a;
+        });
+    }
+    ~TAnswers() { SetMsgDlgProc({}); }
+    std::deque<int> Answers;
+    std::vector<QString> Texts;
 };
 
 QApplication &app()
@@ -121,3 +152,142 @@ TEST_F(MainWindow, TwoQuickClicksOnAToolButtonRunItsActionOnce)
     QTest::mouseClick(button, Qt::LeftButton);
     EXPECT_EQ(runs, 2);
 }
+
+TEST_F(MainWindow, TheCloseQueryAsksOnlyWhatThereIsToLoseAndCancelKeepsTheWindow)
+{
+    const QString mayHaveChanged = QStringLiteral("Your input may have changed. Check for changes?");
+    const QString saveWork = QStringLiteral("Your input has changed. Save your work?");
+    const QString saveUntitled = QStringLiteral("Save your changes?");
+    struct Case {
+        const char *name;
+        bool fresh;
+        bool titled;
+        bool changed;
+        std::deque<int> answers;
+        std::vector<QString> asked;
+        bool closes;
+    };
+    const std::vector<Case> cases = {
+        {"untouched", true, false, true, {}, {}, true},
+        {"cancelled", false, false, true, {mr::Cancel}, {mayHaveChanged}, false},
+        {"not checked", false, false, true, {mr::No}, {mayHaveChanged}, true},
+        {"untitled, unchanged", false, false, false, {mr::Yes}, {mayHaveChanged}, true},
+        {"untitled, changed, not saved", false, false, true, {mr::Yes, mr::No}, {mayHaveChanged, saveUntitled}, true},
+        {"titled, unchanged", false, true, false, {mr::Yes}, {mayHaveChanged}, true},
+        {"titled, changed, cancelled", false, true, true, {mr::Yes, mr::Cancel}, {mayHaveChanged, saveWork}, false},
+        {"titled, changed, saved", false, true, true, {mr::Yes, mr::Yes}, {mayHaveChanged, saveWork}, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        TProjectFolder &folder = Main->Controller.Folder;
+        const QString project = Env.folder(QString::fromLatin1(c.name).replace(u' ', u'_').remove(u','));
+        if (c.titled) {
+            folder.Data->ProjectName = QStringLiteral("Before");
+            folder.ProjectDir = project;
+            ASSERT_TRUE(folder.Save());
+        }
+        if (c.changed)
+            folder.Data->ProjectName = QStringLiteral("After");
+        folder.Fresh = c.fresh;
+        TAnswers answers(c.answers);
+        EXPECT_EQ(Main->close(), c.closes);
+        EXPECT_EQ(answers.Texts, c.asked);
+        EXPECT_EQ(Main->isVisible(), !c.closes);
+        if (c.titled && c.answers.size() == 2 && c.answers[1] == mr::Yes) {
+            EXPECT_TRUE(pftest::get(project + "ravo2d.xml").contains("After"));
+        }
+    }
+}
+
+TEST_F(MainWindow, AClosingRequestOfAnotherInstanceAsksNothingAndKeepsAChangedProjectInTheCache)
+{
+    Main->Controller.Folder.Data->ProjectName = QStringLiteral("Unsaved");
+    Main->Controller.Folder.Fresh = false;
+    TAnswers answers({});
+    Main->setProperty("ClosingOnRequest", true);
+    EXPECT_TRUE(Main->close());
+    EXPECT_TRUE(answers.Texts.empty());
+    Main.reset();
+    EXPECT_TRUE(pftest::get(TProjectFolder::CacheDir() + "ravo2d.xml").contains("Unsaved"));
+}
+
+TEST_F(MainWindow, CtrlDAndCtrlWActOnRelease)
+{
+    const QString cache = TProjectFolder::CacheDir();
+    QFile::remove(cache + "ravo2d.xml");
+    QFile::remove(cache + "~Checksum");
+    Main->Controller.Folder.Data->ProjectName = QStringLiteral("Written");
+    QTest::keyPress(Main.get(), Qt::Key_W, Qt::ControlModifier);
+    EXPECT_FALSE(QFile::exists(cache + "ravo2d.xml"));
+    QTest::keyRelease(Main->ActionTree1, Qt::Key_W, Qt::ControlModifier);
+    EXPECT_TRUE(pftest::get(cache + "ravo2d.xml").contains("Written"));
+    EXPECT_TRUE(QFile::exists(cache + "~Checksum"));
+
+    const QString userDefault = TProjectFolder::UserDefaultDir();
+    QDir(userDefault).removeRecursively();
+    QTest::keyRelease(Main->ActionTree1, Qt::Key_D, Qt::ControlModifier);
+    EXPECT_TRUE(pftest::get(userDefault + "ravo2d.xml").contains("Written"));
+}
+
+TEST_F(MainWindow, OpenAsksUntilTheFolderHoldsAProjectAndReopenListsIt)
+{
+    const QString empty = Env.folder("empty");
+    const QString wall = Env.folder("wall");
+    pftest::put(wall + "ravo2d.xml", "<Ravo2D><Info><ProjectName>Wall</ProjectName></Info></Ravo2D>");
+    std::vector<QString> offered = {empty, wall};
+    int asked = 0;
+    SetBrowseForFolderProc([&](const QString &, const QString &, bool, QString &folder) {
+        folder = offered[static_cast<std::size_t>(asked++)];
+        return true;
+    });
+    Main->FileOpenProject1->trigger();
+    SetBrowseForFolderProc({});
+    EXPECT_EQ(asked, 2);
+    EXPECT_EQ(Main->Controller.Folder.ProjectDir, wall);
+    EXPECT_EQ(Main->PanelInfo->text(), QStringLiteral("  Project: wall"));
+    EXPECT_EQ(Main->StatusPanel1->text(), wall);
+    ASSERT_EQ(Main->ReopenMenu->actions().size(), 1);
+    EXPECT_EQ(Main->ReopenMenu->actions()[0]->text(), QStringLiteral("wall"));
+
+    // Reopen after another project was started: the list's entry again.
+    Main->Controller.Folder.Fresh = false;
+    Main->FileNew1->trigger();
+    EXPECT_TRUE(Main->Controller.Folder.ProjectDir.isEmpty());
+    Main->ReopenMenu->actions()[0]->trigger();
+    EXPECT_EQ(Main->Controller.Folder.ProjectDir, wall);
+}
+
+TEST_F(MainWindow, TheReportIsTheProjectFileOpenedByTheDesktopAndTheAnalyzerNeedsALog)
+{
+    QString opened;
+    SetRunOnFileProc([&opened](QProcess &, const QString &, const QString &file, QString &) {
+        opened = file;
+        return true;
+    });
+    Main->Controller.Folder.Data->ProjectName = QStringLiteral("Reported");
+    Main->ActionViewReport->trigger();
+    SetRunOnFileProc({});
+    const QString cache = TProjectFolder::CacheDir();
+    EXPECT_EQ(opened, cache + "ravo2d.xml");
+    EXPECT_TRUE(pftest::get(cache + "ravo2d.xml").contains("Reported"));
+    EXPECT_TRUE(QFile::exists(cache + "~Checksum"));
+
+    QFile::remove(cache + "iter.txt");
+    Answers.Texts.clear();
+    Main->ActionAnalyzeConvergence->trigger();
+    EXPECT_EQ(Answers.Texts, std::vector<QString>{QStringLiteral("No results to analyze.")});
+}
+
+TEST_F(MainWindow, TheJavaComponentsGetTheProjectFolderAndTheProgramsHelpTopics)
+{
+    IPtr<TJNIConfig> host(MakeObj<TJNIConfig>(Main.get()));
+    EXPECT_EQ(host->GetCurrentDirectory(), WithTrailingSlash(Config()->GetHomeDirectory()));
+    Main->Controller.Folder.ProjectDir = Env.folder("p");
+    EXPECT_EQ(host->GetCurrentDirectory(), Env.folder("p"));
+    EXPECT_EQ(host->GetHostCode(), 3);
+    for (auto [topic, shown] : {std::pair{1001, 1100}, {1003, 1200}, {1002, 1002}})
+        EXPECT_EQ(TJNIConfig::ProgramTopic(topic), shown);
+}
+
