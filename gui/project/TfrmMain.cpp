@@ -11,13 +11,20 @@
 #include "ProgramBody.h"
 #include "RJNI.h"
 #include "ShellActions.h"
+#include "TAboutBox.h"
+#include "TRavo2DCommandLineParser.h"
 #include "TActionTree.h"
 #include "TCalcController.h"
 #include "TCheckSum.h"
+#include "TFormOptionLanguage.h"
 #include "TFormToast.h"
+#include "THookHelpSystem.h"
 #include "TJNIConfig.h"
 #include "TRavoModule.h"
+#include "TConstruction_Path.h"
+#include "TMaterial2D.h"
 #include "TfrmConvergenceAnalyzer.h"
+#include "TfrmSettings.h"
 #include "Tools.h"
 
 #include <QAbstractButton>
@@ -149,8 +156,10 @@ TfrmMain::TfrmMain(QWidget *parent) : TPersistentForm(parent)
             CurrentAction->trigger();
     });
     connect(FileSave1, &QAction::triggered, this, [this] {
+        // An untitled project is saved as the folder the user chooses.
         Controller.Folder.Save();
         UpdateCaption();
+        BuildReopenMenu();
     });
     connect(FileSaveProjectAs1, &QAction::triggered, this, [this] { SaveAs(); });
     connect(FileNew1, &QAction::triggered, this, [this] {
@@ -185,6 +194,33 @@ TfrmMain::TfrmMain(QWidget *parent) : TPersistentForm(parent)
     input->addActions({ActionProject, ActionGeometry, ActionGrid, ActionProp, ActionIC, ActionSurfaceOuter,
                        ActionSourceSink, ActionNS, ActionCalc});
     menuBar()->addMenu(QStringLiteral("O&utput"))->addActions({ActionAnalyzeConvergence, ActionViewReport});
+    QMenu *options = menuBar()->addMenu(QStringLiteral("&Options"));
+    connect(options->addAction(QStringLiteral("&Settings...")), &QAction::triggered, this, [this] {
+        TfrmSettings settings(this);
+        if (settings.ShowModal() != mr::OK)
+            return;
+        // The hatches follow the settings' patterns: drawn again when needed.
+        if (TConstruction_Path *path = Controller.Folder.Data ? Controller.Folder.Data->GetPath() : nullptr)
+            for (int i = 0; i < path->GetMaterialCount(); ++i)
+                if (TMaterial2D *m = path->GetMaterial(i))
+                    m->FreeBitmaps();
+    });
+    connect(options->addAction(QStringLiteral("&Language...")), &QAction::triggered, this, [this] {
+        TFormOptionLanguage language(this);
+        if (language.ShowModal() != mr::OK)
+            return;
+        // The new language takes effect at the next start, which follows.
+        SetRestartRequested(true);
+        close();
+    });
+    QMenu *help = menuBar()->addMenu(QStringLiteral("&Help"));
+    connect(help->addAction(QStringLiteral("Context Help")), &QAction::triggered, this, [] {
+        ShowContextHelp(InheritedHelpContext(QApplication::focusWidget()));
+    });
+    connect(help->addAction(QStringLiteral("&About...")), &QAction::triggered, this, [this] {
+        TAboutBox about(this);
+        about.ShowModal();
+    });
 
     ToolBar1 = addToolBar(QStringLiteral("ToolBar1"));
     ToolBar1->addActions({FileNew1, FileOpenProject1, FileSave1});
@@ -705,9 +741,27 @@ bool TfrmMain::eventFilter(QObject *watched, QEvent *event)
     return TPersistentForm::eventFilter(watched, event);
 }
 
+void TfrmMain::OpenFromCommandLine(const TRavo2DCommandLineParser &parser)
+{
+    if (!parser.HasSourceDir())
+        return;
+    const QString source = QDir::current().absoluteFilePath(parser.GetSourceDir());
+    if (!holdsProject(source)) {
+        FileOpenProject1->trigger();
+        return;
+    }
+    std::printf("%s\n", QString(GT().SCopyInputDataCacheDir).replace(QStringLiteral("%s"), source).toLocal8Bit().constData());
+    std::fflush(stdout);
+    OpenProject(source);
+}
+
 void RegisterMainForm()
 {
-    SetMainFormFactory([](TRavo2DCommandLineParser &) { return new TfrmMain(); });
+    SetMainFormFactory([](TRavo2DCommandLineParser &parser) {
+        auto *main = new TfrmMain();
+        main->OpenFromCommandLine(parser);
+        return main;
+    });
 }
 
 } // namespace ravo

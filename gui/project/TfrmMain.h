@@ -61,6 +61,9 @@ public:
     // The project file with its checksums in the cache, then the report
     // ("ravo2d.xml" with its stylesheet) opened by the desktop.
     void ViewReport();
+    // -s names the project to open (a relative folder below the working
+    // folder); a folder without a project file brings the Open dialog.
+    void OpenFromCommandLine(const TRavo2DCommandLineParser &parser);
 
     TProjectController Controller;
     TProjectCommands Commands{Controller.Folder};

@@ -9,6 +9,7 @@
 #include "ProjectFilesEnv.h"
 #include "RunOnFile.h"
 #include "TActionTree.h"
+#include "TRavo2DCommandLineParser.h"
 #include "TJNIConfig.h"
 #include "Tools.h"
 #include "TRavoModule.h"
@@ -231,7 +232,7 @@ TEST_F(MainWindow, CtrlDAndCtrlWActOnRelease)
     EXPECT_TRUE(pftest::get(userDefault + "ravo2d.xml").contains("Written"));
 }
 
-TEST_F(MainWindow, OpenAsksUntilTheFolderHoldsAProjectAndReopenListsIt)
+TEST_F(MainWindow, OpenAsksUntilTheFolderHoldsAProjectAndTheCommandLineAndReopenOpenItToo)
 {
     const QString empty = Env.folder("empty");
     const QString wall = Env.folder("wall");
@@ -250,6 +251,15 @@ TEST_F(MainWindow, OpenAsksUntilTheFolderHoldsAProjectAndReopenListsIt)
     EXPECT_EQ(Main->StatusPanel1->text(), wall);
     ASSERT_EQ(Main->ReopenMenu->actions().size(), 1);
     EXPECT_EQ(Main->ReopenMenu->actions()[0]->text(), QStringLiteral("wall"));
+
+    // -s on the command line opens a project too, relative to the working
+    // folder as well.
+    Main->Controller.Folder.Fresh = false;
+    Main->FileNew1->trigger();
+    QDir::setCurrent(Env.Projects);
+    Main->OpenFromCommandLine(TRavo2DCommandLineParser({QStringLiteral("-s"), QStringLiteral("wall")},
+                                                       QStringLiteral("Ravo2D-4")));
+    EXPECT_EQ(Main->Controller.Folder.ProjectDir, wall);
 
     // Reopen after another project was started: the list's entry again.
     Main->Controller.Folder.Fresh = false;
