@@ -301,3 +301,31 @@ TEST_F(MainWindow, TheJavaComponentsGetTheProjectFolderAndTheProgramsHelpTopics)
         EXPECT_EQ(TJNIConfig::ProgramTopic(topic), shown);
 }
 
+
+TEST_F(MainWindow, TheRunsNotificationsRunTheHookStagesAndASaveAfterTheRunAsksNothing)
+{
+    const QString log = Env.Projects + "stages.txt";
+    const QString program = WithTrailingSlash(Config()->GetProgramDirectory());
+    QDir().mkpath(program);
+    pftest::put(program + "v2doncmd.sh", "#!/bin/sh\necho \"$4\" >> \"" + log.toUtf8() + "\"\n");
+    QFile::setPermissions(program + "v2doncmd.sh", QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    Main = std::make_unique<TfrmMain>();
+    TProjectFolder &folder = Main->Controller.Folder;
+    folder.ProjectDir = Env.folder("run");
+    folder.Data->ProjectName = QStringLiteral("Calculated");
+    QFile::remove(log);
+
+    Main->CalcStarted();
+    EXPECT_FALSE(Main->FileSave1->isEnabled());
+    EXPECT_FALSE(Main->ActionAnalyzeConvergence->isEnabled());
+    Main->CalcStopped();
+    EXPECT_TRUE(Main->ActionAnalyzeConvergence->isEnabled());
+    Main->CalcStarted();
+    Answers.Texts.clear();
+    Main->CalcDone(true);
+    EXPECT_TRUE(Answers.Texts.empty());
+    EXPECT_TRUE(pftest::get(folder.ProjectDir + "ravo2d.xml").contains("Calculated"));
+    EXPECT_FALSE(Main->Controller.Running);
+    Main.reset();
+    EXPECT_EQ(pftest::get(log), "5\n7\n5\n6\n4\n8\n");
+}
