@@ -273,9 +273,14 @@ TfrmMain::TfrmMain(QWidget *parent) : TPersistentForm(parent)
         return ChooseProjectFolder(QStringLiteral("Select the path to save the project data to"),
                                    Config() ? Config()->GetHomeDirectory() : QString(), {}, false);
     };
-    // New project data: the module shown goes, the last action shows it
-    // again over the new data.
-    folder.OnNewData = [this](TData *) {
+    // New project data: the module shown goes (the last action shows it
+    // again over the new data), and data read from a project file gets the
+    // window's callbacks, whoever had it read (the command hook too).
+    folder.OnNewData = [this](TData *data) {
+        if (data) {
+            ConnectData();
+            return;
+        }
         if (!CurrentModule)
             return;
         CurrentModule->Deactivate();
