@@ -723,6 +723,10 @@ bool TfrmMain::KeyReleased(QKeyEvent *event)
 
 bool TfrmMain::eventFilter(QObject *watched, QEvent *event)
 {
+    // A click into the window closes the Java components' pop-ups.
+    if (event->type() == QEvent::MouseButtonPress && watched->isWidgetType() &&
+        static_cast<QWidget *>(watched)->window() == this && isEnabled())
+        JavaHidePopups();
     // Ctrl+D and Ctrl+W act on release, seen before the focused control,
     // and only when the release reaches this window (not a dialog above it).
     if (event->type() == QEvent::KeyRelease && watched->isWidgetType() &&

@@ -328,4 +328,6 @@ TEST_F(MainWindow, TheRunsNotificationsRunTheHookStagesAndASaveAfterTheRunAsksNo
     EXPECT_FALSE(Main->Controller.Running);
     Main.reset();
     EXPECT_EQ(pftest::get(log), "5\n7\n5\n6\n4\n8\n");
+    // At the end the cache goes.
+    EXPECT_FALSE(QFileInfo::exists(TProjectFolder::CacheDir()));
 }
