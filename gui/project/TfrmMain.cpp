@@ -155,12 +155,7 @@ TfrmMain::TfrmMain(QWidget *parent) : TPersistentForm(parent)
         if (CurrentAction)
             CurrentAction->trigger();
     });
-    connect(FileSave1, &QAction::triggered, this, [this] {
-        // An untitled project is saved as the folder the user chooses.
-        Controller.Folder.Save();
-        UpdateCaption();
-        BuildReopenMenu();
-    });
+    connect(FileSave1, &QAction::triggered, this, [this] { Save(); });
     connect(FileSaveProjectAs1, &QAction::triggered, this, [this] { SaveAs(); });
     connect(FileNew1, &QAction::triggered, this, [this] {
         if (Controller.Folder.New()) {
@@ -572,6 +567,15 @@ void TfrmMain::OpenExample()
     ActionProject->trigger();
 }
 
+bool TfrmMain::Save()
+{
+    // An untitled project is saved as the folder the user chooses.
+    const bool saved = Controller.Folder.Save();
+    UpdateCaption();
+    BuildReopenMenu();
+    return saved;
+}
+
 void TfrmMain::SaveAs()
 {
     const QString chosen = Controller.Folder.ChooseSaveFolder();
@@ -630,10 +634,8 @@ bool TfrmMain::CheckForChanges()
     if (folder.Fresh)
         return true;
     bool goOn = true;
-    const auto saved = [&] {
-        FileSave1->trigger();
-        return !folder.ProjectDir.isEmpty();
-    };
+    // A save that failed (and said why) keeps the window: nothing is lost.
+    const auto saved = [&] { return Save() && !folder.ProjectDir.isEmpty(); };
     if (!folder.ProjectDir.isEmpty()) {
         SetStatus(GT().SCheckingChanges);
         const QString cache = TProjectFolder::CacheDir();

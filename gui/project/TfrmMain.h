@@ -110,6 +110,8 @@ private:
                                 bool mustHoldProject);
     void OpenProject(const QString &folder);
     void OpenExample();
+    // Save; false when the project was not saved.
+    bool Save();
     void SaveAs();
     void BuildReopenMenu();
     // The folder "Projects/Samples" beside the program.

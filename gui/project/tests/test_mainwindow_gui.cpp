@@ -164,19 +164,22 @@ TEST_F(MainWindow, TheCloseQueryAsksOnlyWhatThereIsToLoseAndCancelKeepsTheWindow
         bool fresh;
         bool titled;
         bool changed;
+        bool saveFails;
         std::deque<int> answers;
         std::vector<QString> asked;
         bool closes;
     };
     const std::vector<Case> cases = {
-        {"untouched", true, false, true, {}, {}, true},
-        {"cancelled", false, false, true, {mr::Cancel}, {mayHaveChanged}, false},
-        {"not checked", false, false, true, {mr::No}, {mayHaveChanged}, true},
-        {"untitled, unchanged", false, false, false, {mr::Yes}, {mayHaveChanged}, true},
-        {"untitled, changed, not saved", false, false, true, {mr::Yes, mr::No}, {mayHaveChanged, saveUntitled}, true},
-        {"titled, unchanged", false, true, false, {mr::Yes}, {mayHaveChanged}, true},
-        {"titled, changed, cancelled", false, true, true, {mr::Yes, mr::Cancel}, {mayHaveChanged, saveWork}, false},
-        {"titled, changed, saved", false, true, true, {mr::Yes, mr::Yes}, {mayHaveChanged, saveWork}, true},
+        {"untouched", true, false, true, false, {}, {}, true},
+        {"cancelled", false, false, true, false, {mr::Cancel}, {mayHaveChanged}, false},
+        {"not checked", false, false, true, false, {mr::No}, {mayHaveChanged}, true},
+        {"untitled, unchanged", false, false, false, false, {mr::Yes}, {mayHaveChanged}, true},
+        {"untitled, changed, not saved", false, false, true, false, {mr::Yes, mr::No}, {mayHaveChanged, saveUntitled}, true},
+        {"titled, unchanged", false, true, false, false, {mr::Yes}, {mayHaveChanged}, true},
+        {"titled, changed, cancelled", false, true, true, false, {mr::Yes, mr::Cancel}, {mayHaveChanged, saveWork}, false},
+        {"titled, changed, saved", false, true, true, false, {mr::Yes, mr::Yes}, {mayHaveChanged, saveWork}, true},
+        {"titled, changed, not saved", false, true, true, true, {mr::Yes, mr::Yes},
+         {mayHaveChanged, saveWork, QStringLiteral("Error in saving project.")}, false},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -191,12 +194,17 @@ TEST_F(MainWindow, TheCloseQueryAsksOnlyWhatThereIsToLoseAndCancelKeepsTheWindow
         }
         if (c.changed)
             folder.Data->ProjectName = QStringLiteral("After");
+        if (c.saveFails) {
+            // A file of the cache meets a folder of that name in the project.
+            pftest::put(TProjectFolder::CacheDir() + "notes.txt", "new");
+            ASSERT_TRUE(QDir().mkdir(project + "notes.txt"));
+        }
         folder.Fresh = c.fresh;
         TAnswers answers(c.answers);
         EXPECT_EQ(Main->close(), c.closes);
         EXPECT_EQ(answers.Texts, c.asked);
         EXPECT_EQ(Main->isVisible(), !c.closes);
-        if (c.titled && c.answers.size() == 2 && c.answers[1] == mr::Yes) {
+        if (c.titled && !c.saveFails && c.answers.size() == 2 && c.answers[1] == mr::Yes) {
             EXPECT_TRUE(pftest::get(project + "ravo2d.xml").contains("After"));
         }
     }
