@@ -20,6 +20,7 @@
 #include "TFormToast.h"
 #include "THookHelpSystem.h"
 #include "TJNIConfig.h"
+#include "TRavoDialog.h"
 #include "TRavoModule.h"
 #include "TConstruction_Path.h"
 #include "TMaterial2D.h"
@@ -55,6 +56,8 @@ namespace {
 constexpr std::uint8_t kPageGeometry = 0, kPageSurfaceOuter = 1, kPageSurfaceInner = 2, kPageMaterials = 3,
                        kPageGrid = 4, kPageSources = 6;
 
+// The product number of Ravo2D in the help display.
+constexpr int kHelpProduct = 2;
 const QString kSection = QStringLiteral("TfrmMain");
 const QString kDivider = QStringLiteral("Divider");
 
@@ -288,6 +291,8 @@ TfrmMain::TfrmMain(QWidget *parent) : TPersistentForm(parent)
     Commands.OnProcessing = [this] { ActionCalc->trigger(); };
     Commands.OnQuit = [this] { close(); };
     qApp->installEventFilter(this);
+    HelpManager = new THookHelpSystem(kHelpProduct, Config() ? Config()->GetLanguage() : 1, this);
+    SetHelpContext(ActionTree1, 100);
     folder.StartUp();
     recordBaseline();
     ConnectData();
@@ -477,7 +482,12 @@ void TfrmMain::ShowModule(QAction *action, const QString &className, IInterface 
     const bool sameClass = CurrentModule && CurrentModule->ClassName().compare(className, Qt::CaseInsensitive) == 0;
     if (CurrentModule && !sameClass)
         CurrentModule->Deactivate();
-    Panel2->setProperty("HelpContext", action->property("HelpContext"));
+    const int helpContext = action->property("HelpContext").toInt();
+    if (auto *dialog = dynamic_cast<TRavoDialog *>(module)) {
+        dialog->SetHelpContext(helpContext);
+        SetHelpContext(ActionTree1, helpContext);
+    }
+    SetHelpContext(Panel2, helpContext);
     module->SetData(data);
     if (!sameClass)
         module->ShowIn(Panel2);

@@ -65,6 +65,8 @@ public:
     // folder); a folder without a project file brings the Open dialog.
     void OpenFromCommandLine(const TRavo2DCommandLineParser &parser);
 
+    // The help hook of the program (product 2, the configured language).
+    class THookHelpSystem *HelpManager = nullptr;
     TProjectController Controller;
     TProjectCommands Commands{Controller.Folder};
     TRavoModule *CurrentModule = nullptr;

@@ -9,6 +9,7 @@
 #include "ProjectFilesEnv.h"
 #include "RunOnFile.h"
 #include "TActionTree.h"
+#include "THookHelpSystem.h"
 #include "TRavo2DCommandLineParser.h"
 #include "TJNIConfig.h"
 #include "Tools.h"
@@ -305,8 +306,16 @@ TEST_F(MainWindow, TheJavaComponentsGetTheProjectFolderAndTheProgramsHelpTopics)
     Main->Controller.Folder.ProjectDir = Env.folder("p");
     EXPECT_EQ(host->GetCurrentDirectory(), Env.folder("p"));
     EXPECT_EQ(host->GetHostCode(), 3);
-    for (auto [topic, shown] : {std::pair{1001, 1100}, {1003, 1200}, {1002, 1002}})
-        EXPECT_EQ(TJNIConfig::ProgramTopic(topic), shown);
+    std::vector<int> shown;
+    SetDisplayTopicProc([&shown](int product, int, int context) {
+        EXPECT_EQ(product, 2);
+        shown.push_back(context);
+        return 1;
+    });
+    for (int topic : {1001, 1003, 1002})
+        host->ShowHelpTopic(topic);
+    SetDisplayTopicProc({});
+    EXPECT_EQ(shown, (std::vector<int>{1100, 1200, 1002}));
 }
 
 
