@@ -4,6 +4,7 @@
 // the Java components are told.  The dialog modules are stand-ins that
 // record how they were shown.
 #include "BrowseForFolder.h"
+#include "DialogPageFixture.h"
 #include "IConfig.h"
 #include "IModuleFactory.h"
 #include "ProjectFilesEnv.h"
@@ -75,19 +76,10 @@ struct TAnswers {
     std::vector<QString> Texts;
 };
 
-QApplication &app()
-{
-    static int argc = 1;
-    static char name[] = "mainwindow_tests";
-    static char *argv[] = {name, nullptr};
-    static QApplication *a = new QApplication(argc, argv);
-    return *a;
-}
-
 struct MainWindow : ::testing::Test {
     void SetUp() override
     {
-        app();
+        dialogtest::WidgetApplication();
         shown.clear();
         FreeModuleFactory();
         for (const char *name : {"TConstruction", "TCalculation", "TProjectDialog"})

@@ -3,6 +3,7 @@
 // example, Processing, Start; the gauge climbs, the analyzer opens after the
 // run, Save leaves the result under the project's name in the project folder.
 #include "BrowseForFolder.h"
+#include "DialogPageFixture.h"
 #include "InitialConditions.h"
 #include "ModalForms.h"
 #include "ProjectFilesEnv.h"
@@ -38,15 +39,6 @@ namespace {
 
 const QString kExample = QStringLiteral(RAVO_EXAMPLES_DIR "/wallproject");
 
-QApplication &app()
-{
-    static int argc = 1;
-    static char name[] = "mainwindow_road_tests";
-    static char *argv[] = {name, nullptr};
-    static QApplication *a = new QApplication(argc, argv);
-    return *a;
-}
-
 // Processes events until the condition holds; false after the timeout.
 bool waitFor(const std::function<bool()> &condition, int timeoutMs = 600000)
 {
@@ -70,7 +62,7 @@ void copyFolder(const QString &from, const QString &to)
 
 TEST(NewUsersRoad, OpenTheExampleCalculateAnalyzeTheConvergenceAndSave)
 {
-    app();
+    dialogtest::WidgetApplication();
     pftest::TEnv env;
     env.Env.Config->SetKernel(QStringLiteral(V2DCORE_PATH));
     pftest::TScriptedQuestions answers(mr::Yes);
