@@ -1,8 +1,14 @@
 // Ravo2D-4: the main program.  A batch run (-c, -e, -h) is the project
 // controller's work and opens no window; otherwise the program shows the
-// shell's main window.
+// project's main window with its dialog modules.
+#include "InitialConditions.h"
 #include "ProgramBody.h"
 #include "ProjectController.h"
+#include "TCalculation.h"
+#include "TfrmConstruction.h"
+#include "TfrmMain.h"
+#include "TfrmNumericPara.h"
+#include "TfrmProjectDialog.h"
 
 int main(int argc, char **argv)
 {
@@ -10,5 +16,11 @@ int main(int argc, char **argv)
         ravo::TProjectController controller;
         return controller.RunBatch(parser);
     });
+    ravo::RegisterConstructionModule();
+    ravo::RegisterCalculationModule();
+    ravo::RegisterInitialConditionsDialog();
+    ravo::RegisterNumericPropertyDialog();
+    ravo::RegisterProjectDialog();
+    ravo::RegisterMainForm();
     return ravo::RunRavo2D(argc, argv);
 }

@@ -32,7 +32,7 @@ constexpr int kHelpContext = 785;
 constexpr int kMinWidth = 488, kMinHeight = 450, kFormWidth = 490;
 
 const bool kRegistered = [] {
-    RegisterModuleClass<TIVDialog>(QStringLiteral("TIVDialog"));
+    RegisterInitialConditionsDialog();
     return true;
 }();
 
@@ -331,6 +331,11 @@ void TfrmInitial::showEvent(QShowEvent *event)
     const int labelWidth = sfeTemperature->x() - lblTemperature->x() - 4;
     lblTemperature->setText(DotFill(tr("Temperature [°C]"), labelWidth));
     lblHumidity->setText(DotFill(tr("Humidity"), labelWidth));
+}
+
+void RegisterInitialConditionsDialog()
+{
+    RegisterModuleClass<TIVDialog>(QStringLiteral("TIVDialog"));
 }
 
 } // namespace ravo

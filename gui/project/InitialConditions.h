@@ -87,4 +87,8 @@ protected:
     TRavoDialogForm *CreateForm() override;
 };
 
+// Registers the module with the module factory (also done at start-up when
+// this unit is linked in).
+void RegisterInitialConditionsDialog();
+
 } // namespace ravo

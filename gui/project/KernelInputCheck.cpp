@@ -41,15 +41,6 @@ bool cacheFileCRC(const QString &name, std::int32_t &crc)
     return true;
 }
 
-void configureWriter(TV2DInput &w, TData &data)
-{
-    TConstruction_Path *path = data.GetPath();
-    path->UpdateGrid();
-    w.SetPath(path);
-    w.SetGrid(path->Grid.get());
-    w.SetNumerics(data.Numerics.get());
-}
-
 std::int64_t rounded(const QString &text)
 {
     double v = 0;
@@ -80,7 +71,7 @@ bool InputChanged(TData &data)
     TConstruction_Path *path = data.GetPath();
     {
         TV2DInput w;
-        configureWriter(w, data);
+        ConfigureInputWriter(w, data);
         try {
             w.BuildText();
             cs.InputChecksum = textCRC(w.Text);
@@ -196,6 +187,15 @@ void ShowInputError(TData &data, const std::exception &error, const TOpenPageEve
         openPage(page);
 }
 
+void ConfigureInputWriter(TV2DInput &w, TData &data)
+{
+    TConstruction_Path *path = data.GetPath();
+    path->UpdateGrid();
+    w.SetPath(path);
+    w.SetGrid(path->Grid.get());
+    w.SetNumerics(data.Numerics.get());
+}
+
 void WriteKernelInput(TData &data, const TInputReadyEvent &done, bool runInProgress, const TOpenPageEvent &openPage)
 {
     TConstruction_Path *path = data.GetPath();
@@ -261,7 +261,7 @@ void WriteKernelInput(TData &data, const TInputReadyEvent &done, bool runInProgr
         for (auto &[name, entry] : cs.SourceFiles)
             entry.Changed = false;
         TV2DInput w;
-        configureWriter(w, data);
+        ConfigureInputWriter(w, data);
         try {
             w.WriteInputFile();
             written = true;

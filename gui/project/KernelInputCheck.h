@@ -28,6 +28,11 @@ std::vector<std::pair<QString, ICFDFace *>> CollectSurfaces(TConstruction_Path &
 // is not the recorded one.
 bool InputChanged(TData &data);
 
+// Sets the writer to the project's path, grid and parameters (the grid
+// brought up to date first); the result-size estimate needs no more.  The
+// project must have a path.
+void ConfigureInputWriter(TV2DInput &w, TData &data);
+
 // Told once the kernel input is in place and every climate export started
 // for it has ended: written is true when "input.dat" was written now.
 using TInputReadyEvent = std::function<void(bool written)>;

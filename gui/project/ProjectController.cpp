@@ -93,10 +93,6 @@ bool TProjectController::OpenProject(const QString &folder, QString &reason)
         reason = QStringLiteral("The project file \"%1\" could not be read.").arg(dir + ProjectFileName());
         return false;
     }
-    // File names in the project (a weather file beside it) are taken as
-    // they stand: relative ones from the cache, which holds the project's
-    // files.
-    QDir::setCurrent(TProjectFolder::CacheDir());
     Folder.Fresh = true;
     return true;
 }

@@ -75,6 +75,7 @@ RAVO_REGISTER_INTERFACE(IProjectInfo);
 
 class TData : public TIObj,
               public virtual ICalcDialog,
+              public virtual IConvergenceLimits,
               public virtual IConstructionDialog,
               public virtual IProjectInfo {
 public:
@@ -91,6 +92,10 @@ public:
     TEditEndedEvent GetOnEditEnded() override { return OnEditEnded; }
     TWriteInputEvent GetWriteInput() override { return WriteInput; }
     void SetOnStopEditor(TStopEditorEvent event) override { OnStopEditor = std::move(event); }
+
+    // IConvergenceLimits: those of the computational parameters.
+    QString GetConvergenceCrit() override { return Numerics ? Numerics->GetConvergenceCrit() : QString(); }
+    QString GetMaxIt() override { return Numerics ? Numerics->GetMaxIt() : QString(); }
 
     // IConstructionDialog.
     TConstructionDocument *GetDocument() override;

@@ -161,6 +161,14 @@ QString TProjectFolder::ProjectName() const
     return ProjectDir.isEmpty() ? QStringLiteral("untitled") : QFileInfo(withoutSlash(ProjectDir)).fileName();
 }
 
+void TProjectFolder::enterCache()
+{
+    // File names in a project (a weather file beside it) are taken as they
+    // stand: relative ones from the cache, which holds the project's files.
+    // A cache made anew is a new folder: the working folder follows it.
+    QDir::setCurrent(CacheDir());
+}
+
 void TProjectFolder::status(const QString &text) const
 {
     if (OnStatus)
@@ -180,6 +188,7 @@ bool TProjectFolder::CopyProjectToCache(const QString &folder)
     if (config().IsCacheDirectoryName(cache))
         DeleteDirTree(cache);
     QDir().mkpath(cache);
+    enterCache();
     const auto progress = [this](const QString &text, int attributes) {
         status(attributes == 0 ? QStringLiteral("Error: ") + text
                                : QStringLiteral("Copying... ") + QFileInfo(text).fileName());
@@ -462,7 +471,11 @@ bool TProjectFolder::New()
     OpenProjectDir({});
     ProjectDir.clear();
     QDir().mkpath(CacheDir());
-    CopyDirectory(UserDefaultDir(), CacheDir(), false, false, false, {});
+    enterCache();
+    if (QFileInfo(UserDefaultDir()).isDir() || ResetDefault())
+        CopyDirectory(UserDefaultDir(), CacheDir(), false, false, false, {});
+    else
+        status(DefaultProblem);
     UpgradeGridVersion(CacheDir());
     if (OnShowProject)
         OnShowProject();
@@ -481,13 +494,18 @@ bool TProjectFolder::OpenProject(const QString &folder)
     return true;
 }
 
-void TProjectFolder::ShutDown()
+void TProjectFolder::WaitForOutsideTools()
 {
     const QString pid = CacheDir() + QStringLiteral("~pid");
     for (int i = 0; i < 1800 && QFileInfo::exists(pid); ++i) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 500);
         QThread::msleep(500);
     }
+}
+
+void TProjectFolder::ShutDown()
+{
+    WaitForOutsideTools();
     ClearCache();
 }
 
@@ -519,22 +537,44 @@ void TProjectFolder::SetAsDefault()
     CopyDirectory(CacheDir(), dir, false, false, false, skip);
 }
 
-void TProjectFolder::ResetDefault()
+bool TProjectFolder::ResetDefault()
 {
     const QString dir = UserDefaultDir();
+    const QString source = ProgramDefaultDir();
+    DefaultProblem.clear();
+    if (!QFileInfo::exists(source + ProjectFileName())) {
+        DefaultProblem = QStringLiteral("The default project \"%1\" is missing; new projects start empty.")
+                             .arg(source + ProjectFileName());
+        return false;
+    }
     QDir().mkpath(dir);
     DeleteDirTree(dir);
-    CopyDirectory(ProgramDefaultDir(), dir, false, false, false, defaultExcludes());
+    QString failed;
+    CopyDirectory(source, dir, false, false, false, defaultExcludes(), [&failed](const QString &text, int attributes) {
+        if (attributes == 0)
+            failed = text;
+        return true;
+    });
+    if (failed.isEmpty())
+        return true;
+    DefaultProblem = QStringLiteral("The default project could not be copied from \"%1\" (%2).").arg(source, failed);
+    // A partial copy would pass for the user's default at the next start.
+    DeleteDirTree(dir);
+    return false;
 }
 
 void TProjectFolder::StartUp()
 {
     OpenProjectDir({});
-    if (!QFileInfo(UserDefaultDir()).isDir())
-        ResetDefault();
+    DefaultProblem.clear();
+    if (!QFileInfo(UserDefaultDir()).isDir() && !ResetDefault()) {
+        std::fprintf(stderr, "%s\n", DefaultProblem.toUtf8().constData());
+        status(DefaultProblem);
+    }
     const QString cache = CacheDir();
     QDir().mkpath(cache);
-    if (!QFileInfo::exists(cache + ProjectFileName()))
+    enterCache();
+    if (!QFileInfo::exists(cache + ProjectFileName()) && QFileInfo(UserDefaultDir()).isDir())
         CopyDirectory(UserDefaultDir(), cache, false, false, false, {});
     UpgradeGridVersion(cache);
     Revert();

@@ -60,16 +60,24 @@ public:
     // At exit: waits while an outside tool works in the cache (up to 15
     // minutes, events processed), then clears the cache.
     void ShutDown();
+    // The wait of ShutDown alone (the cache stays).
+    void WaitForOutsideTools();
     // Opens a shipped example and makes it untitled.
     void OpenExample(const QString &folder);
     // Deletes the cache folder unless an outside tool still works in it,
     // the debug mode keeps it or it is no cache folder.
     bool ClearCache();
     // The project as the user's default project; the shipped one instead.
+    // ResetDefault is false, with the reason in DefaultProblem, when the
+    // program's default project is missing or could not be copied: the
+    // user's default is then left out, so the next start tries again.
     void SetAsDefault();
-    void ResetDefault();
+    bool ResetDefault();
     // At start-up: an untitled project from what the cache holds, else from
-    // the user's default project.
+    // the user's default project.  A missing default project is no
+    // question: it goes to the status line and stderr (nobody may be there
+    // to answer a box), DefaultProblem keeps it, and the project starts
+    // empty.
     void StartUp();
 
     // The user's default project and the program's template, with "/".
@@ -80,6 +88,8 @@ public:
     bool Fresh = false;
     bool Saving = false;
     IPtr<TData> Data;
+    // Why the default project could not be set up; empty when it was.
+    QString DefaultProblem;
 
     // The main window's side: status texts, the command hook (stage), the
     // project dialog, new data handed to the construction module, the folder
@@ -92,6 +102,7 @@ public:
 
 private:
     void status(const QString &text) const;
+    void enterCache();
     void hook(int stage) const;
     bool moveResult(const QString &source, const QString &target, bool keepSource, const QString &oldName,
                     const QString &newName);

@@ -1,24 +1,52 @@
 #include "TfrmMain.h"
 
+#include "BrowseForFolder.h"
 #include "GlobalTexts.h"
+#include "IConfig.h"
 #include "IModuleFactory.h"
+#include "JavaUnit.h"
 #include "KernelInputCheck.h"
 #include "MessageDialogs.h"
+#include "NumberFormat.h"
 #include "ProgramBody.h"
+#include "RJNI.h"
+#include "ShellActions.h"
+#include "TAboutBox.h"
+#include "TRavo2DCommandLineParser.h"
 #include "TActionTree.h"
+#include "TCalcController.h"
+#include "TCheckSum.h"
+#include "TFormOptionLanguage.h"
+#include "TFormToast.h"
+#include "THookHelpSystem.h"
+#include "TJNIConfig.h"
+#include "TRavoDialog.h"
 #include "TRavoModule.h"
+#include "TConstruction_Path.h"
+#include "TMaterial2D.h"
+#include "TfrmConvergenceAnalyzer.h"
+#include "TfrmSettings.h"
+#include "Tools.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMenuBar>
-#include <QMouseEvent>
 #include <QScrollArea>
+#include <QSignalBlocker>
 #include <QSplitter>
 #include <QStatusBar>
+#include <QTextStream>
 #include <QToolBar>
-#include <QAbstractButton>
 #include <QVBoxLayout>
+
+#include <cstdio>
+#include <memory>
 
 namespace ravo {
 
@@ -28,11 +56,35 @@ namespace {
 constexpr std::uint8_t kPageGeometry = 0, kPageSurfaceOuter = 1, kPageSurfaceInner = 2, kPageMaterials = 3,
                        kPageGrid = 4, kPageSources = 6;
 
-QAction *makeAction(QObject *owner, const QString &caption, int helpContext)
+// The product number of Ravo2D in the help display.
+constexpr int kHelpProduct = 2;
+const QString kSection = QStringLiteral("TfrmMain");
+const QString kDivider = QStringLiteral("Divider");
+
+QAction *makeAction(QObject *owner, const QString &caption, int helpContext, const char *shortcut = nullptr)
 {
     auto *action = new QAction(caption, owner);
     action->setProperty("HelpContext", helpContext);
+    if (shortcut)
+        action->setShortcut(QKeySequence(QString::fromLatin1(shortcut)));
     return action;
+}
+
+QStringList readLines(const QString &path)
+{
+    QStringList lines;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        return lines;
+    QTextStream in(&file);
+    while (!in.atEnd())
+        lines.append(in.readLine());
+    return lines;
+}
+
+bool holdsProject(const QString &folder)
+{
+    return !folder.isEmpty() && QFileInfo::exists(WithTrailingSlash(folder) + ProjectFileName());
 }
 
 } // namespace
@@ -41,6 +93,15 @@ TfrmMain::TfrmMain(QWidget *parent) : TPersistentForm(parent)
 {
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(GT().SProgramName);
+    // The components' storage tables follow the solver switch.  Every new
+    // project data tells it, so it goes only to a running bridge: starting
+    // the JVM for it would hold up every start (and ask, when Java or the
+    // components are missing, where nobody may answer).
+    SetRatC2Hook([](bool value) {
+        if (javaunit::ExistingBridge())
+            SetRatC2(value);
+    });
+    SetJavaHost(MakeObj<TJNIConfig>(this));
 
     ActionProject = makeAction(this, QStringLiteral("Project"), 300);
     ActionGeometry = makeAction(this, QStringLiteral("Geometry"), 500);
@@ -53,19 +114,20 @@ TfrmMain::TfrmMain(QWidget *parent) : TPersistentForm(parent)
     ActionNS = makeAction(this, QStringLiteral("Computational Parameters"), 780);
     ActionCalc = makeAction(this, QStringLiteral("Processing"), 800);
     ActionAnalyzeConvergence = makeAction(this, QStringLiteral("Convergence Analyzer"), 416);
-    FileNew1 = makeAction(this, QStringLiteral("&New"), 0);
-    FileOpenProject1 = makeAction(this, QStringLiteral("&Open Project..."), 0);
-    FileReload1 = makeAction(this, QStringLiteral("&Revert to last saved"), 0);
-    FileSave1 = makeAction(this, QStringLiteral("&Save"), 0);
-    FileExit1 = makeAction(this, QStringLiteral("E&xit"), 235);
-    FileNew1->setShortcut(QKeySequence(QStringLiteral("Ctrl+N")));
-    FileOpenProject1->setShortcut(QKeySequence(QStringLiteral("Ctrl+O")));
-    FileReload1->setShortcut(QKeySequence(QStringLiteral("Ctrl+R")));
-    FileSave1->setShortcut(QKeySequence(QStringLiteral("Ctrl+S")));
-    FileExit1->setShortcut(QKeySequence(QStringLiteral("Alt+F4")));
+    ActionViewReport = makeAction(this, QStringLiteral("View Repor&t"), 414);
+    FileNew1 = makeAction(this, QStringLiteral("&New"), 0, "Ctrl+N");
+    FileOpenProject1 = makeAction(this, QStringLiteral("&Open Project..."), 0, "Ctrl+O");
+    FileReload1 = makeAction(this, QStringLiteral("&Revert to last cached"), 0, "Ctrl+R");
+    FileSave1 = makeAction(this, QStringLiteral("&Save"), 0, "Ctrl+S");
+    FileSaveProjectAs1 = makeAction(this, QStringLiteral("Save Project As..."), 0, "Ctrl+A");
+    ActionExamples = makeAction(this, QStringLiteral("Examples..."), 0, "Ctrl+Shift+O");
+    ActionSetAsDefault = makeAction(this, QStringLiteral("Set as &Default"), 0);
+    ActionResetDefault = makeAction(this, QStringLiteral("&Reset default"), 0);
+    FileExit1 = makeAction(this, QStringLiteral("E&xit"), 235, "Alt+F4");
     ActionSurfaceInner->setVisible(false);
     ActionSurfaceInner->setEnabled(false);
 
+    TProjectFolder &folder = Controller.Folder;
     connect(ActionProject, &QAction::triggered, this, [this] {
         ShowModule(ActionProject, QStringLiteral("TProjectDialog"),
                    static_cast<IProjectInfo *>(Controller.Folder.Data.get()));
@@ -85,47 +147,93 @@ TfrmMain::TfrmMain(QWidget *parent) : TPersistentForm(parent)
                    Controller.Folder.Data ? Controller.Folder.Data->Numerics.get() : nullptr);
     });
     connect(ActionCalc, &QAction::triggered, this, [this] { ActionCalcExecute(); });
+    connect(ActionAnalyzeConvergence, &QAction::triggered, this, [this] { AnalyzeConvergence(); });
+    connect(ActionViewReport, &QAction::triggered, this, [this] { ViewReport(); });
     connect(FileExit1, &QAction::triggered, this, &QWidget::close);
     connect(FileReload1, &QAction::triggered, this, [this] {
+        Controller.Busy = true;
         Controller.Folder.Revert();
+        Controller.Busy = false;
         ConnectData();
+        if (CurrentAction)
+            CurrentAction->trigger();
     });
-    connect(FileSave1, &QAction::triggered, this, [this] {
-        Controller.Folder.Saving = true;
-        Controller.Folder.Save();
-        Controller.Folder.Saving = false;
-        UpdateCaption();
-    });
+    connect(FileSave1, &QAction::triggered, this, [this] { Save(); });
+    connect(FileSaveProjectAs1, &QAction::triggered, this, [this] { SaveAs(); });
     connect(FileNew1, &QAction::triggered, this, [this] {
-        Controller.Folder.New();
-        ConnectData();
+        if (Controller.Folder.New()) {
+            recordBaseline();
+            ConnectData();
+        }
+    });
+    connect(FileOpenProject1, &QAction::triggered, this, [this] {
+        const QString chosen = ChooseProjectFolder(QStringLiteral("Select the project path:"),
+                                                   Config() ? Config()->GetHomeDirectory() : QString(),
+                                                   Controller.Folder.ProjectDir, true);
+        if (!chosen.isEmpty())
+            OpenProject(chosen);
+    });
+    connect(ActionExamples, &QAction::triggered, this, [this] { OpenExample(); });
+    connect(ActionSetAsDefault, &QAction::triggered, this, [this] { Controller.Folder.SetAsDefault(); });
+    connect(ActionResetDefault, &QAction::triggered, this, [this] {
+        if (!Controller.Folder.ResetDefault())
+            MsgDlg(Controller.Folder.DefaultProblem, mtWarning, mb::OK);
     });
 
     FileMenu = menuBar()->addMenu(QStringLiteral("&File"));
-    FileMenu->addActions({FileNew1, FileOpenProject1, FileReload1, FileSave1});
+    FileMenu->addActions({FileNew1, FileOpenProject1});
+    ReopenMenu = FileMenu->addMenu(QStringLiteral("Reopen"));
+    FileMenu->addActions({ActionExamples, FileReload1, FileSave1, FileSaveProjectAs1});
+    FileMenu->addSeparator();
+    FileMenu->addActions({ActionSetAsDefault, ActionResetDefault});
     FileMenu->addSeparator();
     FileMenu->addAction(FileExit1);
     QMenu *input = menuBar()->addMenu(QStringLiteral("&Input"));
     input->addActions({ActionProject, ActionGeometry, ActionGrid, ActionProp, ActionIC, ActionSurfaceOuter,
                        ActionSourceSink, ActionNS, ActionCalc});
-    menuBar()->addMenu(QStringLiteral("O&utput"))->addAction(ActionAnalyzeConvergence);
+    menuBar()->addMenu(QStringLiteral("O&utput"))->addActions({ActionAnalyzeConvergence, ActionViewReport});
+    QMenu *options = menuBar()->addMenu(QStringLiteral("&Options"));
+    connect(options->addAction(QStringLiteral("&Settings...")), &QAction::triggered, this, [this] {
+        TfrmSettings settings(this);
+        if (settings.ShowModal() != mr::OK)
+            return;
+        // The hatches follow the settings' patterns: drawn again when needed.
+        if (TConstruction_Path *path = Controller.Folder.Data ? Controller.Folder.Data->GetPath() : nullptr)
+            for (int i = 0; i < path->GetMaterialCount(); ++i)
+                if (TMaterial2D *m = path->GetMaterial(i))
+                    m->FreeBitmaps();
+    });
+    connect(options->addAction(QStringLiteral("&Language...")), &QAction::triggered, this, [this] {
+        TFormOptionLanguage language(this);
+        if (language.ShowModal() != mr::OK)
+            return;
+        // The new language takes effect at the next start, which follows.
+        SetRestartRequested(true);
+        close();
+    });
+    QMenu *help = menuBar()->addMenu(QStringLiteral("&Help"));
+    connect(help->addAction(QStringLiteral("Context Help")), &QAction::triggered, this, [] {
+        ShowContextHelp(InheritedHelpContext(QApplication::focusWidget()));
+    });
+    connect(help->addAction(QStringLiteral("&About...")), &QAction::triggered, this, [this] {
+        TAboutBox about(this);
+        about.ShowModal();
+    });
 
     ToolBar1 = addToolBar(QStringLiteral("ToolBar1"));
     ToolBar1->addActions({FileNew1, FileOpenProject1, FileSave1});
     ToolBar1->addSeparator();
     ToolBar1->addActions({ActionProject, ActionGeometry, ActionCalc});
-    for (QAction *a : ToolBar1->actions())
-        if (QWidget *button = ToolBar1->widgetForAction(a))
-            button->installEventFilter(this);
 
-    auto *splitter = new QSplitter(this);
-    ActionTree1 = new TActionTree(splitter);
+    Splitter1 = new QSplitter(this);
+    ActionTree1 = new TActionTree(Splitter1);
     QTreeWidgetItem *root = ActionTree1->AddAction(nullptr, ActionProject);
+    TreeNodes_.insert(ActionProject, root);
     for (QAction *a : {ActionGeometry, ActionGrid, ActionProp, ActionIC, ActionSurfaceOuter, ActionSourceSink,
                        ActionNS, ActionCalc})
-        ActionTree1->AddAction(root, a);
+        TreeNodes_.insert(a, ActionTree1->AddAction(root, a));
     ActionTree1->ExpandToLevel(3);
-    auto *right = new QWidget(splitter);
+    auto *right = new QWidget(Splitter1);
     auto *layout = new QVBoxLayout(right);
     layout->setContentsMargins(0, 0, 0, 0);
     PanelInfo = new QLabel(right);
@@ -139,27 +247,86 @@ TfrmMain::TfrmMain(QWidget *parent) : TPersistentForm(parent)
     new QVBoxLayout(Panel2);
     scroll->setWidget(Panel2);
     layout->addWidget(scroll, 1);
-    setCentralWidget(splitter);
-    statusBar();
+    setCentralWidget(Splitter1);
+    Splitter1->setStretchFactor(0, 0);
+    Splitter1->setStretchFactor(1, 1);
+    // The first start's size; the stored placement wins afterwards.
+    resize(1024, 720);
+    Splitter1->setSizes({220, 804});
+    for (QWidget *w : {static_cast<QWidget *>(ActionTree1), static_cast<QWidget *>(PanelInfo)}) {
+        w->setAutoFillBackground(true);
+        QPalette p = w->palette();
+        p.setColor(QPalette::Window, QColor(0xB5, 0xB5, 0xB5));
+        p.setColor(QPalette::Base, QColor(0xB5, 0xB5, 0xB5));
+        w->setPalette(p);
+    }
+    // Panel 0 is the bar's message area (the run window writes there too);
+    // panel 1 shows the project folder.
+    StatusPanel1 = new QLabel(this);
+    statusBar()->addPermanentWidget(StatusPanel1);
 
-    Controller.Folder.OnStatus = [this](const QString &text) { SetStatus(text); };
-    Controller.Folder.OnNewData = [this](TData *) {
-        if (CurrentModule)
-            CurrentModule->Deactivate();
+    folder.OnStatus = [this](const QString &text) { SetStatus(text); };
+    folder.OnCmdHook = [this](int stage) { RunHook(stage); };
+    folder.ChooseSaveFolder = [this] {
+        return ChooseProjectFolder(QStringLiteral("Select the path to save the project data to"),
+                                   Config() ? Config()->GetHomeDirectory() : QString(), {}, false);
+    };
+    // New project data: the module shown goes (the last action shows it
+    // again over the new data), and data read from a project file gets the
+    // window's callbacks, whoever had it read (the command hook too).
+    folder.OnNewData = [this](TData *data) {
+        if (data) {
+            ConnectData();
+            return;
+        }
+        if (!CurrentModule)
+            return;
+        CurrentModule->Deactivate();
+        ModuleFactory()->ReleaseModule(CurrentModule);
     };
     Controller.OnOpenPage = [this](const QString &page) {
         if (QAction *a = PageAction(page))
             a->trigger();
     };
-    Controller.Folder.StartUp();
+    Commands.OnProcessing = [this] { ActionCalc->trigger(); };
+    Commands.OnQuit = [this] { close(); };
+    qApp->installEventFilter(this);
+    HelpManager = new THookHelpSystem(kHelpProduct, Config() ? Config()->GetLanguage() : 1, this);
+    SetHelpContext(ActionTree1, 100);
+    folder.StartUp();
+    recordBaseline();
     ConnectData();
     SetRunning(false);
+    if (!folder.DefaultProblem.isEmpty())
+        SetStatus(folder.DefaultProblem);
+    BuildReopenMenu();
+    if (Config()) {
+        const int divider = Config()->GetOption(kSection, kDivider, -1);
+        if (divider > 0)
+            Splitter1->setSizes({divider, std::max(1, width() - divider)});
+    }
+    RunHook(hook::Created);
 }
 
 TfrmMain::~TfrmMain()
 {
+    qApp->removeEventFilter(this);
+    RunHook(hook::Closing);
+    if (CurrentModule)
+        CurrentModule->Deactivate();
     if (IModuleFactory *factory = ModuleFactory())
         factory->FreeAll();
+    SetJavaHost(nullptr);
+    SetRatC2Hook({});
+    if (KeepCache_)
+        Controller.Folder.WaitForOutsideTools();
+    else
+        Controller.Folder.ShutDown();
+}
+
+void TfrmMain::RunHook(int stage)
+{
+    Commands.RunOnCmdHook(stage);
 }
 
 void TfrmMain::ConnectData()
@@ -168,30 +335,28 @@ void TfrmMain::ConnectData()
     if (!data)
         return;
     data->StatusPanel = [this](const QString &text) { SetStatus(text); };
-    data->OnCalcStarted = [this](QObject *) {
-        SetRunning(true);
-        ActionAnalyzeConvergence->setEnabled(false);
-    };
-    data->OnCalcStopped = [this](QObject *) {
-        SetRunning(false);
-        ActionAnalyzeConvergence->setEnabled(true);
-    };
-    data->OnCalcDone = [this](QObject *, bool saveAfterCalculation) {
-        SetRunning(false);
-        ActionAnalyzeConvergence->setEnabled(true);
-        if (saveAfterCalculation)
-            FileSave1->trigger();
-    };
-    // The run window is told when the input is in place; the size check of
-    // the written input is left to the run window's own estimate.
+    data->OnCalcStarted = [this](QObject *) { CalcStarted(); };
+    data->OnCalcStopped = [this](QObject *) { CalcStopped(); };
+    data->OnCalcDone = [this](QObject *, bool saveAfterCalculation) { CalcDone(saveAfterCalculation); };
+    data->OnEditStarted = [this](QObject *) { EditorRunning = true; };
+    data->OnEditEnded = [this](QObject *, std::int32_t) { EditorRunning = false; };
+    // The run window is told when the input is in place, with the size the
+    // result file will take.
     data->WriteInput = [this](TInputWrittenEvent done) {
-        if (TData *current = Controller.Folder.Data.get())
-            WriteKernelInput(
-                *current, [done](bool) {
-                    if (done)
-                        done(nullptr);
-                },
-                Controller.Running, Controller.OnOpenPage);
+        TData *current = Controller.Folder.Data.get();
+        if (!current)
+            return;
+        IPtr<TData> keep(current);
+        WriteKernelInput(
+            *current,
+            [done, keep](bool) {
+                if (!done)
+                    return;
+                TV2DInput estimate;
+                ConfigureInputWriter(estimate, *keep);
+                done(&estimate);
+            },
+            Controller.Running, Controller.OnOpenPage);
     };
     UpdateCaption();
 }
@@ -199,11 +364,20 @@ void TfrmMain::ConnectData()
 void TfrmMain::UpdateCaption()
 {
     PanelInfo->setText(QStringLiteral("  Project: ") + Controller.Folder.ProjectName());
+    StatusPanel1->setText(Controller.Folder.ProjectDir);
 }
 
 void TfrmMain::SetStatus(const QString &text)
 {
     statusBar()->showMessage(text);
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+void TfrmMain::SetStatus2(const QString &text, const QString &second)
+{
+    statusBar()->showMessage(text);
+    StatusPanel1->setText(second.isEmpty() ? Controller.Folder.ProjectDir : second);
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
 void TfrmMain::SetRunning(bool running)
@@ -211,6 +385,72 @@ void TfrmMain::SetRunning(bool running)
     Controller.Running = running;
     for (QAction *a : FileMenu->actions())
         a->setEnabled(!running);
+}
+
+void TfrmMain::CalcStarted()
+{
+    RunHook(hook::CalcStarted);
+    SetRunning(true);
+    ActionAnalyzeConvergence->setEnabled(false);
+}
+
+void TfrmMain::CalcStopped()
+{
+    RunHook(hook::CalcStopped);
+    SetRunning(false);
+    ActionAnalyzeConvergence->setEnabled(true);
+}
+
+void TfrmMain::CalcDone(bool saveAfterCalculation)
+{
+    SetRunning(false);
+    RunHook(hook::CalcFinished);
+    ActionAnalyzeConvergence->setEnabled(true);
+    const QString &finished = GT().SCalculationFinished;
+    const bool foreground = isActiveWindow() && !isMinimized();
+    if (!foreground)
+        if (TFormToast *toast = FormToast()) {
+            toast->SetMessage(finished.left(finished.indexOf(u'%')));
+            toast->setWindowFlag(Qt::WindowStaysOnTopHint, true);
+        }
+    if (saveAfterCalculation) {
+        FileSave1->trigger();
+        return;
+    }
+    if (foreground && MsgDlg(Format(finished, {QStringLiteral("\r")}), mtConfirmation, mb::Yes | mb::No) == mr::Yes)
+        ActionAnalyzeConvergence->trigger();
+}
+
+void TfrmMain::AnalyzeConvergence()
+{
+    const QStringList lines = readLines(TCalcController::LogFileName());
+    if (lines.isEmpty()) {
+        MsgDlg(GT().SNoResultsAnalyze, mtInformation, mb::OK);
+        return;
+    }
+    TfrmConvergenceAnalyzer analyzer(this);
+    analyzer.ReadLimits(static_cast<ICalcDialog *>(Controller.Folder.Data.get()));
+    try {
+        analyzer.Setdata(lines);
+    } catch (const std::exception &e) {
+        MsgDlg(QStringLiteral("The convergence log \"%1\" could not be read: %2")
+                   .arg(TCalcController::LogFileName(), QString::fromUtf8(e.what())),
+               mtError, mb::OK);
+        return;
+    }
+    analyzer.ShowModal();
+}
+
+void TfrmMain::ViewReport()
+{
+    const QString cache = TProjectFolder::CacheDir();
+    try {
+        Controller.Folder.Data->SaveProjectFile(cache, true);
+    } catch (const std::exception &e) {
+        MsgDlg(QStringLiteral("Error in saving project.\r%1").arg(QString::fromUtf8(e.what())), mtError, mb::OK);
+        return;
+    }
+    OpenWithDesktop(cache + ProjectFileName());
 }
 
 QAction *TfrmMain::PageAction(const QString &page) const
@@ -242,7 +482,12 @@ void TfrmMain::ShowModule(QAction *action, const QString &className, IInterface 
     const bool sameClass = CurrentModule && CurrentModule->ClassName().compare(className, Qt::CaseInsensitive) == 0;
     if (CurrentModule && !sameClass)
         CurrentModule->Deactivate();
-    Panel2->setProperty("HelpContext", action->property("HelpContext"));
+    const int helpContext = action->property("HelpContext").toInt();
+    if (auto *dialog = dynamic_cast<TRavoDialog *>(module)) {
+        dialog->SetHelpContext(helpContext);
+        SetHelpContext(ActionTree1, helpContext);
+    }
+    SetHelpContext(Panel2, helpContext);
     module->SetData(data);
     if (!sameClass)
         module->ShowIn(Panel2);
@@ -256,6 +501,11 @@ void TfrmMain::ShowModule(QAction *action, const QString &className, IInterface 
         ModuleFactory()->ReleaseModule(extra);
     }
     CurrentModule = module;
+    if (QTreeWidgetItem *node = TreeNodes_.value(action)) {
+        const QSignalBlocker quiet(ActionTree1);
+        ActionTree1->setCurrentItem(node);
+        ActionTree1->setFocus();
+    }
 }
 
 void TfrmMain::ShowErrorAndGo(const QString &text, QAction *action)
@@ -277,6 +527,144 @@ void TfrmMain::ActionCalcExecute()
                    PageAction(TProjectController::CompletenessPage(found)));
 }
 
+QString TfrmMain::ChooseProjectFolder(const QString &caption, const QString &root, const QString &start,
+                                      bool mustHoldProject)
+{
+    // The projects folder is where the dialog starts: it is made on first use.
+    if (!root.isEmpty())
+        QDir().mkpath(root);
+    QString folder = start.isEmpty() ? root : start;
+    while (BrowseForFolder(caption, root, !mustHoldProject, folder)) {
+        if (!mustHoldProject || holdsProject(folder))
+            return folder;
+    }
+    return {};
+}
+
+void TfrmMain::OpenProject(const QString &folder)
+{
+    if (!CheckForChanges())
+        return;
+    Controller.Busy = true;
+    const bool opened = Controller.Folder.OpenProject(folder);
+    Controller.Busy = false;
+    if (!opened)
+        return;
+    ConnectData();
+    BuildReopenMenu();
+    ActionProject->trigger();
+}
+
+QString TfrmMain::ExamplesDir()
+{
+    return Config() ? WithTrailingSlash(Config()->GetProgramDirectory()) + QStringLiteral("Projects/Samples/")
+                    : QString();
+}
+
+void TfrmMain::OpenExample()
+{
+    const QString root = ExamplesDir();
+    const QString current = Controller.Folder.ProjectDir;
+    const QString chosen = ChooseProjectFolder(QStringLiteral("Select the project path:"), root,
+                                               current.startsWith(root) ? current : QString(), true);
+    if (chosen.isEmpty() || !CheckForChanges())
+        return;
+    Controller.Busy = true;
+    Controller.Folder.OpenExample(chosen);
+    Controller.Busy = false;
+    recordBaseline();
+    ConnectData();
+    ActionProject->trigger();
+}
+
+bool TfrmMain::Save()
+{
+    // An untitled project is saved as the folder the user chooses.
+    const bool saved = Controller.Folder.Save();
+    UpdateCaption();
+    BuildReopenMenu();
+    return saved;
+}
+
+void TfrmMain::SaveAs()
+{
+    const QString chosen = Controller.Folder.ChooseSaveFolder();
+    if (chosen.isEmpty())
+        return;
+    if (Controller.Folder.SaveAs(chosen)) {
+        BuildReopenMenu();
+        UpdateCaption();
+        ActionGeometry->trigger();
+    }
+}
+
+void TfrmMain::BuildReopenMenu()
+{
+    ReopenMenu->clear();
+    if (!Config())
+        return;
+    const QStringList entries = Config()->GetReopenList();
+    for (int i = static_cast<int>(entries.size()) - 1; i >= 0; --i) {
+        const QString entry = entries[i];
+        QAction *item = ReopenMenu->addAction(QFileInfo(entry).fileName());
+        item->setToolTip(entry);
+        item->setStatusTip(entry);
+        item->setData(i);
+        connect(item, &QAction::triggered, this, [this, entry] {
+            if (holdsProject(entry))
+                OpenProject(entry);
+        });
+    }
+    ReopenMenu->setEnabled(!entries.isEmpty());
+}
+
+void TfrmMain::recordBaseline()
+{
+    if (TData *data = Controller.Folder.Data.get()) {
+        try {
+            data->SaveProjectFile(TProjectFolder::CacheDir(), true);
+        } catch (const std::exception &) {
+            // Without a baseline the question comes as before.
+            QFile::remove(TProjectFolder::CacheDir() + QStringLiteral("~Checksum"));
+        }
+    }
+}
+
+bool TfrmMain::unchangedSinceBaseline()
+{
+    const QString cache = TProjectFolder::CacheDir();
+    TData *data = Controller.Folder.Data.get();
+    return data && QFileInfo::exists(cache + QStringLiteral("~Checksum")) &&
+           CompareChecksums(cache, [&] { data->SaveProjectFile(cache, false); });
+}
+
+bool TfrmMain::CheckForChanges()
+{
+    TProjectFolder &folder = Controller.Folder;
+    if (folder.Fresh)
+        return true;
+    bool goOn = true;
+    // A save that failed (and said why) keeps the window: nothing is lost.
+    const auto saved = [&] { return Save() && !folder.ProjectDir.isEmpty(); };
+    if (!folder.ProjectDir.isEmpty()) {
+        SetStatus(GT().SCheckingChanges);
+        const QString cache = TProjectFolder::CacheDir();
+        const bool changed = QFileInfo::exists(cache + QStringLiteral("~Checksum")) &&
+                             !CompareChecksums(cache, [&] { folder.Data->SaveProjectFile(cache, false); });
+        if (changed) {
+            const int answer = MsgDlg(GT().SInputChangedSaveWork, mtConfirmation, mb::Yes | mb::No | mb::Cancel);
+            if (answer == mr::Cancel)
+                goOn = false;
+            else if (answer == mr::Yes)
+                goOn = saved();
+        }
+    } else if (!unchangedSinceBaseline() && MsgDlg(GT().SSaveChanges, mtConfirmation, mb::Yes | mb::No) == mr::Yes) {
+        goOn = saved();
+    }
+    SetStatus(QStringLiteral("Ready"));
+    return goOn;
+}
+
 void TfrmMain::closeEvent(QCloseEvent *event)
 {
     if (Controller.Running) {
@@ -284,15 +672,83 @@ void TfrmMain::closeEvent(QCloseEvent *event)
         event->ignore();
         return;
     }
-    event->accept();
+    // Another instance of the program asks this one to end: nobody may be
+    // there to answer, so nothing is asked, and a project that may have
+    // changed is written into the cache and stays there, where the next
+    // start finds it.
+    if (property("ClosingOnRequest").toBool()) {
+        KeepCache_ = !Controller.Folder.Fresh;
+        if (KeepCache_)
+            try {
+                Controller.Folder.Data->SaveProjectFile(TProjectFolder::CacheDir(), false);
+            } catch (const std::exception &e) {
+                std::fprintf(stderr, "%s\n", e.what());
+            }
+        storeLayout();
+        TPersistentForm::closeEvent(event);
+        return;
+    }
+    if (EditorRunning) {
+        if (MsgDlg(GT().SRunningV2deditSession, mtConfirmation, mb::Yes | mb::No) != mr::Yes) {
+            event->ignore();
+            return;
+        }
+        if (TData *data = Controller.Folder.Data.get(); data && data->OnStopEditor)
+            data->OnStopEditor();
+    }
+    // An untouched project has nothing to lose: no question.
+    if (!Controller.Folder.Fresh) {
+        const int answer = MsgDlg(GT().SInputMayChangedCheckChanges, mtConfirmation, mb::Yes | mb::No | mb::Cancel);
+        if (answer == mr::Cancel || (answer == mr::Yes && !CheckForChanges())) {
+            event->ignore();
+            return;
+        }
+    }
+    storeLayout();
+    TPersistentForm::closeEvent(event);
+}
+
+void TfrmMain::storeLayout()
+{
+    if (!Config())
+        return;
+    const QList<int> sizes = Splitter1->sizes();
+    if (!sizes.isEmpty())
+        Config()->SetOption(kSection, kDivider, sizes.first());
+}
+
+bool TfrmMain::KeyReleased(QKeyEvent *event)
+{
+    if (event->modifiers() != Qt::ControlModifier || event->isAutoRepeat())
+        return false;
+    if (event->key() == Qt::Key_D) {
+        ActionSetAsDefault->trigger();
+        return true;
+    }
+    if (event->key() == Qt::Key_W) {
+        if (TData *data = Controller.Folder.Data.get())
+            data->SaveProjectFile(TProjectFolder::CacheDir(), true);
+        return true;
+    }
+    return false;
 }
 
 bool TfrmMain::eventFilter(QObject *watched, QEvent *event)
 {
+    // A click into the window closes the Java components' pop-ups.
+    if (event->type() == QEvent::MouseButtonPress && watched->isWidgetType() &&
+        static_cast<QWidget *>(watched)->window() == this && isEnabled())
+        JavaHidePopups();
+    // Ctrl+D and Ctrl+W act on release, seen before the focused control,
+    // and only when the release reaches this window (not a dialog above it).
+    if (event->type() == QEvent::KeyRelease && watched->isWidgetType() &&
+        static_cast<QWidget *>(watched)->window() == this && KeyReleased(static_cast<QKeyEvent *>(event)))
+        return true;
     // A button clicks when the mouse is released over it: a second release
     // on the same button within the double-click time is dropped, and the
     // button comes up without running its action again.
-    if (event->type() == QEvent::MouseButtonRelease) {
+    if (event->type() == QEvent::MouseButtonRelease && watched->parent() == ToolBar1 &&
+        qobject_cast<QAbstractButton *>(watched)) {
         const bool again = watched == ToolbarLastControl_ && ToolbarLastTick_.isValid() &&
                            ToolbarLastTick_.elapsed() < QApplication::doubleClickInterval();
         ToolbarLastControl_ = watched;
@@ -306,9 +762,27 @@ bool TfrmMain::eventFilter(QObject *watched, QEvent *event)
     return TPersistentForm::eventFilter(watched, event);
 }
 
+void TfrmMain::OpenFromCommandLine(const TRavo2DCommandLineParser &parser)
+{
+    if (!parser.HasSourceDir())
+        return;
+    const QString source = QDir::current().absoluteFilePath(parser.GetSourceDir());
+    if (!holdsProject(source)) {
+        FileOpenProject1->trigger();
+        return;
+    }
+    std::printf("%s\n", QString(GT().SCopyInputDataCacheDir).replace(QStringLiteral("%s"), source).toLocal8Bit().constData());
+    std::fflush(stdout);
+    OpenProject(source);
+}
+
 void RegisterMainForm()
 {
-    SetMainFormFactory([](TRavo2DCommandLineParser &) { return new TfrmMain(); });
+    SetMainFormFactory([](TRavo2DCommandLineParser &parser) {
+        auto *main = new TfrmMain();
+        main->OpenFromCommandLine(parser);
+        return main;
+    });
 }
 
 } // namespace ravo

@@ -6,14 +6,19 @@
 
 #include "ProjectController.h"
 #include "TPersistentForm.h"
+#include "TProjectCommands.h"
 
 #include <QElapsedTimer>
+#include <QHash>
 #include <QPointer>
 
 class QAction;
+class QKeyEvent;
 class QLabel;
 class QMenu;
+class QSplitter;
 class QToolBar;
+class QTreeWidgetItem;
 
 namespace ravo {
 
@@ -38,36 +43,91 @@ public:
     // While a calculation runs the "&File" menu is disabled and closing is
     // refused.
     void SetRunning(bool running);
+    // Status panel 0; SetStatus2 also sets panel 1 (ProjectDir when the
+    // second text is empty).
     void SetStatus(const QString &text);
+    void SetStatus2(const QString &text, const QString &second);
+    // True when the window may go on (to close, open another project ...):
+    // a changed project was saved or the user chose not to save it.
+    bool CheckForChanges();
 
+    // The run window's notifications (the project data's callbacks).
+    void CalcStarted();
+    void CalcStopped();
+    void CalcDone(bool saveAfterCalculation);
+    // The analyzer over "iter.txt" of the cache, modal; "No results to
+    // analyze." without one.
+    void AnalyzeConvergence();
+    // The project file with its checksums in the cache, then the report
+    // ("ravo2d.xml" with its stylesheet) opened by the desktop.
+    void ViewReport();
+    // -s names the project to open (a relative folder below the working
+    // folder); a folder without a project file brings the Open dialog.
+    void OpenFromCommandLine(const TRavo2DCommandLineParser &parser);
+
+    // The help hook of the program (product 2, the configured language).
+    class THookHelpSystem *HelpManager = nullptr;
     TProjectController Controller;
+    TProjectCommands Commands{Controller.Folder};
     TRavoModule *CurrentModule = nullptr;
     QAction *CurrentAction = nullptr;
+    bool EditorRunning = false;
 
     QAction *ActionProject, *ActionGeometry, *ActionGrid, *ActionProp, *ActionSurfaceOuter, *ActionSurfaceInner,
-        *ActionSourceSink, *ActionIC, *ActionNS, *ActionCalc, *ActionAnalyzeConvergence, *FileNew1,
-        *FileOpenProject1, *FileReload1, *FileSave1, *FileExit1;
+        *ActionSourceSink, *ActionIC, *ActionNS, *ActionCalc, *ActionAnalyzeConvergence, *ActionViewReport,
+        *FileNew1, *FileOpenProject1, *FileReload1, *FileSave1, *FileSaveProjectAs1, *ActionExamples,
+        *ActionSetAsDefault, *ActionResetDefault, *FileExit1;
     TActionTree *ActionTree1;
     QLabel *PanelInfo;
+    QLabel *StatusPanel1;
     QWidget *Panel2;
+    QSplitter *Splitter1;
     QToolBar *ToolBar1;
     QMenu *FileMenu;
+    QMenu *ReopenMenu;
 
 protected:
     void closeEvent(QCloseEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // Ctrl+D: "Set as &Default"; Ctrl+W: the project file and its
+    // checksums written into the cache.  True when the key was one of them.
+    bool KeyReleased(QKeyEvent *event);
+    // The tree panel's width as the option "Divider" of "TfrmMain".
+    void storeLayout();
+    // An untitled project (at start, New, an example) is written with its
+    // checksums into the cache, so that leaving it unchanged asks nothing.
+    void recordBaseline();
+    bool unchangedSinceBaseline();
     void ActionCalcExecute();
     void ShowPage(QAction *action, std::uint8_t page);
     void ConnectData();
     void UpdateCaption();
+    void RunHook(int stage);
+    // The folder dialogs of Open, Examples and Save As; empty when
+    // cancelled.  Open and Examples ask again for a folder without a
+    // project file.
+    QString ChooseProjectFolder(const QString &caption, const QString &root, const QString &start,
+                                bool mustHoldProject);
+    void OpenProject(const QString &folder);
+    void OpenExample();
+    // Save; false when the project was not saved.
+    bool Save();
+    void SaveAs();
+    void BuildReopenMenu();
+    // The folder "Projects/Samples" beside the program.
+    static QString ExamplesDir();
     QAction *PageAction(const QString &page) const;
 
     // The double-click filter of the tool bars: the button last released
     // and when.
     QPointer<QObject> ToolbarLastControl_;
     QElapsedTimer ToolbarLastTick_;
+    // The project stays in the cache at the end (closed on request).
+    bool KeepCache_ = false;
+    // The tree's node of each action that has one.
+    QHash<QAction *, QTreeWidgetItem *> TreeNodes_;
 };
 
 // Installs the main window's factory with the program shell.

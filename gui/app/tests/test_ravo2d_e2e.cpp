@@ -268,6 +268,8 @@ TEST(Ravo2D4Instance, TheTranslatedMainWindowRefusesASecondStartAndEndsOnAClosin
     ASSERT_TRUE(first->waitForFinished(60000));
     EXPECT_EQ(first->exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(first->exitCode(), 0);
+    // The installation has no default project: said, not asked.
+    EXPECT_TRUE(first->readAllStandardError().contains("/bin/default/ravo2d.xml\" is missing"));
     const QByteArray ini = readFile(install.UserIni());
     EXPECT_TRUE(ini.contains("Language=0")) << ini.constData();
     EXPECT_TRUE(QDir(install.Instances).entryList(QDir::System | QDir::Files).isEmpty());

@@ -76,7 +76,9 @@ void printLine(const QString &text)
 
 // Ends the application when the main window has closed (it closes as the
 // user closes it, or on another instance's request): the main window's end
-// is the program's end, open dialogs and message boxes included.
+// is the program's end, open dialogs and message boxes included.  A window
+// that asks before it closes is hidden only once the question is answered,
+// so its hiding is watched too.
 class TMainWindowWatch : public QObject {
 public:
     explicit TMainWindowWatch(QWidget *main) : QObject(main), Main_(main) { main->installEventFilter(this); }
@@ -84,7 +86,7 @@ public:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (watched == Main_ && event->type() == QEvent::Close)
+        if (watched == Main_ && (event->type() == QEvent::Close || event->type() == QEvent::Hide))
             QTimer::singleShot(0, this, [this] {
                 if (Main_ && !Main_->isVisible())
                     QCoreApplication::exit(0);

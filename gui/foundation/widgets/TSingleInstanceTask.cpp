@@ -29,6 +29,7 @@ const QByteArray kOther = "OTHER";
 const QByteArray kRaise = "RAISE";
 const QByteArray kClose = "CLOSE";
 const QByteArray kClosed = "CLOSED";
+const char *const kClosingOnRequest = "ClosingOnRequest";
 const QString kSocketPrefix = QStringLiteral("instance-");
 constexpr qsizetype kMaxRequestLength = 4096;
 
@@ -319,9 +320,13 @@ void TSingleInstanceTask::OnRequest(QLocalSocket *socket)
         } else if (f[0] == kRaise && fromClaimedPid) {
             BringToFront();
         } else if (f[0] == kClose && fromClaimedPid) {
-            if (MainWindow_)
-                MainWindow_->close();
-            else
+            if (MainWindow_) {
+                QPointer<QWidget> main = MainWindow_;
+                main->setProperty(kClosingOnRequest, true);
+                main->close();
+                if (main)
+                    main->setProperty(kClosingOnRequest, false);
+            } else
                 QCoreApplication::exit(0);
             if (guard)
                 socket->write(line({kClosed}));

@@ -7,7 +7,9 @@
 //   INFO                 -> INFO class pid start visible caption
 //   OTHER pid start      the sender's main window has the same caption
 //   RAISE pid            bring the main window to the front
-//   CLOSE pid            close the main window as the user would -> CLOSED
+//   CLOSE pid            close the main window as the user would -> CLOSED;
+//                        the window's property "ClosingOnRequest" is true
+//                        meanwhile: nobody may be there to answer questions
 //
 // A request counts only when it comes from the same user and, where it
 // names a pid, from that process (the socket's peer credentials).  Start

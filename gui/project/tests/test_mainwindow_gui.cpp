@@ -1,15 +1,31 @@
 // The main window offscreen: Processing on an incomplete project, closing
-// while a calculation runs, and the tool bar's double-click filter.  The
-// dialog modules are stand-ins that record how they were shown.
+// while a calculation runs and the close query, the tool bar's double-click
+// filter, the keys that act on release, Open and Reopen, the report and what
+// the Java components are told.  The dialog modules are stand-ins that
+// record how they were shown.
+#include "BrowseForFolder.h"
+#include "DialogPageFixture.h"
+#include "IConfig.h"
 #include "IModuleFactory.h"
 #include "ProjectFilesEnv.h"
+#include "RunOnFile.h"
+#include "TActionTree.h"
+#include "THookHelpSystem.h"
+#include "TRavo2DCommandLineParser.h"
+#include "TJNIConfig.h"
+#include "Tools.h"
 #include "TRavoModule.h"
 #include "TfrmMain.h"
 
 #include <QApplication>
+#include <QFileInfo>
+#include <QLabel>
+#include <QMenu>
 #include <QStyleHints>
 #include <QTest>
 #include <QToolBar>
+
+#include <deque>
 
 #include <gtest/gtest.h>
 
@@ -42,19 +58,28 @@ private:
     }
 };
 
-QApplication &app()
-{
-    static int argc = 1;
-    static char name[] = "mainwindow_tests";
-    static char *argv[] = {name, nullptr};
-    static QApplication *a = new QApplication(argc, argv);
-    return *a;
-}
+// Answers the questions in turn (then OK), recording each text.
+struct TAnswers {
+    explicit TAnswers(std::deque<int> answers) : Answers(std::move(answers))
+    {
+        SetMsgDlgProc([this](const QString &text, int, std::uint16_t, int) {
+            Texts.push_back(text);
+            if (Answers.empty())
+                return mr::OK;
+            const int a = Answers.front();
+            Answers.pop_front();
+            return a;
+        });
+    }
+    ~TAnswers() { SetMsgDlgProc({}); }
+    std::deque<int> Answers;
+    std::vector<QString> Texts;
+};
 
 struct MainWindow : ::testing::Test {
     void SetUp() override
     {
-        app();
+        dialogtest::WidgetApplication();
         shown.clear();
         FreeModuleFactory();
         for (const char *name : {"TConstruction", "TCalculation", "TProjectDialog"})
@@ -120,4 +145,198 @@ TEST_F(MainWindow, TwoQuickClicksOnAToolButtonRunItsActionOnce)
 
     QTest::mouseClick(button, Qt::LeftButton);
     EXPECT_EQ(runs, 2);
+}
+
+TEST_F(MainWindow, TheCloseQueryAsksOnlyWhatThereIsToLoseAndCancelKeepsTheWindow)
+{
+    const QString mayHaveChanged = QStringLiteral("Your input may have changed. Check for changes?");
+    const QString saveWork = QStringLiteral("Your input has changed. Save your work?");
+    const QString saveUntitled = QStringLiteral("Save your changes?");
+    struct Case {
+        const char *name;
+        bool fresh;
+        bool titled;
+        bool changed;
+        bool saveFails;
+        std::deque<int> answers;
+        std::vector<QString> asked;
+        bool closes;
+    };
+    const std::vector<Case> cases = {
+        {"untouched", true, false, true, false, {}, {}, true},
+        {"cancelled", false, false, true, false, {mr::Cancel}, {mayHaveChanged}, false},
+        {"not checked", false, false, true, false, {mr::No}, {mayHaveChanged}, true},
+        {"untitled, unchanged", false, false, false, false, {mr::Yes}, {mayHaveChanged}, true},
+        {"untitled, changed, not saved", false, false, true, false, {mr::Yes, mr::No}, {mayHaveChanged, saveUntitled}, true},
+        {"titled, unchanged", false, true, false, false, {mr::Yes}, {mayHaveChanged}, true},
+        {"titled, changed, cancelled", false, true, true, false, {mr::Yes, mr::Cancel}, {mayHaveChanged, saveWork}, false},
+        {"titled, changed, saved", false, true, true, false, {mr::Yes, mr::Yes}, {mayHaveChanged, saveWork}, true},
+        {"titled, changed, not saved", false, true, true, true, {mr::Yes, mr::Yes},
+         {mayHaveChanged, saveWork, QStringLiteral("Error in saving project.")}, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        TProjectFolder &folder = Main->Controller.Folder;
+        const QString project = Env.folder(QString::fromLatin1(c.name).replace(u' ', u'_').remove(u','));
+        if (c.titled) {
+            folder.Data->ProjectName = QStringLiteral("Before");
+            folder.ProjectDir = project;
+            ASSERT_TRUE(folder.Save());
+        }
+        if (c.changed)
+            folder.Data->ProjectName = QStringLiteral("After");
+        if (c.saveFails) {
+            // A file of the cache meets a folder of that name in the project.
+            pftest::put(TProjectFolder::CacheDir() + "notes.txt", "new");
+            ASSERT_TRUE(QDir().mkdir(project + "notes.txt"));
+        }
+        folder.Fresh = c.fresh;
+        TAnswers answers(c.answers);
+        EXPECT_EQ(Main->close(), c.closes);
+        EXPECT_EQ(answers.Texts, c.asked);
+        EXPECT_EQ(Main->isVisible(), !c.closes);
+        if (c.titled && !c.saveFails && c.answers.size() == 2 && c.answers[1] == mr::Yes) {
+            EXPECT_TRUE(pftest::get(project + "ravo2d.xml").contains("After"));
+        }
+    }
+}
+
+TEST_F(MainWindow, AClosingRequestOfAnotherInstanceAsksNothingAndKeepsAChangedProjectInTheCache)
+{
+    Main->Controller.Folder.Data->ProjectName = QStringLiteral("Unsaved");
+    Main->Controller.Folder.Fresh = false;
+    TAnswers answers({});
+    Main->setProperty("ClosingOnRequest", true);
+    EXPECT_TRUE(Main->close());
+    EXPECT_TRUE(answers.Texts.empty());
+    Main.reset();
+    EXPECT_TRUE(pftest::get(TProjectFolder::CacheDir() + "ravo2d.xml").contains("Unsaved"));
+}
+
+TEST_F(MainWindow, CtrlDAndCtrlWActOnRelease)
+{
+    const QString cache = TProjectFolder::CacheDir();
+    QFile::remove(cache + "ravo2d.xml");
+    QFile::remove(cache + "~Checksum");
+    Main->Controller.Folder.Data->ProjectName = QStringLiteral("Written");
+    QTest::keyPress(Main.get(), Qt::Key_W, Qt::ControlModifier);
+    EXPECT_FALSE(QFile::exists(cache + "ravo2d.xml"));
+    QTest::keyRelease(Main->ActionTree1, Qt::Key_W, Qt::ControlModifier);
+    EXPECT_TRUE(pftest::get(cache + "ravo2d.xml").contains("Written"));
+    EXPECT_TRUE(QFile::exists(cache + "~Checksum"));
+
+    const QString userDefault = TProjectFolder::UserDefaultDir();
+    QDir(userDefault).removeRecursively();
+    QTest::keyRelease(Main->ActionTree1, Qt::Key_D, Qt::ControlModifier);
+    EXPECT_TRUE(pftest::get(userDefault + "ravo2d.xml").contains("Written"));
+}
+
+TEST_F(MainWindow, OpenAsksUntilTheFolderHoldsAProjectAndTheCommandLineAndReopenOpenItToo)
+{
+    const QString empty = Env.folder("empty");
+    const QString wall = Env.folder("wall");
+    pftest::put(wall + "ravo2d.xml", "<Ravo2D><Info><ProjectName>Wall</ProjectName></Info></Ravo2D>");
+    std::vector<QString> offered = {empty, wall};
+    int asked = 0;
+    SetBrowseForFolderProc([&](const QString &, const QString &, bool, QString &folder) {
+        folder = offered[static_cast<std::size_t>(asked++)];
+        return true;
+    });
+    Main->FileOpenProject1->trigger();
+    SetBrowseForFolderProc({});
+    EXPECT_EQ(asked, 2);
+    EXPECT_EQ(Main->Controller.Folder.ProjectDir, wall);
+    EXPECT_EQ(Main->PanelInfo->text(), QStringLiteral("  Project: wall"));
+    EXPECT_EQ(Main->StatusPanel1->text(), wall);
+    ASSERT_EQ(Main->ReopenMenu->actions().size(), 1);
+    EXPECT_EQ(Main->ReopenMenu->actions()[0]->text(), QStringLiteral("wall"));
+
+    // -s on the command line opens a project too, relative to the working
+    // folder as well.
+    Main->Controller.Folder.Fresh = false;
+    Main->FileNew1->trigger();
+    QDir::setCurrent(Env.Projects);
+    Main->OpenFromCommandLine(TRavo2DCommandLineParser({QStringLiteral("-s"), QStringLiteral("wall")},
+                                                       QStringLiteral("Ravo2D-4")));
+    EXPECT_EQ(Main->Controller.Folder.ProjectDir, wall);
+
+    // Reopen after another project was started: the list's entry again.
+    Main->Controller.Folder.Fresh = false;
+    Main->FileNew1->trigger();
+    EXPECT_TRUE(Main->Controller.Folder.ProjectDir.isEmpty());
+    Main->ReopenMenu->actions()[0]->trigger();
+    EXPECT_EQ(Main->Controller.Folder.ProjectDir, wall);
+}
+
+TEST_F(MainWindow, TheReportIsTheProjectFileOpenedByTheDesktopAndTheAnalyzerNeedsALog)
+{
+    QString opened;
+    SetRunOnFileProc([&opened](QProcess &, const QString &, const QString &file, QString &) {
+        opened = file;
+        return true;
+    });
+    Main->Controller.Folder.Data->ProjectName = QStringLiteral("Reported");
+    Main->ActionViewReport->trigger();
+    SetRunOnFileProc({});
+    const QString cache = TProjectFolder::CacheDir();
+    EXPECT_EQ(opened, cache + "ravo2d.xml");
+    EXPECT_TRUE(pftest::get(cache + "ravo2d.xml").contains("Reported"));
+    EXPECT_TRUE(QFile::exists(cache + "~Checksum"));
+
+    QFile::remove(cache + "iter.txt");
+    Answers.Texts.clear();
+    Main->ActionAnalyzeConvergence->trigger();
+    EXPECT_EQ(Answers.Texts, std::vector<QString>{QStringLiteral("No results to analyze.")});
+}
+
+TEST_F(MainWindow, TheJavaComponentsGetTheProjectFolderAndTheProgramsHelpTopics)
+{
+    IPtr<TJNIConfig> host(MakeObj<TJNIConfig>(Main.get()));
+    EXPECT_EQ(host->GetCurrentDirectory(), WithTrailingSlash(Config()->GetHomeDirectory()));
+    Main->Controller.Folder.ProjectDir = Env.folder("p");
+    EXPECT_EQ(host->GetCurrentDirectory(), Env.folder("p"));
+    EXPECT_EQ(host->GetHostCode(), 3);
+    std::vector<int> shown;
+    SetDisplayTopicProc([&shown](int product, int, int context) {
+        EXPECT_EQ(product, 2);
+        shown.push_back(context);
+        return 1;
+    });
+    for (int topic : {1001, 1003, 1002})
+        host->ShowHelpTopic(topic);
+    SetDisplayTopicProc({});
+    EXPECT_EQ(shown, (std::vector<int>{1100, 1200, 1002}));
+}
+
+
+TEST_F(MainWindow, TheRunsNotificationsRunTheHookStagesAndASaveAfterTheRunAsksNothing)
+{
+    const QString log = Env.Projects + "stages.txt";
+    const QString program = WithTrailingSlash(Config()->GetProgramDirectory());
+    QDir().mkpath(program);
+    pftest::put(program + "v2doncmd.sh", "#!/bin/sh\necho \"$4\" >> \"" + log.toUtf8() + "\"\n");
+    QFile::setPermissions(program + "v2doncmd.sh", QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    Main = std::make_unique<TfrmMain>();
+    TProjectFolder &folder = Main->Controller.Folder;
+    folder.ProjectDir = Env.folder("run");
+    folder.Data->ProjectName = QStringLiteral("Calculated");
+    QFile::remove(log);
+
+    Main->CalcStarted();
+    EXPECT_FALSE(Main->FileSave1->isEnabled());
+    EXPECT_FALSE(Main->ActionAnalyzeConvergence->isEnabled());
+    Main->CalcStopped();
+    EXPECT_TRUE(Main->ActionAnalyzeConvergence->isEnabled());
+    Main->CalcStarted();
+    Answers.Texts.clear();
+    Main->CalcDone(true);
+    EXPECT_TRUE(Answers.Texts.empty());
+    EXPECT_TRUE(pftest::get(folder.ProjectDir + "ravo2d.xml").contains("Calculated"));
+    EXPECT_FALSE(Main->Controller.Running);
+    Main.reset();
+    EXPECT_EQ(pftest::get(log), "5\n7\n5\n6\n4\n8\n");
+    // At the end the cache goes.
+    EXPECT_FALSE(QFileInfo::exists(TProjectFolder::CacheDir()));
 }

@@ -10,10 +10,12 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QStandardPaths>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 
 using namespace ravo;
@@ -169,6 +171,38 @@ TEST(ProjectFolder, UntitledSaveAsksForAFolder)
     EXPECT_TRUE(f.Save());
     EXPECT_EQ(f.ProjectDir, target);
     EXPECT_TRUE(QFile::exists(target + "ravo2d.xml"));
+}
+
+TEST(ProjectFolder, AMissingDefaultProjectIsToldWithoutAQuestionAndTriedAgainAtTheNextStart)
+{
+    pftest::TEnv env;
+    TScriptedQuestions q;
+    std::vector<QString> status;
+    {
+        TProjectFolder f;
+        f.OnStatus = [&status](const QString &text) { status.push_back(text); };
+        f.StartUp();
+        EXPECT_TRUE(q.Texts.empty());
+        EXPECT_TRUE(f.DefaultProblem.contains(f.ProgramDefaultDir() + "ravo2d.xml")) << f.DefaultProblem.toStdString();
+        EXPECT_NE(std::find(status.begin(), status.end(), f.DefaultProblem), status.end());
+        EXPECT_FALSE(QFileInfo(f.UserDefaultDir()).exists());
+        EXPECT_TRUE(f.Data);
+    }
+    // Once the program's default project is there, the next start with an
+    // empty cache takes it.
+    QDir(TProjectFolder::CacheDir()).removeRecursively();
+    const QString program = TProjectFolder::ProgramDefaultDir();
+    QDir().mkpath(program);
+    put(program + "ravo2d.xml", "<Ravo2D><Info><ProjectName>Blank</ProjectName></Info></Ravo2D>");
+    put(program + "ravo2d.xslt", "<xsl/>");
+    put(program + "left.kvd", "result");
+    TProjectFolder f;
+    f.StartUp();
+    EXPECT_TRUE(q.Texts.empty());
+    EXPECT_TRUE(f.DefaultProblem.isEmpty());
+    EXPECT_EQ(QDir(f.UserDefaultDir()).entryList(QDir::Files), QStringList({"ravo2d.xml", "ravo2d.xslt"}));
+    EXPECT_TRUE(QFile::exists(f.CacheDir() + "ravo2d.xslt"));
+    EXPECT_EQ(f.Data->ProjectName, QStringLiteral("Blank"));
 }
 
 TEST(ProjectFolder, CopyIntoTheCacheLeavesResultsInputAndCommandsOut)
