@@ -24,7 +24,9 @@ inline int bisectby(double x, int n, Key key)
     int lo = 1;
     int hi = n > 1 ? n : 1;
     for (;;) {
-        const int mid = (lo + hi) / 2;
+        // lo and hi are positive: the unsigned halving is the same midpoint
+        // without the sign correction of a signed division.
+        const int mid = static_cast<int>((static_cast<unsigned>(lo) + static_cast<unsigned>(hi)) / 2u);
         if (mid == lo)
             return mid;
         if (key(mid) > x)
@@ -45,7 +47,14 @@ inline int bisect(double x, const Array1<double> &table, int n)
 template <class Point>
 inline int bisecttab(double x, const Array1<Point> &table, int n)
 {
+#ifdef RAVO_BOUNDS_CHECK
     return bisectby(x, n, [&table](int l) { return table(l).x; });
+#else
+    // The points through one pointer, read once, instead of through the
+    // array's owner at every step.
+    const Point *p = table.data();
+    return bisectby(x, n, [p](int l) { return p[l - 1].x; });
+#endif
 }
 
 // Zero in place of a value below the smallest normal double.  The 2D kernel
