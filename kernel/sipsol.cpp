@@ -53,47 +53,98 @@ void sipcheck(const KernelState &s, const Array1<double> &phi, int ieq, bool fol
         solverabort("strongly implicit solver: the tiles do not cover the inner cells (settiles)");
 }
 
-// Incomplete factors of inner cell (i, j); its west and south neighbours are done.
-inline void sipfactorcell(KernelState &s, const Array1<double> &phi, int i, int j, bool fold)
-{
-    const grid2d &g = s.grid;
-    const fields2d &f = s.f;
-    Array1<sipfactor> &sipf = s.solver.sipf;
-    const int nj = g.nj;
-    const int c = g.ioff(i) + j;
+// The coefficient arrays of the five-point system through pointers, element
+// c of the kernel's 1-based arrays at [c].
+struct sipcoefs {
+    double *ap, *aw, *ae, *as, *an, *su;
+};
 
-    // The boundary records next to the inner cells take part in the
-    // recurrences as zeros.
+inline sipcoefs coefpointers(fields2d &f)
+{
+    return {f.ap.data() - 1, f.aw.data() - 1, f.ae.data() - 1, f.as.data() - 1, f.an.data() - 1, f.su.data() - 1};
+}
+
+// The Dirichlet neighbours of inner cell c (bvx, bvy > 0) folded into its
+// right-hand side.
+inline void foldcell(const sipcoefs &a, const int *bvx, const int *bvy, const double *ph, int c, int nj)
+{
+    if (bvx[c - nj] > 0) {
+        a.su[c] = a.su[c] + a.aw[c] * ph[c - nj];
+        a.aw[c] = 0.0;
+    }
+    if (bvx[c + nj] > 0) {
+        a.su[c] = a.su[c] + a.ae[c] * ph[c + nj];
+        a.ae[c] = 0.0;
+    }
+    if (bvy[c - 1] > 0) {
+        a.su[c] = a.su[c] + a.as[c] * ph[c - 1];
+        a.as[c] = 0.0;
+    }
+    if (bvy[c + 1] > 0) {
+        a.su[c] = a.su[c] + a.an[c] * ph[c + 1];
+        a.an[c] = 0.0;
+    }
+}
+
+// The boundary records next to inner cell (i, j) = c take part in the
+// recurrences as zeros; sf[c] is the record of cell c.
+inline void zeroboundary(const grid2d &g, sipfactor *sf, int i, int j, int c)
+{
+    const int nj = g.nj;
     if (i == 2) {
-        sipfactor &w = sipf(c - nj);
+        sipfactor &w = sf[c - nj];
         w.ueast = 0.0;
         w.unorth = 0.0;
         w.corr = 0.0;
     }
     if (i == g.nim)
-        sipf(c + nj).corr = 0.0;
+        sf[c + nj].corr = 0.0;
     if (j == 2) {
-        sipfactor &so = sipf(c - 1);
+        sipfactor &so = sf[c - 1];
         so.ueast = 0.0;
         so.unorth = 0.0;
         so.corr = 0.0;
     }
     if (j == g.njm)
-        sipf(c + 1).corr = 0.0;
+        sf[c + 1].corr = 0.0;
+}
 
-    if (fold)
-        sipdirichlet(s, c, phi);
-
-    const sipfactor &w = sipf(c - nj);
-    const sipfactor &so = sipf(c - 1);
-    sipfactor &p = sipf(c);
-    p.lwest = -f.aw(c) / (1.0 + sipalpha * w.unorth);
-    p.lsouth = -f.as(c) / (1.0 + sipalpha * so.ueast);
+// Incomplete factors of cell c from its coefficients and the factors of its
+// west and south neighbours.
+inline void factorcell(const sipcoefs &a, sipfactor *sf, int c, int nj)
+{
+    const sipfactor &w = sf[c - nj];
+    const sipfactor &so = sf[c - 1];
+    sipfactor &p = sf[c];
+    p.lwest = -a.aw[c] / (1.0 + sipalpha * w.unorth);
+    p.lsouth = -a.as[c] / (1.0 + sipalpha * so.ueast);
     const double p1 = sipalpha * p.lwest * w.unorth;
     const double p2 = sipalpha * p.lsouth * so.ueast;
-    p.rdiag = 1.0 / (f.ap(c) + p1 + p2 - p.lsouth * so.unorth - p.lwest * w.ueast);
-    p.unorth = (-f.an(c) - p1) * p.rdiag;
-    p.ueast = (-f.ae(c) - p2) * p.rdiag;
+    p.rdiag = 1.0 / (a.ap[c] + p1 + p2 - p.lsouth * so.unorth - p.lwest * w.ueast);
+    p.unorth = (-a.an[c] - p1) * p.rdiag;
+    p.ueast = (-a.ae[c] - p2) * p.rdiag;
+}
+
+// Incomplete factors of the inner cells (i, jlo) .. (i, jhi) of row i, or with
+// column true of the cells (jlo, j) .. (jhi, j) of column j (a tile of one
+// column); the west and south neighbours of each cell are done.
+inline void sipfactorcells(KernelState &s, const Array1<double> &phi, int line, int lo, int hi, bool column,
+                           bool fold)
+{
+    const grid2d &g = s.grid;
+    const int nj = g.nj;
+    const sipcoefs a = coefpointers(s.f);
+    sipfactor *sf = s.solver.sipf.data() - 1;
+    const int *bvx = g.bvx.data() - 1, *bvy = g.bvy.data() - 1;
+    const double *ph = phi.data() - 1;
+    for (int k = lo; k <= hi; ++k) {
+        const int i = column ? k : line, j = column ? line : k;
+        const int c = g.ioff(i) + j;
+        zeroboundary(g, sf, i, j, c);
+        if (fold)
+            foldcell(a, bvx, bvy, ph, c, nj);
+        factorcell(a, sf, c, nj);
+    }
 }
 
 // Residuals of the inner cells jlo .. jhi of row i, added to the row's sum in
@@ -241,24 +292,7 @@ void sipfree(KernelState &s)
 void sipdirichlet(KernelState &s, int c, const Array1<double> &phi)
 {
     const grid2d &g = s.grid;
-    fields2d &f = s.f;
-    const int nj = g.nj;
-    if (g.bvx(c - nj) > 0) {
-        f.su(c) = f.su(c) + f.aw(c) * phi(c - nj);
-        f.aw(c) = 0.0;
-    }
-    if (g.bvx(c + nj) > 0) {
-        f.su(c) = f.su(c) + f.ae(c) * phi(c + nj);
-        f.ae(c) = 0.0;
-    }
-    if (g.bvy(c - 1) > 0) {
-        f.su(c) = f.su(c) + f.as(c) * phi(c - 1);
-        f.as(c) = 0.0;
-    }
-    if (g.bvy(c + 1) > 0) {
-        f.su(c) = f.su(c) + f.an(c) * phi(c + 1);
-        f.an(c) = 0.0;
-    }
+    foldcell(coefpointers(s.f), g.bvx.data() - 1, g.bvy.data() - 1, phi.data() - 1, c, g.nj);
 }
 
 void sipdirall(KernelState &s, const Array1<double> &phi)
@@ -285,14 +319,8 @@ void SIPSOL(KernelState &s, Array1<double> &phi, int ieq)
     if (g.ni < 3 || g.nj < 3)
         return; // no inner cell
 
-    auto factorrow = [&](int i, int jlo, int jhi) {
-        for (int j = jlo; j <= jhi; ++j)
-            sipfactorcell(s, phi, i, j, fold);
-    };
-    ascending(g, factorrow, [&](int ilo, int ihi, int j) {
-        for (int i = ilo; i <= ihi; ++i)
-            sipfactorcell(s, phi, i, j, fold);
-    });
+    ascending(g, [&](int i, int jlo, int jhi) { sipfactorcells(s, phi, i, jlo, jhi, false, fold); },
+              [&](int ilo, int ihi, int j) { sipfactorcells(s, phi, j, ilo, ihi, true, fold); });
 
     const int nsweeps = s.ctl.nsw(ieq);
     const double target = s.ctl.sor(ieq);
