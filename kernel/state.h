@@ -276,6 +276,7 @@ struct material2d {
     bool samemy = false;                 // bmytaby and bmytabx
     bool samefks = false;                // fktabsy and fktabsx
     bool samefkr = false;                // fktabry and fktabrx
+    bool samelam = false;                // bltaby and bltabx, and bltabty and bltabtx
 };
 
 // ---------------------------------------------------------------------------
