@@ -192,25 +192,50 @@ inline void sipbackwardrow(KernelState &s, Array1<double> &phi, int i, int jhi, 
 // inner cells along x): the cells of the column one after the other, each
 // with exactly the arithmetic of its row of one cell, without the set-up of a
 // row for every cell.
+inline void forwardcell(const sipcoefs &a, const double *__restrict ph, sipfactor *__restrict sf,
+                        double *__restrict rowsum, int i, int j, int c, int nj)
+{
+    double sum = j == 2 ? 0.0 : rowsum[i];
+    const double r = a.an[c] * ph[c + 1] + a.as[c] * ph[c - 1] + a.ae[c] * ph[c + nj] + a.aw[c] * ph[c - nj] +
+                     a.su[c] - a.ap[c] * ph[c];
+    sum += std::fabs(r);
+    sipfactor &p = sf[c];
+    p.corr = (r - p.lsouth * sf[c - 1].corr - p.lwest * sf[c - nj].corr) * p.rdiag;
+    rowsum[i] = sum;
+}
+
 inline void sipforwardcolumn(KernelState &s, const Array1<double> &phi, int ilo, int ihi, int j)
 {
     const grid2d &g = s.grid;
-    const fields2d &f = s.f;
     const int nj = g.nj;
-    const double *__restrict an = f.an.data() - 1, *__restrict as = f.as.data() - 1;
-    const double *__restrict ae = f.ae.data() - 1, *__restrict aw = f.aw.data() - 1;
-    const double *__restrict su = f.su.data() - 1, *__restrict ap = f.ap.data() - 1;
-    const double *__restrict ph = phi.data() - 1;
-    sipfactor *__restrict sf = s.solver.sipf.data() - 1; // element c of the 1-based arrays is [c]
-    double *__restrict rowsum = s.solver.siprow.data() - 1;
+    const sipcoefs a = coefpointers(s.f);
+    const double *ph = phi.data() - 1;
+    sipfactor *sf = s.solver.sipf.data() - 1; // element c of the 1-based arrays is [c]
+    double *rowsum = s.solver.siprow.data() - 1;
+    for (int i = ilo, c = g.ioff(ilo) + j; i <= ihi; ++i, c += nj)
+        forwardcell(a, ph, sf, rowsum, i, j, c, nj);
+}
+
+// The factors and the first forward recurrence of a tile of one column,
+// cell by cell: each cell's forward step needs only its own factors and the
+// corrections of its west and south neighbours, so the two chains of
+// dependent operations overlap.  Each cell's arithmetic is that of the two
+// passes one after the other.
+inline void sipfactorforwardcolumn(KernelState &s, const Array1<double> &phi, int ilo, int ihi, int j, bool fold)
+{
+    const grid2d &g = s.grid;
+    const int nj = g.nj;
+    const sipcoefs a = coefpointers(s.f);
+    sipfactor *sf = s.solver.sipf.data() - 1;
+    const int *bvx = g.bvx.data() - 1, *bvy = g.bvy.data() - 1;
+    const double *ph = phi.data() - 1;
+    double *rowsum = s.solver.siprow.data() - 1;
     for (int i = ilo, c = g.ioff(ilo) + j; i <= ihi; ++i, c += nj) {
-        double sum = j == 2 ? 0.0 : rowsum[i];
-        const double r = an[c] * ph[c + 1] + as[c] * ph[c - 1] + ae[c] * ph[c + nj] + aw[c] * ph[c - nj] + su[c] -
-                         ap[c] * ph[c];
-        sum += std::fabs(r);
-        sipfactor &p = sf[c];
-        p.corr = (r - p.lsouth * sf[c - 1].corr - p.lwest * sf[c - nj].corr) * p.rdiag;
-        rowsum[i] = sum;
+        zeroboundary(g, sf, i, j, c);
+        if (fold)
+            foldcell(a, bvx, bvy, ph, c, nj);
+        factorcell(a, sf, c, nj);
+        forwardcell(a, ph, sf, rowsum, i, j, c, nj);
     }
 }
 
@@ -319,14 +344,28 @@ void SIPSOL(KernelState &s, Array1<double> &phi, int ieq)
     if (g.ni < 3 || g.nj < 3)
         return; // no inner cell
 
-    ascending(g, [&](int i, int jlo, int jhi) { sipfactorcells(s, phi, i, jlo, jhi, false, fold); },
-              [&](int ilo, int ihi, int j) { sipfactorcells(s, phi, j, ilo, ihi, true, fold); });
-
+    // The factorisation, and with it the forward recurrence of the first
+    // sweep: a row's or a cell's forward step follows its factors.
     const int nsweeps = s.ctl.nsw(ieq);
     const double target = s.ctl.sor(ieq);
+    ascending(
+        g,
+        [&](int i, int jlo, int jhi) {
+            sipfactorcells(s, phi, i, jlo, jhi, false, fold);
+            if (nsweeps >= 1)
+                sipforwardrow(s, phi, i, jlo, jhi);
+        },
+        [&](int ilo, int ihi, int j) {
+            if (nsweeps >= 1)
+                sipfactorforwardcolumn(s, phi, ilo, ihi, j, fold);
+            else
+                sipfactorcells(s, phi, j, ilo, ihi, true, fold);
+        });
+
     for (int k = 1; k <= nsweeps; ++k) {
-        ascending(g, [&](int i, int jlo, int jhi) { sipforwardrow(s, phi, i, jlo, jhi); },
-                  [&](int ilo, int ihi, int j) { sipforwardcolumn(s, phi, ilo, ihi, j); });
+        if (k > 1)
+            ascending(g, [&](int i, int jlo, int jhi) { sipforwardrow(s, phi, i, jlo, jhi); },
+                      [&](int ilo, int ihi, int j) { sipforwardcolumn(s, phi, ilo, ihi, j); });
 
         // The row sums are complete after the last diagonal's barrier.  No
         // barrier after this section: resnorm is read only after the
