@@ -125,28 +125,6 @@ inline void factorcell(const sipcoefs &a, sipfactor *sf, int c, int nj)
     p.ueast = (-a.ae[c] - p2) * p.rdiag;
 }
 
-// Incomplete factors of the inner cells (i, jlo) .. (i, jhi) of row i, or with
-// column true of the cells (jlo, j) .. (jhi, j) of column j (a tile of one
-// column); the west and south neighbours of each cell are done.
-inline void sipfactorcells(KernelState &s, const Array1<double> &phi, int line, int lo, int hi, bool column,
-                           bool fold)
-{
-    const grid2d &g = s.grid;
-    const int nj = g.nj;
-    const sipcoefs a = coefpointers(s.f);
-    sipfactor *sf = s.solver.sipf.data() - 1;
-    const int *bvx = g.bvx.data() - 1, *bvy = g.bvy.data() - 1;
-    const double *ph = phi.data() - 1;
-    for (int k = lo; k <= hi; ++k) {
-        const int i = column ? k : line, j = column ? line : k;
-        const int c = g.ioff(i) + j;
-        zeroboundary(g, sf, i, j, c);
-        if (fold)
-            foldcell(a, bvx, bvy, ph, c, nj);
-        factorcell(a, sf, c, nj);
-    }
-}
-
 // Residuals of the inner cells jlo .. jhi of row i, added to the row's sum in
 // column order, and the forward recurrence of the correction.  The row sum
 // is kept in a register along the tile's part of the row and stored once:
@@ -216,12 +194,15 @@ inline void sipforwardcolumn(KernelState &s, const Array1<double> &phi, int ilo,
         forwardcell(a, ph, sf, rowsum, i, j, c, nj);
 }
 
-// The factors and the first forward recurrence of a tile of one column,
-// cell by cell: each cell's forward step needs only its own factors and the
-// corrections of its west and south neighbours, so the two chains of
-// dependent operations overlap.  Each cell's arithmetic is that of the two
-// passes one after the other.
-inline void sipfactorforwardcolumn(KernelState &s, const Array1<double> &phi, int ilo, int ihi, int j, bool fold)
+// Incomplete factors of the inner cells (i, jlo) .. (i, jhi) of row i, or with
+// Column of the cells (jlo, j) .. (jhi, j) of column j (a tile of one
+// column); the west and south neighbours of each cell are done.  With
+// Forward (a column only) each cell's forward step of the first sweep
+// follows its factors: it needs only them and the corrections of the west
+// and south neighbours, so the two chains of dependent operations overlap.
+// Each cell's arithmetic is that of the two passes one after the other.
+template <bool Column, bool Forward>
+inline void sipfactorcells(KernelState &s, const Array1<double> &phi, int line, int lo, int hi, bool fold)
 {
     const grid2d &g = s.grid;
     const int nj = g.nj;
@@ -230,12 +211,15 @@ inline void sipfactorforwardcolumn(KernelState &s, const Array1<double> &phi, in
     const int *bvx = g.bvx.data() - 1, *bvy = g.bvy.data() - 1;
     const double *ph = phi.data() - 1;
     double *rowsum = s.solver.siprow.data() - 1;
-    for (int i = ilo, c = g.ioff(ilo) + j; i <= ihi; ++i, c += nj) {
+    const int step = Column ? nj : 1;
+    for (int k = lo, c = Column ? g.ioff(lo) + line : g.ioff(line) + lo; k <= hi; ++k, c += step) {
+        const int i = Column ? k : line, j = Column ? line : k;
         zeroboundary(g, sf, i, j, c);
         if (fold)
             foldcell(a, bvx, bvy, ph, c, nj);
         factorcell(a, sf, c, nj);
-        forwardcell(a, ph, sf, rowsum, i, j, c, nj);
+        if constexpr (Forward)
+            forwardcell(a, ph, sf, rowsum, i, j, c, nj);
     }
 }
 
@@ -351,15 +335,15 @@ void SIPSOL(KernelState &s, Array1<double> &phi, int ieq)
     ascending(
         g,
         [&](int i, int jlo, int jhi) {
-            sipfactorcells(s, phi, i, jlo, jhi, false, fold);
+            sipfactorcells<false, false>(s, phi, i, jlo, jhi, fold);
             if (nsweeps >= 1)
                 sipforwardrow(s, phi, i, jlo, jhi);
         },
         [&](int ilo, int ihi, int j) {
             if (nsweeps >= 1)
-                sipfactorforwardcolumn(s, phi, ilo, ihi, j, fold);
+                sipfactorcells<true, true>(s, phi, j, ilo, ihi, fold);
             else
-                sipfactorcells(s, phi, j, ilo, ihi, true, fold);
+                sipfactorcells<true, false>(s, phi, j, ilo, ihi, fold);
         });
 
     for (int k = 1; k <= nsweeps; ++k) {
