@@ -165,8 +165,14 @@ void boundpsat(KernelState &s, int, int, int c)
 void boundsoriso(KernelState &s, int, int, int c)
 {
     const int ks = s.grid.ks(c);
-    if (ks >= 1)
-        soriso(s.f.fi(c), s.mat(ks), s.f.w(c), &s.f.dwdfi(c));
+    if (ks < 1)
+        return;
+    fields2d &f = s.f;
+    const material2d &m = s.mat(ks);
+    // The search in the storage table starts where the cell's last one ended
+    // (a run that does not compute has no place to keep it).
+    int *at = m.sorrises && f.sorat.size() >= c ? &f.sorat(c) : nullptr;
+    soriso(f.fi(c), m, f.w(c), &f.dwdfi(c), at);
 }
 
 void calps(KernelState &s) { eachcell(s, boundpsat); }

@@ -96,7 +96,8 @@ void coeftecell(KernelState &s, int, int, int c)
     }
 
     f.lamx(c) = callam(f.w(c), te, m.bltabx, m.bltabtx);
-    f.lamy(c) = callam(f.w(c), te, m.bltaby, m.bltabty);
+    // The same tables in both directions give the same value: one lookup.
+    f.lamy(c) = m.samelam ? f.lamx(c) : callam(f.w(c), te, m.bltaby, m.bltabty);
 }
 
 void coefteface(KernelState &s, int i, int j, int c)

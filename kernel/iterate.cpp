@@ -115,6 +115,9 @@ void solve(KernelState &s, Array1<double> &phi, int ieq, double phimin, double p
 // One iteration of the region, entered by every thread.  Every per-cell
 // phase is a block loop of its own, so that each value has one writer and
 // the result does not depend on how the grid is split among the threads.
+// Team says whether a parallel region runs it: the same code either way,
+// instantiated once for each caller so that each is optimised on its own.
+template <bool Team>
 void iteration(KernelState &s, StepState &v, Array1<ThreadMaxima> &maxima)
 {
     const control2d &c = s.ctl;
@@ -499,8 +502,7 @@ void iteralloc(KernelState &s, int nthreads)
 void itersolve(KernelState &s, StepState &v, int nthreads)
 {
     Array1<ThreadMaxima> &maxima = s.threadmaxima;
-#pragma omp parallel num_threads(nthreads)
-    {
+    auto steploop = [&]<bool Team>() {
 #pragma omp single
         {
             settiles(s.grid);
@@ -512,8 +514,17 @@ void itersolve(KernelState &s, StepState &v, int nthreads)
         // Every thread reads the loop condition after the barrier that ends
         // the convergence step; only that step changes it.
         while (!s.run.abortrun && s.run.convstat < kConverged)
-            iteration(s, v, maxima);
+            iteration<Team>(s, v, maxima);
+    };
+    // A team of one runs without a parallel region: its work-sharing
+    // constructs then bind to the calling thread alone, and neither the
+    // team's start nor its barriers cost anything.
+    if (nthreads <= 1) {
+        steploop.operator()<false>();
+        return;
     }
+#pragma omp parallel num_threads(nthreads)
+    steploop.operator()<true>();
 }
 
 } // namespace v2d

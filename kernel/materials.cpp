@@ -89,6 +89,10 @@ void setupmaterial(material2d &m, bool ratc2)
     m.samemy = sametable(m.bmytabx, m.bmytaby);
     m.samefks = sametable(m.fktabsx, m.fktabsy);
     m.samefkr = sametable(m.fktabrx, m.fktabry);
+    m.samelam = sametable(m.bltabx, m.bltaby) && sametable(m.bltabtx, m.bltabty);
+    m.myrises = tablerises(m.bmytabx);
+    m.fkrises = tablerises(m.fktabsx) && tablerises(m.fktabrx);
+    m.sorrises = tablerises(m.sortab, m.nsor);
 }
 
 bool sametable(const Array1<tab> &a, const Array1<tab> &b)

@@ -37,6 +37,8 @@ using kernelphysics::xsat;
 using kernelphysics::bisect;
 using kernelphysics::bisectby;
 using kernelphysics::bisecttab;
+using kernelphysics::bisecttabfrom;
+using kernelphysics::tablerises;
 using kernelphysics::flushdenormal;
 
 void idproc();

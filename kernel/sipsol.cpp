@@ -53,47 +53,76 @@ void sipcheck(const KernelState &s, const Array1<double> &phi, int ieq, bool fol
         solverabort("strongly implicit solver: the tiles do not cover the inner cells (settiles)");
 }
 
-// Incomplete factors of inner cell (i, j); its west and south neighbours are done.
-inline void sipfactorcell(KernelState &s, const Array1<double> &phi, int i, int j, bool fold)
-{
-    const grid2d &g = s.grid;
-    const fields2d &f = s.f;
-    Array1<sipfactor> &sipf = s.solver.sipf;
-    const int nj = g.nj;
-    const int c = g.ioff(i) + j;
+// The coefficient arrays of the five-point system through pointers, element
+// c of the kernel's 1-based arrays at [c].
+struct sipcoefs {
+    double *ap, *aw, *ae, *as, *an, *su;
+};
 
-    // The boundary records next to the inner cells take part in the
-    // recurrences as zeros.
+inline sipcoefs coefpointers(fields2d &f)
+{
+    return {f.ap.data() - 1, f.aw.data() - 1, f.ae.data() - 1, f.as.data() - 1, f.an.data() - 1, f.su.data() - 1};
+}
+
+// The Dirichlet neighbours of inner cell c (bvx, bvy > 0) folded into its
+// right-hand side.
+inline void foldcell(const sipcoefs &a, const int *bvx, const int *bvy, const double *ph, int c, int nj)
+{
+    if (bvx[c - nj] > 0) {
+        a.su[c] = a.su[c] + a.aw[c] * ph[c - nj];
+        a.aw[c] = 0.0;
+    }
+    if (bvx[c + nj] > 0) {
+        a.su[c] = a.su[c] + a.ae[c] * ph[c + nj];
+        a.ae[c] = 0.0;
+    }
+    if (bvy[c - 1] > 0) {
+        a.su[c] = a.su[c] + a.as[c] * ph[c - 1];
+        a.as[c] = 0.0;
+    }
+    if (bvy[c + 1] > 0) {
+        a.su[c] = a.su[c] + a.an[c] * ph[c + 1];
+        a.an[c] = 0.0;
+    }
+}
+
+// The boundary records next to inner cell (i, j) = c take part in the
+// recurrences as zeros; sf[c] is the record of cell c.
+inline void zeroboundary(const grid2d &g, sipfactor *sf, int i, int j, int c)
+{
+    const int nj = g.nj;
     if (i == 2) {
-        sipfactor &w = sipf(c - nj);
+        sipfactor &w = sf[c - nj];
         w.ueast = 0.0;
         w.unorth = 0.0;
         w.corr = 0.0;
     }
     if (i == g.nim)
-        sipf(c + nj).corr = 0.0;
+        sf[c + nj].corr = 0.0;
     if (j == 2) {
-        sipfactor &so = sipf(c - 1);
+        sipfactor &so = sf[c - 1];
         so.ueast = 0.0;
         so.unorth = 0.0;
         so.corr = 0.0;
     }
     if (j == g.njm)
-        sipf(c + 1).corr = 0.0;
+        sf[c + 1].corr = 0.0;
+}
 
-    if (fold)
-        sipdirichlet(s, c, phi);
-
-    const sipfactor &w = sipf(c - nj);
-    const sipfactor &so = sipf(c - 1);
-    sipfactor &p = sipf(c);
-    p.lwest = -f.aw(c) / (1.0 + sipalpha * w.unorth);
-    p.lsouth = -f.as(c) / (1.0 + sipalpha * so.ueast);
+// Incomplete factors of cell c from its coefficients and the factors of its
+// west and south neighbours.
+inline void factorcell(const sipcoefs &a, sipfactor *sf, int c, int nj)
+{
+    const sipfactor &w = sf[c - nj];
+    const sipfactor &so = sf[c - 1];
+    sipfactor &p = sf[c];
+    p.lwest = -a.aw[c] / (1.0 + sipalpha * w.unorth);
+    p.lsouth = -a.as[c] / (1.0 + sipalpha * so.ueast);
     const double p1 = sipalpha * p.lwest * w.unorth;
     const double p2 = sipalpha * p.lsouth * so.ueast;
-    p.rdiag = 1.0 / (f.ap(c) + p1 + p2 - p.lsouth * so.unorth - p.lwest * w.ueast);
-    p.unorth = (-f.an(c) - p1) * p.rdiag;
-    p.ueast = (-f.ae(c) - p2) * p.rdiag;
+    p.rdiag = 1.0 / (a.ap[c] + p1 + p2 - p.lsouth * so.unorth - p.lwest * w.ueast);
+    p.unorth = (-a.an[c] - p1) * p.rdiag;
+    p.ueast = (-a.ae[c] - p2) * p.rdiag;
 }
 
 // Residuals of the inner cells jlo .. jhi of row i, added to the row's sum in
@@ -141,25 +170,56 @@ inline void sipbackwardrow(KernelState &s, Array1<double> &phi, int i, int jhi, 
 // inner cells along x): the cells of the column one after the other, each
 // with exactly the arithmetic of its row of one cell, without the set-up of a
 // row for every cell.
+inline void forwardcell(const sipcoefs &a, const double *__restrict ph, sipfactor *__restrict sf,
+                        double *__restrict rowsum, int i, int j, int c, int nj)
+{
+    double sum = j == 2 ? 0.0 : rowsum[i];
+    const double r = a.an[c] * ph[c + 1] + a.as[c] * ph[c - 1] + a.ae[c] * ph[c + nj] + a.aw[c] * ph[c - nj] +
+                     a.su[c] - a.ap[c] * ph[c];
+    sum += std::fabs(r);
+    sipfactor &p = sf[c];
+    p.corr = (r - p.lsouth * sf[c - 1].corr - p.lwest * sf[c - nj].corr) * p.rdiag;
+    rowsum[i] = sum;
+}
+
 inline void sipforwardcolumn(KernelState &s, const Array1<double> &phi, int ilo, int ihi, int j)
 {
     const grid2d &g = s.grid;
-    const fields2d &f = s.f;
     const int nj = g.nj;
-    const double *__restrict an = f.an.data() - 1, *__restrict as = f.as.data() - 1;
-    const double *__restrict ae = f.ae.data() - 1, *__restrict aw = f.aw.data() - 1;
-    const double *__restrict su = f.su.data() - 1, *__restrict ap = f.ap.data() - 1;
-    const double *__restrict ph = phi.data() - 1;
-    sipfactor *__restrict sf = s.solver.sipf.data() - 1; // element c of the 1-based arrays is [c]
-    double *__restrict rowsum = s.solver.siprow.data() - 1;
-    for (int i = ilo, c = g.ioff(ilo) + j; i <= ihi; ++i, c += nj) {
-        double sum = j == 2 ? 0.0 : rowsum[i];
-        const double r = an[c] * ph[c + 1] + as[c] * ph[c - 1] + ae[c] * ph[c + nj] + aw[c] * ph[c - nj] + su[c] -
-                         ap[c] * ph[c];
-        sum += std::fabs(r);
-        sipfactor &p = sf[c];
-        p.corr = (r - p.lsouth * sf[c - 1].corr - p.lwest * sf[c - nj].corr) * p.rdiag;
-        rowsum[i] = sum;
+    const sipcoefs a = coefpointers(s.f);
+    const double *ph = phi.data() - 1;
+    sipfactor *sf = s.solver.sipf.data() - 1; // element c of the 1-based arrays is [c]
+    double *rowsum = s.solver.siprow.data() - 1;
+    for (int i = ilo, c = g.ioff(ilo) + j; i <= ihi; ++i, c += nj)
+        forwardcell(a, ph, sf, rowsum, i, j, c, nj);
+}
+
+// Incomplete factors of the inner cells (i, jlo) .. (i, jhi) of row i, or with
+// Column of the cells (jlo, j) .. (jhi, j) of column j (a tile of one
+// column); the west and south neighbours of each cell are done.  With
+// Forward (a column only) each cell's forward step of the first sweep
+// follows its factors: it needs only them and the corrections of the west
+// and south neighbours, so the two chains of dependent operations overlap.
+// Each cell's arithmetic is that of the two passes one after the other.
+template <bool Column, bool Forward>
+inline void sipfactorcells(KernelState &s, const Array1<double> &phi, int line, int lo, int hi, bool fold)
+{
+    const grid2d &g = s.grid;
+    const int nj = g.nj;
+    const sipcoefs a = coefpointers(s.f);
+    sipfactor *sf = s.solver.sipf.data() - 1;
+    const int *bvx = g.bvx.data() - 1, *bvy = g.bvy.data() - 1;
+    const double *ph = phi.data() - 1;
+    double *rowsum = s.solver.siprow.data() - 1;
+    const int step = Column ? nj : 1;
+    for (int k = lo, c = Column ? g.ioff(lo) + line : g.ioff(line) + lo; k <= hi; ++k, c += step) {
+        const int i = Column ? k : line, j = Column ? line : k;
+        zeroboundary(g, sf, i, j, c);
+        if (fold)
+            foldcell(a, bvx, bvy, ph, c, nj);
+        factorcell(a, sf, c, nj);
+        if constexpr (Forward)
+            forwardcell(a, ph, sf, rowsum, i, j, c, nj);
     }
 }
 
@@ -241,24 +301,7 @@ void sipfree(KernelState &s)
 void sipdirichlet(KernelState &s, int c, const Array1<double> &phi)
 {
     const grid2d &g = s.grid;
-    fields2d &f = s.f;
-    const int nj = g.nj;
-    if (g.bvx(c - nj) > 0) {
-        f.su(c) = f.su(c) + f.aw(c) * phi(c - nj);
-        f.aw(c) = 0.0;
-    }
-    if (g.bvx(c + nj) > 0) {
-        f.su(c) = f.su(c) + f.ae(c) * phi(c + nj);
-        f.ae(c) = 0.0;
-    }
-    if (g.bvy(c - 1) > 0) {
-        f.su(c) = f.su(c) + f.as(c) * phi(c - 1);
-        f.as(c) = 0.0;
-    }
-    if (g.bvy(c + 1) > 0) {
-        f.su(c) = f.su(c) + f.an(c) * phi(c + 1);
-        f.an(c) = 0.0;
-    }
+    foldcell(coefpointers(s.f), g.bvx.data() - 1, g.bvy.data() - 1, phi.data() - 1, c, g.nj);
 }
 
 void sipdirall(KernelState &s, const Array1<double> &phi)
@@ -285,20 +328,28 @@ void SIPSOL(KernelState &s, Array1<double> &phi, int ieq)
     if (g.ni < 3 || g.nj < 3)
         return; // no inner cell
 
-    auto factorrow = [&](int i, int jlo, int jhi) {
-        for (int j = jlo; j <= jhi; ++j)
-            sipfactorcell(s, phi, i, j, fold);
-    };
-    ascending(g, factorrow, [&](int ilo, int ihi, int j) {
-        for (int i = ilo; i <= ihi; ++i)
-            sipfactorcell(s, phi, i, j, fold);
-    });
-
+    // The factorisation, and with it the forward recurrence of the first
+    // sweep: a row's or a cell's forward step follows its factors.
     const int nsweeps = s.ctl.nsw(ieq);
     const double target = s.ctl.sor(ieq);
+    ascending(
+        g,
+        [&](int i, int jlo, int jhi) {
+            sipfactorcells<false, false>(s, phi, i, jlo, jhi, fold);
+            if (nsweeps >= 1)
+                sipforwardrow(s, phi, i, jlo, jhi);
+        },
+        [&](int ilo, int ihi, int j) {
+            if (nsweeps >= 1)
+                sipfactorcells<true, true>(s, phi, j, ilo, ihi, fold);
+            else
+                sipfactorcells<true, false>(s, phi, j, ilo, ihi, fold);
+        });
+
     for (int k = 1; k <= nsweeps; ++k) {
-        ascending(g, [&](int i, int jlo, int jhi) { sipforwardrow(s, phi, i, jlo, jhi); },
-                  [&](int ilo, int ihi, int j) { sipforwardcolumn(s, phi, ilo, ihi, j); });
+        if (k > 1)
+            ascending(g, [&](int i, int jlo, int jhi) { sipforwardrow(s, phi, i, jlo, jhi); },
+                      [&](int ilo, int ihi, int j) { sipforwardcolumn(s, phi, ilo, ihi, j); });
 
         // The row sums are complete after the last diagonal's barrier.  No
         // barrier after this section: resnorm is read only after the

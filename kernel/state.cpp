@@ -29,6 +29,9 @@ void allocfields(KernelState &s, bool calc)
             a->allocate(n, 0.0);
         f.dwdfiu.allocate(n, 0.0); // work array of the moisture sweep
         f.wetf.allocate(n, 0);
+        f.myat.allocate(n, 1);
+        f.fkat.allocate(n, 1);
+        f.sorat.allocate(n, 1);
     }
 
     g.ioff.allocate(g.ni, 0);
@@ -83,7 +86,7 @@ void freefields(KernelState &s)
           &f.dwdfi, &f.ps, &f.hfx, &f.hfy, &f.dfx, &f.dfy, &f.cfx, &f.cfy, &f.ftx, &f.fty,
           &f.fdx, &f.fdy, &f.hlat, &f.dwdfiu, &f.psfor})
         a->release();
-    for (Array1<int> *a : {&f.wetf, &g.ioff, &g.ks, &g.bvx, &g.bvy, &g.bfx, &g.bfy})
+    for (Array1<int> *a : {&f.wetf, &f.myat, &f.fkat, &f.sorat, &g.ioff, &g.ks, &g.bvx, &g.bvy, &g.bfx, &g.bfy})
         a->release();
 }
 

@@ -113,6 +113,12 @@ struct fields2d {
     // Work arrays of the phased coefficient sweeps (calc arrays).  Each cell
     // writes its own element in the cell phase; the face phase reads them.
     Array1<double> dwdfiu;       // dwdfi before the moisture sweep relaxed it [kg/m³]
+
+    // Interval of the cell's latest lookup in its material's x tables of the
+    // diffusion resistance factor and of the liquid transport coefficient:
+    // where the next lookup starts (calc arrays).
+    Array1<int> myat, fkat;
+    Array1<int> sorat;           // the same for the storage table
 };
 
 // Previous-step copies (all calc arrays).
@@ -276,6 +282,12 @@ struct material2d {
     bool samemy = false;                 // bmytaby and bmytabx
     bool samefks = false;                // fktabsy and fktabsx
     bool samefkr = false;                // fktabry and fktabrx
+    bool samelam = false;                // bltaby and bltabx, and bltabty and bltabtx
+    // The x values of the table never fall, so that a lookup may start from
+    // the interval of the cell's previous lookup (set by setupmaterial).
+    bool myrises = false;                // bmytabx
+    bool fkrises = false;                // fktabsx and fktabrx
+    bool sorrises = false;               // the first nsor points of sortab
 };
 
 // ---------------------------------------------------------------------------

@@ -145,7 +145,7 @@ void calfdp(KernelState &s, int k, const material2d &m)
     fields2d &f = s.f;
     const double da = del(f.te(k), s.ctl.press);
     double mux = 0.0, muy = 0.0;
-    calmy(f.fi(k), m.bmytabx, mux);
+    calmy(f.fi(k), m.bmytabx, mux, m.myrises ? &f.myat(k) : nullptr);
     if (m.samemy)
         muy = mux; // the same table gives the same value
     else
@@ -183,7 +183,7 @@ void calfkp(KernelState &s, int k, bool rain, const material2d &m)
     const double vf = visfac(t);
     // The same table in both directions gives the same value: one lookup.
     const bool same = rain ? m.samefks : m.samefkr;
-    const double kx = m.nofix ? 0.0 : kapi(wl, tx);
+    const double kx = m.nofix ? 0.0 : kapi(wl, tx, m.fkrises ? &f.fkat(k) : nullptr);
     const double ky = m.nofiy ? 0.0 : (same && !m.nofix) ? kx : kapi(wl, ty);
     f.dwx(k) = m.nofix ? 0.0 : kx * vf;
     f.dwy(k) = m.nofiy ? 0.0 : ky * vf;

@@ -134,7 +134,7 @@ inline void sorisogen(double phi, const M &m, double &w, double *dwdfi)
 // Kind 2: linear interpolation of the table (nsor points, the last at
 // phi >= 1.01); the derivative interpolates the point slopes.
 template <class M>
-inline void sorisotab(double phi, const M &m, double &w, double *dwdfi)
+inline void sorisotab(double phi, const M &m, double &w, double *dwdfi, int *at = nullptr)
 {
     const auto &s = m.sortab;
     const int n = m.nsor;
@@ -145,7 +145,7 @@ inline void sorisotab(double phi, const M &m, double &w, double *dwdfi)
         return;
     }
     if (!(phi >= kFiMax)) {
-        const int i = bisecttab(phi, s, n);
+        const int i = at ? (*at = bisecttabfrom(phi, s, n, *at)) : bisecttab(phi, s, n);
         if (i < n) {
             const auto &lo = s(i);
             const auto &hi = s(i + 1);
@@ -217,12 +217,12 @@ inline void sorisogen2(double phi, const M &m, double &w, double *dwdfi)
 // the extension above phi = 1 with the slope of the last interpolant at 1.
 // A table of fewer than four points is interpolated linearly (kind 2).
 template <class M>
-inline void sorintrat(double phi, const M &m, double &w, double *dwdfi)
+inline void sorintrat(double phi, const M &m, double &w, double *dwdfi, int *at = nullptr)
 {
     const auto &s = m.sortab;
     const int n = m.nsor;
     if (n < 4) {
-        sorisotab(phi, m, w, dwdfi);
+        sorisotab(phi, m, w, dwdfi, at);
         return;
     }
     if (phi > 1.0) {
@@ -235,7 +235,7 @@ inline void sorintrat(double phi, const M &m, double &w, double *dwdfi)
         epolwm(phi, m.wf, m.wmax, slope, w, dwdfi);
         return;
     }
-    const int i = bisecttab(phi, s, n);
+    const int i = at ? (*at = bisecttabfrom(phi, s, n, *at)) : bisecttab(phi, s, n);
     const int c1 = std::max(std::min(i, n - 2), 2);
     const int c2 = std::max(std::min(i + 1, n - 2), 2);
     double y1 = 0.0;
@@ -262,16 +262,18 @@ inline void sorintrat(double phi, const M &m, double &w, double *dwdfi)
 }
 
 // The storage function of material m: w at phi and, when dwdfi is not null,
-// dw/dphi.  The material's kind must have been set.
+// dw/dphi.  The material's kind must have been set.  With at, a search in the
+// storage table starts from the interval *at and keeps the one found there
+// (the first nsor points must rise, see bisecttabfrom).
 template <class M>
-inline void soriso(double phi, const M &m, double &w, double *dwdfi = nullptr)
+inline void soriso(double phi, const M &m, double &w, double *dwdfi = nullptr, int *at = nullptr)
 {
     switch (m.isor) {
     case kSorGen:
         sorisogen(phi, m, w, dwdfi);
         return;
     case kSorTab:
-        sorisotab(phi, m, w, dwdfi);
+        sorisotab(phi, m, w, dwdfi, at);
         return;
     case kSorGen1:
         sorisogen1(phi, m, w, dwdfi);
@@ -280,7 +282,7 @@ inline void soriso(double phi, const M &m, double &w, double *dwdfi = nullptr)
         sorisogen2(phi, m, w, dwdfi);
         return;
     case kSorIntRat:
-        sorintrat(phi, m, w, dwdfi);
+        sorintrat(phi, m, w, dwdfi, at);
         return;
     default:
         sorisokinderror(m, w, dwdfi);

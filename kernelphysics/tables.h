@@ -24,7 +24,9 @@ inline int bisectby(double x, int n, Key key)
     int lo = 1;
     int hi = n > 1 ? n : 1;
     for (;;) {
-        const int mid = (lo + hi) / 2;
+        // lo and hi are positive: the unsigned halving is the same midpoint
+        // without the sign correction of a signed division.
+        const int mid = static_cast<int>((static_cast<unsigned>(lo) + static_cast<unsigned>(hi)) / 2u);
         if (mid == lo)
             return mid;
         if (key(mid) > x)
@@ -45,7 +47,41 @@ inline int bisect(double x, const Array1<double> &table, int n)
 template <class Point>
 inline int bisecttab(double x, const Array1<Point> &table, int n)
 {
+#ifdef RAVO_BOUNDS_CHECK
     return bisectby(x, n, [&table](int l) { return table(l).x; });
+#else
+    // The points through one pointer, read once, instead of through the
+    // array's owner at every step.
+    const Point *p = table.data();
+    return bisectby(x, n, [p](int l) { return p[l - 1].x; });
+#endif
+}
+
+// The same search started from a guess, the index an earlier search gave:
+// the guess itself when x lies in its interval, otherwise the bisection.  For
+// a table whose x values never fall the interval that holds x is unique, so
+// the answer is that of bisecttab; tablerises tells whether it is.
+template <class Point>
+inline int bisecttabfrom(double x, const Array1<Point> &table, int n, int guess)
+{
+    if (guess >= 1 && guess < n) {
+        const Point *p = table.data();
+        if (p[guess - 1].x <= x && x < p[guess].x)
+            return guess;
+    }
+    return bisecttab(x, table, n);
+}
+
+// Whether the x values of a table (its first n points; n < 0: all) never
+// fall from one point to the next.
+template <class Point>
+inline bool tablerises(const Array1<Point> &table, int n = -1)
+{
+    const int count = n < 0 || n > table.size() ? table.size() : n;
+    for (int i = 1; i < count; ++i)
+        if (!(table(i).x <= table(i + 1).x))
+            return false;
+    return true;
 }
 
 // Zero in place of a value below the smallest normal double.  The 2D kernel
@@ -59,8 +95,10 @@ inline double flushdenormal(double v)
 // Interpolation in a two-column table, clamped to the end values; 0 from a
 // table without points.  Inside the table, between(lo, hi, s) gives the value
 // between the points lo and hi that bracket x, s = (x - lo.x)/(hi.x - lo.x).
+// With at, the search starts from *at (a table that rises, see
+// bisecttabfrom), and *at keeps the interval found.
 template <class Point, class Between>
-inline double intertab(double x, const Array1<Point> &t, Between between)
+inline double intertab(double x, const Array1<Point> &t, Between between, int *at = nullptr)
 {
     const int n = t.size();
     if (n < 1)
@@ -71,7 +109,7 @@ inline double intertab(double x, const Array1<Point> &t, Between between)
         return t(1).y;
     if (x >= t(n).x)
         return t(n).y;
-    const int i = bisecttab(x, t, n);
+    const int i = at ? (*at = bisecttabfrom(x, t, n, *at)) : bisecttab(x, t, n);
     const Point &lo = t(i);
     const Point &hi = t(i + 1);
     const double s = (x - lo.x) / (hi.x - lo.x);
@@ -80,24 +118,26 @@ inline double intertab(double x, const Array1<Point> &t, Between between)
 
 // Exponential interpolation in a table of positive values, clamped to the end
 // values; 0 from a table without points.
+// at: see intertab.
 template <class Point>
-inline double intexp(double x, const Array1<Point> &t)
+inline double intexp(double x, const Array1<Point> &t, int *at = nullptr)
 {
-    return intertab(x, t, [](const Point &lo, const Point &hi, double s) { return lo.y * std::pow(hi.y / lo.y, s); });
+    return intertab(
+        x, t, [](const Point &lo, const Point &hi, double s) { return lo.y * std::pow(hi.y / lo.y, s); }, at);
 }
 
 // Liquid transport coefficient at water content x: the exponential interpolation.
 template <class Point>
-inline double kapi(double x, const Array1<Point> &t)
+inline double kapi(double x, const Array1<Point> &t, int *at = nullptr)
 {
-    return intexp(x, t);
+    return intexp(x, t, at);
 }
 
 // The same interpolation for the vapour diffusion resistance factor.
 template <class Point>
-inline void calmy(double x, const Array1<Point> &t, double &result)
+inline void calmy(double x, const Array1<Point> &t, double &result, int *at = nullptr)
 {
-    result = intexp(x, t);
+    result = intexp(x, t, at);
 }
 
 // Linear interpolation, clamped to the end values; 0 from a table without points.

@@ -137,11 +137,20 @@ TEST(MaterialSetup, SameTablesInBothDirections)
     m.fktabsy = makeTab({{0.0, 1e-10}, {150.0, 1.0000000000000002e-7}});
     m.fktabrx = makeTab({{0.0, 1e-11}});
     m.fktabry = makeTab({{0.0, 1e-11}, {150.0, 1e-8}});
+    m.bltabx = m.bltaby = makeTab({{0.0, 0.0}, {100.0, 0.2}});
+    m.bltabtx = makeTab({{-20.0, 0.7}, {40.0, 0.8}});
+    m.bltabty = makeTab({{-20.0, 0.7}, {40.0, 0.9}});
     setupmaterial(m, false);
     EXPECT_TRUE(m.samemy);
     EXPECT_FALSE(m.samefks); // one point differs in its last bit
     EXPECT_FALSE(m.samefkr); // different lengths
+    EXPECT_FALSE(m.samelam); // the water-content tables agree, the temperature tables do not
     EXPECT_TRUE(sametable(Array1<tab>(0), Array1<tab>(0)));
+    material2d iso = rawMaterial(isotherm(), 0.3);
+    iso.bltabx = iso.bltaby = m.bltabx;
+    iso.bltabtx = iso.bltabty = m.bltabtx;
+    setupmaterial(iso, false);
+    EXPECT_TRUE(iso.samelam);
 }
 
 TEST(MaterialSetup, InitialWaterContent)

@@ -1,5 +1,6 @@
 // Moist-air and water properties and the table index search.
 #include "properties.h"
+#include "state.h"
 
 #include <gtest/gtest.h>
 
@@ -105,4 +106,30 @@ TEST(Properties, Bisect)
     EXPECT_EQ(bisect(5.0, none, 2), 1);
     EXPECT_EQ(bisect(5.0, none, 0), 1);
     EXPECT_EQ(bisect(5.0, none, -3), 1);
+}
+
+TEST(Properties, SearchFromAnEarlierInterval)
+{
+    // In a table whose x values never fall, a search started from any guess,
+    // also one outside the table, finds the interval the bisection finds,
+    // repeated points, ends, values outside and NaN included.
+    Array1<tab> t(6);
+    const double xs[] = {0.0, 1.0, 1.0, 2.0, 4.0, 4.5};
+    for (int k = 1; k <= 6; ++k)
+        t(k).x = xs[k - 1];
+    ASSERT_TRUE(tablerises(t));
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    for (int n : {5, 6})
+        for (double x : {-1.0, 0.0, 0.5, 1.0, 1.5, 2.0, 3.9, 4.0, 4.2, 4.5, 9.0, nan})
+            for (int guess = -1; guess <= 7; ++guess)
+                EXPECT_EQ(bisecttabfrom(x, t, n, guess), bisecttab(x, t, n))
+                    << "n = " << n << ", x = " << x << ", guess = " << guess;
+
+    Array1<tab> falls(3);
+    falls(1).x = 0.0;
+    falls(2).x = 2.0;
+    falls(3).x = 1.0;
+    EXPECT_FALSE(tablerises(falls));
+    EXPECT_TRUE(tablerises(falls, 2)); // only the points in use count
+    EXPECT_TRUE(tablerises(Array1<tab>(0)));
 }
