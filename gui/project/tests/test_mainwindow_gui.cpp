@@ -432,6 +432,15 @@ TEST_F(MainWindow, TheArchiveAndOutsideProgramActionsAreInTheMenusWithTheirKeysA
     for (const Case &c : cases)
         EXPECT_TRUE(c.action->isEnabled()) << c.caption;
     EXPECT_EQ(Main->CustomizeActionBars1->property("HelpContext").toInt(), 470);
+    // The keys reach the archive actions (their dialogs are cancelled).
+    {
+        TFileAnswers files(*Main, {});
+        QTest::keyClick(Main->ActionTree1, Qt::Key_T, Qt::ControlModifier);
+        QTest::keyClick(Main->ActionTree1, Qt::Key_E, Qt::ControlModifier);
+        ASSERT_EQ(files.Asked.size(), 2u);
+        EXPECT_FALSE(files.Asked[0].Save);
+        EXPECT_TRUE(files.Asked[1].Save);
+    }
     // No VisIt configured: its action is not offered.
     EXPECT_FALSE(outside.ActionVisit()->isVisible());
 }
