@@ -97,6 +97,8 @@ bool askForFile(QWidget *owner, const TFileQuestion &question, QString &file, in
     dialog.setNameFilters(filters);
     if (question.Save)
         dialog.setDefaultSuffix(QStringLiteral("kvz"));
+    if (!question.FileName.isEmpty())
+        dialog.selectFile(question.FileName);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return false;
     file = dialog.selectedFiles().first();
@@ -679,7 +681,7 @@ void TfrmMain::ImportArchive()
         return;
     QString file;
     int filterIndex = 1;
-    if (!ChooseFile({QStringLiteral("Open"), filter, ArchiveFolder(), false}, file, filterIndex))
+    if (!ChooseFile({QStringLiteral("Open"), filter, ArchiveFolder(), false, QString()}, file, filterIndex))
         return;
     TProjectFolder &folder = Controller.Folder;
     const QString previousDir = folder.ProjectDir;
@@ -712,8 +714,9 @@ void TfrmMain::ExportArchive()
     for (;;) {
         QString file;
         int filterIndex = 1;
-        if (!ChooseFile({QStringLiteral("Export"), TProjectCommands::ArchiveFilter(), ArchiveFolder(), true}, file,
-                        filterIndex))
+        if (!ChooseFile({QStringLiteral("Export"), TProjectCommands::ArchiveFilter(), ArchiveFolder(), true,
+                         Controller.Folder.ProjectName() + QStringLiteral(".kvz")},
+                        file, filterIndex))
             return;
         if (Commands.ExportArchive(file))
             return;

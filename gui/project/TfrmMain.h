@@ -36,6 +36,7 @@ struct TFileQuestion {
     QString Filter;
     QString Directory;
     bool Save = false;
+    QString FileName;  // offered in the dialog's name field
 };
 
 class TfrmMain : public TPersistentForm {

@@ -463,6 +463,7 @@ TEST_F(MainWindow, AnExportedArchiveOpensAsTheUntitledProjectItWasAndAChangedPro
         Main->FileExport1->trigger();
         ASSERT_EQ(files.Asked.size(), 2u);
         EXPECT_TRUE(files.Asked[0].Save);
+        EXPECT_EQ(files.Asked[0].FileName, QStringLiteral("wall.kvz"));
         EXPECT_EQ(files.Asked[0].Filter, QStringLiteral("Ravo2D zipped tar files (*.kvz)|*.kvz"));
         EXPECT_EQ(Answers.Texts, std::vector<QString>{QStringLiteral(
                                      "Do you think it\u00b4s a good idea to save your file to the cache directory?")});
