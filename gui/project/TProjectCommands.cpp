@@ -88,11 +88,16 @@ bool TProjectCommands::PackArchive(const QString &name)
     return code == 0;
 }
 
+bool TProjectCommands::InCacheFolder(const QString &file)
+{
+    const QString folder = WithTrailingSlash(QFileInfo(file).absolutePath());
+    return folder.toLower().contains(TProjectFolder::CacheDir().toLower());
+}
+
 bool TProjectCommands::ExportArchive(const QString &file)
 {
     const QString cache = TProjectFolder::CacheDir();
-    const QString folder = WithTrailingSlash(QFileInfo(file).absolutePath());
-    if (folder.toLower().contains(cache.toLower())) {
+    if (InCacheFolder(file)) {
         MsgDlg(QStringLiteral("Do you think it\u00b4s a good idea to save your file to the cache directory?"),
                mtConfirmation, mb::No);
         return false;

@@ -41,6 +41,8 @@ public:
     // The archive's filter followed by each offered importer's.
     static QString ImportFilter();
 
+    // True for a file whose folder lies in the cache folder.
+    static bool InCacheFolder(const QString &file);
     // Packs the cache into name + ".kvz"; true when the script succeeded.
     bool PackArchive(const QString &name);
     // Export: false (after the question) for a file inside the cache

@@ -8,6 +8,7 @@
 #include "KernelInputCheck.h"
 #include "MessageDialogs.h"
 #include "NumberFormat.h"
+#include "OutsideProgramActions.h"
 #include "ProgramBody.h"
 #include "RJNI.h"
 #include "ShellActions.h"
@@ -22,6 +23,7 @@
 #include "TJNIConfig.h"
 #include "TRavoDialog.h"
 #include "TRavoModule.h"
+#include "TSelectFileEdit.h"
 #include "TConstruction_Path.h"
 #include "TMaterial2D.h"
 #include "TfrmConvergenceAnalyzer.h"
@@ -32,6 +34,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
+#include <QFileDialog>
 #include <QFile>
 #include <QFileInfo>
 #include <QKeyEvent>
@@ -61,9 +64,11 @@ constexpr int kHelpProduct = 2;
 const QString kSection = QStringLiteral("TfrmMain");
 const QString kDivider = QStringLiteral("Divider");
 
-QAction *makeAction(QObject *owner, const QString &caption, int helpContext, const char *shortcut = nullptr)
+QAction *makeAction(QObject *owner, const char *name, const QString &caption, int helpContext,
+                    const char *shortcut = nullptr)
 {
     auto *action = new QAction(caption, owner);
+    action->setObjectName(QLatin1String(name));
     action->setProperty("HelpContext", helpContext);
     if (shortcut)
         action->setShortcut(QKeySequence(QString::fromLatin1(shortcut)));
@@ -80,6 +85,25 @@ QStringList readLines(const QString &path)
     while (!in.atEnd())
         lines.append(in.readLine());
     return lines;
+}
+
+// The file dialog of the archive actions.
+bool askForFile(QWidget *owner, const TFileQuestion &question, QString &file, int &filterIndex)
+{
+    QFileDialog dialog(owner, question.Title, question.Directory);
+    dialog.setAcceptMode(question.Save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    dialog.setFileMode(question.Save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    const QStringList filters = NameFiltersOf(question.Filter);
+    dialog.setNameFilters(filters);
+    if (question.Save)
+        dialog.setDefaultSuffix(QStringLiteral("kvz"));
+    if (!question.FileName.isEmpty())
+        dialog.selectFile(question.FileName);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return false;
+    file = dialog.selectedFiles().first();
+    filterIndex = static_cast<int>(filters.indexOf(dialog.selectedNameFilter())) + 1;
+    return true;
 }
 
 bool holdsProject(const QString &folder)
@@ -103,27 +127,44 @@ TfrmMain::TfrmMain(QWidget *parent) : TPersistentForm(parent)
     });
     SetJavaHost(MakeObj<TJNIConfig>(this));
 
-    ActionProject = makeAction(this, QStringLiteral("Project"), 300);
-    ActionGeometry = makeAction(this, QStringLiteral("Geometry"), 500);
-    ActionGrid = makeAction(this, QStringLiteral("Grid"), 700);
-    ActionProp = makeAction(this, QStringLiteral("Materials"), 550);
-    ActionSurfaceOuter = makeAction(this, QStringLiteral("Surface/Climate"), 600);
-    ActionSurfaceInner = makeAction(this, QStringLiteral("Inner Surface"), 650);
-    ActionSourceSink = makeAction(this, QStringLiteral("Sources"), 640);
-    ActionIC = makeAction(this, QStringLiteral("Initial Conditions"), 785);
-    ActionNS = makeAction(this, QStringLiteral("Computational Parameters"), 780);
-    ActionCalc = makeAction(this, QStringLiteral("Processing"), 800);
-    ActionAnalyzeConvergence = makeAction(this, QStringLiteral("Convergence Analyzer"), 416);
-    ActionViewReport = makeAction(this, QStringLiteral("View Repor&t"), 414);
-    FileNew1 = makeAction(this, QStringLiteral("&New"), 0, "Ctrl+N");
-    FileOpenProject1 = makeAction(this, QStringLiteral("&Open Project..."), 0, "Ctrl+O");
-    FileReload1 = makeAction(this, QStringLiteral("&Revert to last cached"), 0, "Ctrl+R");
-    FileSave1 = makeAction(this, QStringLiteral("&Save"), 0, "Ctrl+S");
-    FileSaveProjectAs1 = makeAction(this, QStringLiteral("Save Project As..."), 0, "Ctrl+A");
-    ActionExamples = makeAction(this, QStringLiteral("Examples..."), 0, "Ctrl+Shift+O");
-    ActionSetAsDefault = makeAction(this, QStringLiteral("Set as &Default"), 0);
-    ActionResetDefault = makeAction(this, QStringLiteral("&Reset default"), 0);
-    FileExit1 = makeAction(this, QStringLiteral("E&xit"), 235, "Alt+F4");
+    ActionProject = makeAction(this, "ActionProject", QStringLiteral("Project"), 300);
+    ActionGeometry = makeAction(this, "ActionGeometry", QStringLiteral("Geometry"), 500);
+    ActionGrid = makeAction(this, "ActionGrid", QStringLiteral("Grid"), 700);
+    ActionProp = makeAction(this, "ActionProp", QStringLiteral("Materials"), 550);
+    ActionSurfaceOuter = makeAction(this, "ActionSurfaceOuter", QStringLiteral("Surface/Climate"), 600);
+    ActionSurfaceInner = makeAction(this, "ActionSurfaceInner", QStringLiteral("Inner Surface"), 650);
+    ActionSourceSink = makeAction(this, "ActionSourceSink", QStringLiteral("Sources"), 640);
+    ActionIC = makeAction(this, "ActionIC", QStringLiteral("Initial Conditions"), 785);
+    ActionNS = makeAction(this, "ActionNS", QStringLiteral("Computational Parameters"), 780);
+    ActionCalc = makeAction(this, "ActionCalc", QStringLiteral("Processing"), 800);
+    ActionAnalyzeConvergence =
+        makeAction(this, "ActionAnalyzeConvergence", QStringLiteral("Convergence Analyzer"), 416);
+    ActionViewReport = makeAction(this, "ActionViewReport", QStringLiteral("View Repor&t"), 414);
+    FileNew1 = makeAction(this, "FileNew1", QStringLiteral("&New"), 0, "Ctrl+N");
+    FileOpenProject1 = makeAction(this, "FileOpenProject1", QStringLiteral("&Open Project..."), 0, "Ctrl+O");
+    FileReload1 = makeAction(this, "FileReload1", QStringLiteral("&Revert to last cached"), 0, "Ctrl+R");
+    FileSave1 = makeAction(this, "FileSave1", QStringLiteral("&Save"), 0, "Ctrl+S");
+    FileSaveProjectAs1 = makeAction(this, "FileSaveProjectAs1", QStringLiteral("Save Project As..."), 0, "Ctrl+A");
+    ActionExamples = makeAction(this, "ActionExamples", QStringLiteral("Examples..."), 0, "Ctrl+Shift+O");
+    ActionSetAsDefault = makeAction(this, "ActionSetAsDefault", QStringLiteral("Set as &Default"), 0);
+    ActionResetDefault = makeAction(this, "ActionResetDefault", QStringLiteral("&Reset default"), 0);
+    FileExit1 = makeAction(this, "FileExit1", QStringLiteral("E&xit"), 235, "Alt+F4");
+    FileOpen1 = makeAction(this, "FileOpen1", QStringLiteral("P&roject Archive..."), 0, "Ctrl+T");
+    FileExport1 = makeAction(this, "FileExport1", QStringLiteral("&Export..."), 0, "Ctrl+E");
+    CustomizeActionBars1 = makeAction(this, "CustomizeActionBars1", QStringLiteral("&Customize..."), 470);
+    OutsidePrograms = new TOutsideProgramActions(
+        this, {[this] { return Controller.Folder.ProjectName(); }, [this] { return Controller.Folder.ProjectDir; },
+               [this] { CheckForChanges(); },
+               [this](const QString &script) {
+                   // The drawing becomes the construction: shown at once.
+                   if (TData *data = Controller.Folder.Data.get())
+                       data->SetScript(script);
+                   ActionGeometry->trigger();
+               }});
+    OutsidePrograms->FileOpenDXF()->setShortcut(QKeySequence(QStringLiteral("Ctrl+D")));
+    ChooseFile = [this](const TFileQuestion &question, QString &file, int &filterIndex) {
+        return askForFile(this, question, file, filterIndex);
+    };
     ActionSurfaceInner->setVisible(false);
     ActionSurfaceInner->setEnabled(false);
 
@@ -174,6 +215,9 @@ TfrmMain::TfrmMain(QWidget *parent) : TPersistentForm(parent)
             OpenProject(chosen);
     });
     connect(ActionExamples, &QAction::triggered, this, [this] { OpenExample(); });
+    connect(FileOpen1, &QAction::triggered, this, [this] { ImportArchive(); });
+    connect(FileExport1, &QAction::triggered, this, [this] { ExportArchive(); });
+    connect(CustomizeActionBars1, &QAction::triggered, this, [this] { CustomizeActionBars(); });
     connect(ActionSetAsDefault, &QAction::triggered, this, [this] { Controller.Folder.SetAsDefault(); });
     connect(ActionResetDefault, &QAction::triggered, this, [this] {
         if (!Controller.Folder.ResetDefault())
@@ -185,13 +229,19 @@ TfrmMain::TfrmMain(QWidget *parent) : TPersistentForm(parent)
     ReopenMenu = FileMenu->addMenu(QStringLiteral("Reopen"));
     FileMenu->addActions({ActionExamples, FileReload1, FileSave1, FileSaveProjectAs1});
     FileMenu->addSeparator();
+    FileMenu->addActions({FileOpen1, OutsidePrograms->FileOpenDXF(), FileExport1});
+    FileMenu->addSeparator();
     FileMenu->addActions({ActionSetAsDefault, ActionResetDefault});
     FileMenu->addSeparator();
     FileMenu->addAction(FileExit1);
     QMenu *input = menuBar()->addMenu(QStringLiteral("&Input"));
     input->addActions({ActionProject, ActionGeometry, ActionGrid, ActionProp, ActionIC, ActionSurfaceOuter,
                        ActionSourceSink, ActionNS, ActionCalc});
-    menuBar()->addMenu(QStringLiteral("O&utput"))->addActions({ActionAnalyzeConvergence, ActionViewReport});
+    QMenu *output = menuBar()->addMenu(QStringLiteral("O&utput"));
+    output->addActions({OutsidePrograms->ActionResults1(), OutsidePrograms->ActionResults2(),
+                        OutsidePrograms->ActionVisit()});
+    output->addSeparator();
+    output->addActions({ActionAnalyzeConvergence, ActionViewReport});
     QMenu *options = menuBar()->addMenu(QStringLiteral("&Options"));
     connect(options->addAction(QStringLiteral("&Settings...")), &QAction::triggered, this, [this] {
         TfrmSettings settings(this);
@@ -202,6 +252,7 @@ TfrmMain::TfrmMain(QWidget *parent) : TPersistentForm(parent)
             for (int i = 0; i < path->GetMaterialCount(); ++i)
                 if (TMaterial2D *m = path->GetMaterial(i))
                     m->FreeBitmaps();
+        OutsidePrograms->UpdateVisitAction();
     });
     connect(options->addAction(QStringLiteral("&Language...")), &QAction::triggered, this, [this] {
         TFormOptionLanguage language(this);
@@ -211,7 +262,10 @@ TfrmMain::TfrmMain(QWidget *parent) : TPersistentForm(parent)
         SetRestartRequested(true);
         close();
     });
+    options->addSeparator();
+    options->addAction(CustomizeActionBars1);
     QMenu *help = menuBar()->addMenu(QStringLiteral("&Help"));
+    help->addAction(OutsidePrograms->HelpContents1());
     connect(help->addAction(QStringLiteral("Context Help")), &QAction::triggered, this, [] {
         ShowContextHelp(InheritedHelpContext(QApplication::focusWidget()));
     });
@@ -220,10 +274,22 @@ TfrmMain::TfrmMain(QWidget *parent) : TPersistentForm(parent)
         about.ShowModal();
     });
 
-    ToolBar1 = addToolBar(QStringLiteral("ToolBar1"));
+    ToolBar1 = addToolBar(QStringLiteral("Project"));
+    ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
     ToolBar1->addActions({FileNew1, FileOpenProject1, FileSave1});
     ToolBar1->addSeparator();
+    ToolBar1->addActions({FileOpen1, FileExport1, OutsidePrograms->FileOpenDXF()});
+    ToolBar1->addSeparator();
     ToolBar1->addActions({ActionProject, ActionGeometry, ActionCalc});
+    ToolBar2 = addToolBar(QStringLiteral("Results"));
+    ToolBar2->setObjectName(QStringLiteral("ToolBar2"));
+    ToolBar2->addActions({OutsidePrograms->ActionResults1(), OutsidePrograms->ActionResults2(),
+                          OutsidePrograms->ActionVisit()});
+    ToolBar2->addSeparator();
+    ToolBar2->addActions({ActionAnalyzeConvergence, ActionViewReport});
+    ActionBars.Add(ToolBar1);
+    ActionBars.Add(ToolBar2);
+    ActionBars.Load(kSection);
 
     Splitter1 = new QSplitter(this);
     ActionTree1 = new TActionTree(Splitter1);
@@ -598,6 +664,79 @@ void TfrmMain::SaveAs()
     }
 }
 
+QString TfrmMain::ArchiveFolder() const
+{
+    const QString project = Controller.Folder.ProjectDir;
+    if (!project.isEmpty())
+        return QFileInfo(QDir::cleanPath(project)).absolutePath();
+    return Config() ? Config()->GetHomeDirectory() : QString();
+}
+
+void TfrmMain::ImportArchive()
+{
+    const QString filter = TProjectCommands::ImportFilter();
+    // The archive replaces the project in the cache: a project whose
+    // changes were neither saved nor given up stays.
+    if (!CheckForChanges())
+        return;
+    QString file;
+    int filterIndex = 1;
+    if (!ChooseFile({QStringLiteral("Open"), filter, ArchiveFolder(), false, QString()}, file, filterIndex))
+        return;
+    TProjectFolder &folder = Controller.Folder;
+    const QString previousDir = folder.ProjectDir;
+    IPtr<TData> previous = folder.Data;
+    Controller.Busy = true;
+    const bool imported = Commands.Import(file, filterIndex);
+    Controller.Busy = false;
+    if (!imported) {
+        // The cache was cleared for the archive: the open project goes back
+        // into it, as it stands in the window.
+        if (!previousDir.isEmpty())
+            folder.CopyProjectToCache(previousDir);
+        if (previous && folder.Data == previous) {
+            try {
+                previous->SaveProjectFile(TProjectFolder::CacheDir(), false);
+            } catch (const std::exception &e) {
+                MsgDlg(QStringLiteral("Error in saving project.\r%1").arg(QString::fromUtf8(e.what())), mtError,
+                       mb::OK);
+            }
+        }
+        return;
+    }
+    ConnectData();
+    UpdateCaption();
+    ActionProject->trigger();
+}
+
+void TfrmMain::ExportArchive()
+{
+    for (;;) {
+        QString file;
+        int filterIndex = 1;
+        if (!ChooseFile({QStringLiteral("Export"), TProjectCommands::ArchiveFilter(), ArchiveFolder(), true,
+                         Controller.Folder.ProjectName() + QStringLiteral(".kvz")},
+                        file, filterIndex))
+            return;
+        if (Commands.ExportArchive(file))
+            return;
+        // A file inside the cache was refused after the question: the
+        // dialog asks again.
+        if (TProjectCommands::InCacheFolder(file))
+            continue;
+        MsgDlg(QStringLiteral("Error while exporting project data.\r%1\r%2")
+                   .arg(file, Commands.LastError.trimmed()),
+               mtError, mb::OK);
+        return;
+    }
+}
+
+void TfrmMain::CustomizeActionBars()
+{
+    TfrmCustomize dialog(ActionBars, kSection, this);
+    dialog.ShowModal();
+}
+
 void TfrmMain::BuildReopenMenu()
 {
     ReopenMenu->clear();
@@ -747,7 +886,8 @@ bool TfrmMain::eventFilter(QObject *watched, QEvent *event)
     // A button clicks when the mouse is released over it: a second release
     // on the same button within the double-click time is dropped, and the
     // button comes up without running its action again.
-    if (event->type() == QEvent::MouseButtonRelease && watched->parent() == ToolBar1 &&
+    if (event->type() == QEvent::MouseButtonRelease &&
+        (watched->parent() == ToolBar1 || watched->parent() == ToolBar2) &&
         qobject_cast<QAbstractButton *>(watched)) {
         const bool again = watched == ToolbarLastControl_ && ToolbarLastTick_.isValid() &&
                            ToolbarLastTick_.elapsed() < QApplication::doubleClickInterval();

@@ -7,6 +7,7 @@
 #include "ProjectController.h"
 #include "TPersistentForm.h"
 #include "TProjectCommands.h"
+#include "TfrmCustomize.h"
 
 #include <QElapsedTimer>
 #include <QHash>
@@ -25,7 +26,18 @@ namespace ravo {
 class IInterface;
 class TActionTree;
 class TRavo2DCommandLineParser;
+class TOutsideProgramActions;
 class TRavoModule;
+
+// What a file dialog of the main window asks: the filter is
+// "Description|*.a|Description|*.b".
+struct TFileQuestion {
+    QString Title;
+    QString Filter;
+    QString Directory;
+    bool Save = false;
+    QString FileName;  // offered in the dialog's name field
+};
 
 class TfrmMain : public TPersistentForm {
     Q_OBJECT
@@ -61,6 +73,15 @@ public:
     // The project file with its checksums in the cache, then the report
     // ("ravo2d.xml" with its stylesheet) opened by the desktop.
     void ViewReport();
+    // "P&roject Archive...": an archive (or a file of an offered importer)
+    // replaces the open project in the cache as an untitled project.
+    void ImportArchive();
+    // "&Export...": the project file with its checksums, then the cache
+    // packed into the chosen ".kvz"; asked again for a file inside the
+    // cache.
+    void ExportArchive();
+    // "&Customize...": which tool bars and tool-bar actions are shown.
+    void CustomizeActionBars();
     // -s names the project to open (a relative folder below the working
     // folder); a folder without a project file brings the Open dialog.
     void OpenFromCommandLine(const TRavo2DCommandLineParser &parser);
@@ -76,15 +97,23 @@ public:
     QAction *ActionProject, *ActionGeometry, *ActionGrid, *ActionProp, *ActionSurfaceOuter, *ActionSurfaceInner,
         *ActionSourceSink, *ActionIC, *ActionNS, *ActionCalc, *ActionAnalyzeConvergence, *ActionViewReport,
         *FileNew1, *FileOpenProject1, *FileReload1, *FileSave1, *FileSaveProjectAs1, *ActionExamples,
-        *ActionSetAsDefault, *ActionResetDefault, *FileExit1;
+        *ActionSetAsDefault, *ActionResetDefault, *FileExit1, *FileOpen1, *FileExport1, *CustomizeActionBars1;
+    // The result viewer, the graph program, VisIt, the DXF import and the
+    // help's contents.
+    TOutsideProgramActions *OutsidePrograms;
+    TActionBars ActionBars;
     TActionTree *ActionTree1;
     QLabel *PanelInfo;
     QLabel *StatusPanel1;
     QWidget *Panel2;
     QSplitter *Splitter1;
     QToolBar *ToolBar1;
+    QToolBar *ToolBar2;
     QMenu *FileMenu;
     QMenu *ReopenMenu;
+    // Shows the file dialog; false when cancelled.  filterIndex is 1-based.
+    // Tests answer it in place of the user.
+    std::function<bool(const TFileQuestion &question, QString &file, int &filterIndex)> ChooseFile;
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -116,6 +145,9 @@ private:
     bool Save();
     void SaveAs();
     void BuildReopenMenu();
+    // Where the archive dialogs start: beside the project folder, else in
+    // the projects folder.
+    QString ArchiveFolder() const;
     // The folder "Projects/Samples" beside the program.
     static QString ExamplesDir();
     QAction *PageAction(const QString &page) const;

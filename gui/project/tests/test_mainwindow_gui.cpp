@@ -1,14 +1,20 @@
 // The main window offscreen: Processing on an incomplete project, closing
 // while a calculation runs and the close query, the tool bar's double-click
-// filter, the keys that act on release, Open and Reopen, the report and what
-// the Java components are told.  The dialog modules are stand-ins that
+// filter, the keys that act on release, Open and Reopen, the report, what
+// the Java components are told, the archive actions, the DXF import and the
+// tool-bar choice.  The dialog modules are stand-ins that
 // record how they were shown.
 #include "BrowseForFolder.h"
 #include "DialogPageFixture.h"
 #include "IConfig.h"
 #include "IModuleFactory.h"
 #include "ProjectFilesEnv.h"
+#include "OutsideProgramActions.h"
+#include "OutsidePrograms.h"
 #include "RunOnFile.h"
+#include "ShellTestSupport.h"
+#include "TDXFImporter.h"
+#include "TSelectFileEdit.h"
 #include "TActionTree.h"
 #include "THookHelpSystem.h"
 #include "TRavo2DCommandLineParser.h"
@@ -18,9 +24,13 @@
 #include "TfrmMain.h"
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QTreeWidget>
 #include <QFileInfo>
 #include <QLabel>
 #include <QMenu>
+#include <QMenuBar>
 #include <QStyleHints>
 #include <QTest>
 #include <QToolBar>
@@ -339,4 +349,273 @@ TEST_F(MainWindow, TheRunsNotificationsRunTheHookStagesAndASaveAfterTheRunAsksNo
     EXPECT_EQ(pftest::get(log), "5\n7\n5\n6\n4\n8\n");
     // At the end the cache goes.
     EXPECT_FALSE(QFileInfo::exists(TProjectFolder::CacheDir()));
+}
+
+namespace {
+
+// An executable script of the tests.
+void putScript(const QString &path, const QByteArray &body)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    pftest::put(path, "#!/bin/sh\n" + body);
+    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
+// The archive scripts beside the program, as installed.
+void installArchiveScripts()
+{
+    const QString program = WithTrailingSlash(Config()->GetProgramDirectory());
+    QDir().mkpath(program);
+    for (const char *name : {"v2dpack.sh", "v2dunpack.sh"}) {
+        QFile::remove(program + QLatin1String(name));
+        ASSERT_TRUE(QFile::copy(QStringLiteral(PROJECT_SCRIPTS_DIR "/") + QLatin1String(name),
+                                program + QLatin1String(name)));
+        QFile::setPermissions(program + QLatin1String(name), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+}
+
+// Answers the window's file dialogs in turn (then cancels), recording what
+// each asked.
+struct TFileAnswers {
+    explicit TFileAnswers(TfrmMain &main, std::deque<std::pair<QString, int>> answers) : Answers(std::move(answers))
+    {
+        main.ChooseFile = [this](const TFileQuestion &q, QString &file, int &filterIndex) {
+            Asked.push_back(q);
+            if (Answers.empty())
+                return false;
+            std::tie(file, filterIndex) = Answers.front();
+            Answers.pop_front();
+            return true;
+        };
+    }
+    std::deque<std::pair<QString, int>> Answers;
+    std::vector<TFileQuestion> Asked;
+};
+
+bool inMenuBar(QMainWindow &window, QAction *action)
+{
+    for (QMenu *menu : window.menuBar()->findChildren<QMenu *>())
+        if (menu->actions().contains(action))
+            return true;
+    return false;
+}
+
+} // namespace
+
+TEST_F(MainWindow, TheArchiveAndOutsideProgramActionsAreInTheMenusWithTheirKeysAndRestDuringARun)
+{
+    TOutsideProgramActions &outside = *Main->OutsidePrograms;
+    struct Case {
+        QAction *action;
+        const char *caption;
+        const char *keys;
+        bool restsDuringRun;
+    };
+    const std::vector<Case> cases = {
+        {Main->FileOpen1, "P&roject Archive...", "Ctrl+T", true},
+        {Main->FileExport1, "&Export...", "Ctrl+E", true},
+        {outside.FileOpenDXF(), "&DXF File...", "Ctrl+D", true},
+        {outside.ActionResults1(), "Ravo2D&Motion", "", false},
+        {outside.ActionResults2(), "Ravo&Graph", "", false},
+        {outside.HelpContents1(), "&Contents", "", false},
+        {Main->CustomizeActionBars1, "&Customize...", "", false},
+    };
+    Main->CalcStarted();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.caption);
+        EXPECT_EQ(c.action->text(), QLatin1String(c.caption));
+        EXPECT_EQ(c.action->shortcut(), QKeySequence(QLatin1String(c.keys)));
+        EXPECT_TRUE(inMenuBar(*Main, c.action));
+        EXPECT_EQ(c.action->isEnabled(), !c.restsDuringRun);
+    }
+    Main->CalcStopped();
+    for (const Case &c : cases)
+        EXPECT_TRUE(c.action->isEnabled()) << c.caption;
+    EXPECT_EQ(Main->CustomizeActionBars1->property("HelpContext").toInt(), 470);
+    // The keys reach the archive actions (their dialogs are cancelled).
+    {
+        TFileAnswers files(*Main, {});
+        QTest::keyClick(Main->ActionTree1, Qt::Key_T, Qt::ControlModifier);
+        QTest::keyClick(Main->ActionTree1, Qt::Key_E, Qt::ControlModifier);
+        ASSERT_EQ(files.Asked.size(), 2u);
+        EXPECT_FALSE(files.Asked[0].Save);
+        EXPECT_TRUE(files.Asked[1].Save);
+    }
+    // No VisIt configured: its action is not offered.
+    EXPECT_FALSE(outside.ActionVisit()->isVisible());
+}
+
+TEST_F(MainWindow, AnExportedArchiveOpensAsTheUntitledProjectItWasAndAChangedProjectIsAskedForFirst)
+{
+    installArchiveScripts();
+    TProjectFolder &folder = Main->Controller.Folder;
+    folder.Data->ProjectName = QStringLiteral("Archived");
+    folder.ProjectDir = Env.folder("wall");
+    ASSERT_TRUE(folder.Save());
+    const QString cache = TProjectFolder::CacheDir();
+    pftest::put(cache + "meteo.txt", "climate");
+    const QString archive = Env.Projects + "wall copy.kvz";
+
+    // A file inside the cache is questioned and the dialog asks again.
+    {
+        TFileAnswers files(*Main, {{cache + "inside.kvz", 1}, {archive, 1}});
+        Answers.Texts.clear();
+        Main->FileExport1->trigger();
+        ASSERT_EQ(files.Asked.size(), 2u);
+        EXPECT_TRUE(files.Asked[0].Save);
+        EXPECT_EQ(files.Asked[0].FileName, QStringLiteral("wall.kvz"));
+        EXPECT_EQ(files.Asked[0].Filter, QStringLiteral("Ravo2D zipped tar files (*.kvz)|*.kvz"));
+        EXPECT_EQ(Answers.Texts, std::vector<QString>{QStringLiteral(
+                                     "Do you think it\u00b4s a good idea to save your file to the cache directory?")});
+    }
+    EXPECT_FALSE(QFileInfo::exists(cache + "inside.kvz"));
+    ASSERT_TRUE(QFileInfo::exists(archive));
+
+    // A changed project: Cancel at the save question keeps it and asks for
+    // no archive.
+    folder.Data->ProjectName = QStringLiteral("Changed");
+    {
+        TFileAnswers files(*Main, {{archive, 1}});
+        TAnswers answers({mr::Cancel});
+        Main->FileOpen1->trigger();
+        EXPECT_TRUE(files.Asked.empty());
+        EXPECT_EQ(answers.Texts, std::vector<QString>{QStringLiteral("Your input has changed. Save your work?")});
+        EXPECT_EQ(folder.Data->ProjectName, QStringLiteral("Changed"));
+    }
+    // Not saved: the archive replaces it as an untitled project.
+    shown.clear();
+    {
+        TFileAnswers files(*Main, {{archive, 1}});
+        TAnswers answers({mr::No});
+        Main->FileOpen1->trigger();
+        ASSERT_EQ(files.Asked.size(), 1u);
+        EXPECT_FALSE(files.Asked[0].Save);
+        EXPECT_TRUE(files.Asked[0].Filter.startsWith(QStringLiteral("Ravo2D zipped tar files (*.kvz)|*.kvz")));
+    }
+    EXPECT_TRUE(folder.ProjectDir.isEmpty());
+    EXPECT_EQ(folder.Data->ProjectName, QStringLiteral("Archived"));
+    EXPECT_EQ(pftest::get(cache + "meteo.txt"), "climate");
+    EXPECT_EQ(Main->CurrentAction, Main->ActionProject);
+    ASSERT_FALSE(shown.empty());
+    EXPECT_EQ(shown.back().ClassName, QStringLiteral("TProjectDialog"));
+    // The project folder kept what was saved.
+    EXPECT_TRUE(pftest::get(Env.Projects + "wall/ravo2d.xml").contains("Archived"));
+}
+
+TEST_F(MainWindow, AnArchiveThatCannotBeUnpackedLeavesTheOpenProjectInTheCache)
+{
+    installArchiveScripts();
+    TProjectFolder &folder = Main->Controller.Folder;
+    folder.Data->ProjectName = QStringLiteral("Kept");
+    const QString project = Env.folder("kept");
+    folder.ProjectDir = project;
+    ASSERT_TRUE(folder.Save());
+    pftest::put(project + "meteo.txt", "climate");
+    folder.Data->ProjectName = QStringLiteral("Kept and edited");
+    const QString bad = Env.Projects + "bad.kvz";
+    pftest::put(bad, "no archive");
+
+    TFileAnswers files(*Main, {{bad, 1}});
+    TAnswers answers({mr::No});
+    Main->FileOpen1->trigger();
+    ASSERT_EQ(answers.Texts.size(), 2u);
+    EXPECT_TRUE(answers.Texts[1].startsWith(QStringLiteral("Error in opening project.")));
+    EXPECT_TRUE(answers.Texts[1].contains(QStringLiteral("no gzip-compressed archive")));
+    EXPECT_EQ(folder.ProjectDir, project);
+    const QString cache = TProjectFolder::CacheDir();
+    EXPECT_TRUE(pftest::get(cache + "ravo2d.xml").contains("Kept and edited"));
+    EXPECT_EQ(pftest::get(cache + "meteo.txt"), "climate");
+    // The edit still counts as a change of the saved project.
+    TAnswers again({mr::Cancel});
+    EXPECT_FALSE(Main->CheckForChanges());
+    EXPECT_EQ(again.Texts, std::vector<QString>{QStringLiteral("Your input has changed. Save your work?")});
+}
+
+TEST_F(MainWindow, ADrawingConvertedWithoutErrorBecomesTheScriptAndGeometryIsShown)
+{
+    // The program's settings name the converter.
+    const QString converter = Env.Env.Root + "/tools/dxf2ravo";
+    putScript(converter, "echo \"rectangle $*\"; exit \"${DXF_EXIT:-0}\"\n");
+    const QString program = Env.Env.Root + QStringLiteral("/program/Ravo2D-4");
+    const QString ini = InterfaceToObject<TV2DConfig>(Config())->ProgramIniPath();
+    QDir().mkpath(QFileInfo(ini).absolutePath());
+    pftest::put(ini, "[Application]\nDXFConverter=" + converter.toUtf8() + "\n");
+    IPtr<IConfig> configured(MakeObj<TV2DConfig>(program));
+    ASSERT_EQ(configured->GetDXFConverter(), converter);
+    ASSERT_EQ(configured->GetCacheDirectory(), Env.Env.Cache);
+    SetConfig(configured.get());
+    struct TRestore {
+        IConfig *Config;
+        ~TRestore() { SetConfig(Config); }
+    } restore{Env.Env.Config.get()};
+    const QString drawing = Env.Projects + "plan.dxf";
+    pftest::put(drawing, "0\nEOF\n");
+    auto import = [&] {
+        shelltest::whenModal([&](QWidget *w) {
+            auto *d = qobject_cast<TDXFImporter *>(w);
+            ASSERT_NE(d, nullptr);
+            d->SelectFileEdit1()->setText(drawing);
+            d->done(mr::OK);
+        });
+        Main->OutsidePrograms->FileOpenDXF()->trigger();
+    };
+    TData &data = *Main->Controller.Folder.Data;
+    data.SetScript(QStringLiteral("kept"));
+    qputenv("DXF_EXIT", "3");
+    import();
+    qunsetenv("DXF_EXIT");
+    EXPECT_EQ(data.GetScript(), QStringLiteral("kept"));
+    EXPECT_TRUE(shown.empty());
+
+    import();
+    EXPECT_EQ(Main->Controller.Folder.Data.get(), &data);
+    EXPECT_EQ(data.GetScript(), DXFScript(QStringLiteral("rectangle -u m ") + drawing + u'\n'));
+    EXPECT_EQ(Main->CurrentAction, Main->ActionGeometry);
+    ASSERT_FALSE(shown.empty());
+    EXPECT_EQ(shown.back().ClassName, QStringLiteral("TConstruction"));
+    EXPECT_EQ(shown.back().Page, 0);
+}
+
+TEST_F(MainWindow, TheChosenToolBarsAndActionsAreShownAndKeptForTheNextStart)
+{
+    ASSERT_TRUE(Main->ToolBar1->actions().contains(Main->FileExport1));
+    auto customize = [&](bool ok) {
+        shelltest::whenModal([ok](QWidget *w) {
+            auto *d = qobject_cast<TfrmCustomize *>(w);
+            ASSERT_NE(d, nullptr);
+            QTreeWidget *tree = d->Tree();
+            ASSERT_EQ(tree->topLevelItemCount(), 2);
+            tree->topLevelItem(1)->setCheckState(0, Qt::Unchecked);
+            QTreeWidgetItem *bar1 = tree->topLevelItem(0);
+            for (int i = 0; i < bar1->childCount(); ++i)
+                if (bar1->child(i)->text(0) == QStringLiteral("Export"))
+                    bar1->child(i)->setCheckState(0, Qt::Unchecked);
+            d->done(ok ? mr::OK : mr::Cancel);
+        });
+        Main->CustomizeActionBars1->trigger();
+    };
+    customize(false);
+    EXPECT_TRUE(Main->ToolBar2->isVisible());
+    EXPECT_TRUE(Main->ToolBar1->actions().contains(Main->FileExport1));
+
+    customize(true);
+    auto check = [](TfrmMain &main) {
+        EXPECT_FALSE(main.ToolBar2->isVisibleTo(&main));
+        EXPECT_TRUE(main.ToolBar1->isVisibleTo(&main));
+        const QList<QAction *> shownActions = main.ToolBar1->actions();
+        EXPECT_FALSE(shownActions.contains(main.FileExport1));
+        EXPECT_TRUE(shownActions.contains(main.FileOpen1));
+        EXPECT_TRUE(shownActions.contains(main.ActionCalc));
+        // The action itself stays in its menu.
+        EXPECT_TRUE(inMenuBar(main, main.FileExport1));
+    };
+    check(*Main);
+    Main = std::make_unique<TfrmMain>();
+    check(*Main);
+
+    // Shown again: in its first place.
+    Main->ActionBars.SetActionShown(Main->ToolBar1, Main->FileExport1, true);
+    Main->ActionBars.Apply();
+    const QList<QAction *> again = Main->ToolBar1->actions();
+    EXPECT_EQ(again.indexOf(Main->FileExport1), again.indexOf(Main->FileOpen1) + 1);
 }
