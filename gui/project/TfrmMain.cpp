@@ -397,6 +397,8 @@ void TfrmMain::RunHook(int stage)
 
 void TfrmMain::ConnectData()
 {
+    // New project data: nothing of the earlier project's edits applies.
+    EditsBeforeChecksum_ = false;
     TData *data = Controller.Folder.Data.get();
     if (!data)
         return;
@@ -511,7 +513,7 @@ void TfrmMain::ViewReport()
 {
     const QString cache = TProjectFolder::CacheDir();
     try {
-        Controller.Folder.Data->SaveProjectFile(cache, true);
+        WriteChecksumKeepingChanges([&] { Controller.Folder.Data->SaveProjectFile(cache, true); });
     } catch (const std::exception &e) {
         MsgDlg(QStringLiteral("Error in saving project.\r%1").arg(QString::fromUtf8(e.what())), mtError, mb::OK);
         return;
@@ -647,6 +649,8 @@ bool TfrmMain::Save()
 {
     // An untitled project is saved as the folder the user chooses.
     const bool saved = Controller.Folder.Save();
+    if (saved)
+        EditsBeforeChecksum_ = false;
     UpdateCaption();
     BuildReopenMenu();
     return saved;
@@ -658,6 +662,7 @@ void TfrmMain::SaveAs()
     if (chosen.isEmpty())
         return;
     if (Controller.Folder.SaveAs(chosen)) {
+        EditsBeforeChecksum_ = false;
         BuildReopenMenu();
         UpdateCaption();
         ActionGeometry->trigger();
@@ -718,7 +723,9 @@ void TfrmMain::ExportArchive()
                          Controller.Folder.ProjectName() + QStringLiteral(".kvz")},
                         file, filterIndex))
             return;
-        if (Commands.ExportArchive(file))
+        bool exported = false;
+        WriteChecksumKeepingChanges([&] { exported = Commands.ExportArchive(file); });
+        if (exported)
             return;
         // A file inside the cache was refused after the question: the
         // dialog asks again.
@@ -777,6 +784,26 @@ bool TfrmMain::unchangedSinceBaseline()
            CompareChecksums(cache, [&] { data->SaveProjectFile(cache, false); });
 }
 
+bool TfrmMain::ProjectChanged()
+{
+    if (EditsBeforeChecksum_)
+        return true;
+    if (!Controller.Folder.ProjectDir.isEmpty()) {
+        const QString cache = TProjectFolder::CacheDir();
+        TData *data = Controller.Folder.Data.get();
+        return data && QFileInfo::exists(cache + QStringLiteral("~Checksum")) &&
+               !CompareChecksums(cache, [&] { data->SaveProjectFile(cache, false); });
+    }
+    return !unchangedSinceBaseline();
+}
+
+void TfrmMain::WriteChecksumKeepingChanges(const std::function<void()> &write)
+{
+    if (!Controller.Folder.Fresh && ProjectChanged())
+        EditsBeforeChecksum_ = true;
+    write();
+}
+
 bool TfrmMain::CheckForChanges()
 {
     TProjectFolder &folder = Controller.Folder;
@@ -788,16 +815,14 @@ bool TfrmMain::CheckForChanges()
     if (!folder.ProjectDir.isEmpty()) {
         SetStatus(GT().SCheckingChanges);
         const QString cache = TProjectFolder::CacheDir();
-        const bool changed = QFileInfo::exists(cache + QStringLiteral("~Checksum")) &&
-                             !CompareChecksums(cache, [&] { folder.Data->SaveProjectFile(cache, false); });
-        if (changed) {
+        if (ProjectChanged()) {
             const int answer = MsgDlg(GT().SInputChangedSaveWork, mtConfirmation, mb::Yes | mb::No | mb::Cancel);
             if (answer == mr::Cancel)
                 goOn = false;
             else if (answer == mr::Yes)
                 goOn = saved();
         }
-    } else if (!unchangedSinceBaseline() && MsgDlg(GT().SSaveChanges, mtConfirmation, mb::Yes | mb::No) == mr::Yes) {
+    } else if (ProjectChanged() && MsgDlg(GT().SSaveChanges, mtConfirmation, mb::Yes | mb::No) == mr::Yes) {
         goOn = saved();
     }
     SetStatus(QStringLiteral("Ready"));
@@ -866,7 +891,7 @@ bool TfrmMain::KeyReleased(QKeyEvent *event)
     }
     if (event->key() == Qt::Key_W) {
         if (TData *data = Controller.Folder.Data.get())
-            data->SaveProjectFile(TProjectFolder::CacheDir(), true);
+            WriteChecksumKeepingChanges([&] { data->SaveProjectFile(TProjectFolder::CacheDir(), true); });
         return true;
     }
     return false;

@@ -10,6 +10,8 @@
 #include "TfrmCustomize.h"
 
 #include <QElapsedTimer>
+
+#include <functional>
 #include <QHash>
 #include <QPointer>
 
@@ -129,6 +131,13 @@ private:
     // checksums into the cache, so that leaving it unchanged asks nothing.
     void recordBaseline();
     bool unchangedSinceBaseline();
+    // Whether the project differs from what was last saved: its checksums
+    // against "~Checksum" in the cache, or edits seen before a checksum was
+    // written outside a save.
+    bool ProjectChanged();
+    // Export, the report and Ctrl+W write "~Checksum" into the cache
+    // without saving: edits made before must still count as changes.
+    void WriteChecksumKeepingChanges(const std::function<void()> &write);
     void ActionCalcExecute();
     void ShowPage(QAction *action, std::uint8_t page);
     void ConnectData();
@@ -154,6 +163,8 @@ private:
 
     // The double-click filter of the tool bars: the button last released
     // and when.
+    // Edits that a checksum written outside a save would hide.
+    bool EditsBeforeChecksum_ = false;
     QPointer<QObject> ToolbarLastControl_;
     QElapsedTimer ToolbarLastTick_;
     // The project stays in the cache at the end (closed on request).

@@ -171,6 +171,9 @@ TEST_F(MainWindow, TheCloseQueryAsksOnlyWhatThereIsToLoseAndCancelKeepsTheWindow
         std::deque<int> answers;
         std::vector<QString> asked;
         bool closes;
+        // Ctrl+W writes the checksums into the cache after the change: the
+        // change still counts.
+        bool ctrlW = false;
     };
     const std::vector<Case> cases = {
         {"untouched", true, false, true, false, {}, {}, true},
@@ -183,13 +186,17 @@ TEST_F(MainWindow, TheCloseQueryAsksOnlyWhatThereIsToLoseAndCancelKeepsTheWindow
         {"titled, changed, saved", false, true, true, false, {mr::Yes, mr::Yes}, {mayHaveChanged, saveWork}, true},
         {"titled, changed, not saved", false, true, true, true, {mr::Yes, mr::Yes},
          {mayHaveChanged, saveWork, QStringLiteral("Error in saving project.")}, false},
+        {"titled, changed, Ctrl+W, cancelled", false, true, true, false, {mr::Yes, mr::Cancel}, {mayHaveChanged, saveWork},
+         false, true},
+        {"untitled, changed, Ctrl+W, not saved", false, false, true, false, {mr::Yes, mr::No},
+         {mayHaveChanged, saveUntitled}, true, true},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         TearDown();
         SetUp();
         TProjectFolder &folder = Main->Controller.Folder;
-        const QString project = Env.folder(QString::fromLatin1(c.name).replace(u' ', u'_').remove(u','));
+        const QString project = Env.folder(QString::fromLatin1(c.name).replace(u' ', u'_').remove(u',').remove(u'+'));
         if (c.titled) {
             folder.Data->ProjectName = QStringLiteral("Before");
             folder.ProjectDir = project;
@@ -203,6 +210,8 @@ TEST_F(MainWindow, TheCloseQueryAsksOnlyWhatThereIsToLoseAndCancelKeepsTheWindow
             ASSERT_TRUE(QDir().mkdir(project + "notes.txt"));
         }
         folder.Fresh = c.fresh;
+        if (c.ctrlW)
+            QTest::keyRelease(Main.get(), Qt::Key_W, Qt::ControlModifier);
         TAnswers answers(c.answers);
         EXPECT_EQ(Main->close(), c.closes);
         EXPECT_EQ(answers.Texts, c.asked);
