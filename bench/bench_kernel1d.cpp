@@ -29,13 +29,7 @@ std::vector<Layer> layers(int elements)
 double run1d(int elements, int threads, int hours)
 {
     setNumThreads(threads);
-    Settings s;
-    s.calfi = true;
-    s.caldw = true;
-    s.conver = 1.0e-5;
-    s.itmax = 150;
-    s.rainabsorption = 0.7;
-    Wall wall(layers(elements), s);
+    Wall wall(layers(elements), rainSettings(1.0e-5, 150));
     if (wall.id() == 0) {
         std::fprintf(stderr, "the wall could not be set up\n");
         std::exit(1);

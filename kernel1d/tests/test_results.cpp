@@ -62,12 +62,7 @@ double water(const Wall &wall, const std::vector<double> &te, const std::vector<
 // under-relaxed iteration closes in on it by about 0.15 % per iteration only.
 TEST(WaterBalance, ClosesEveryStepOverAYearWithRain)
 {
-    Settings s;
-    s.calfi = true;
-    s.caldw = true;
-    s.conver = 1.0e-9;
-    s.itmax = 400;
-    s.rainabsorption = 0.7;
+    Settings s = rainSettings(1.0e-9, 400);
     s.zetazero = true;
     Wall wall({smoothBrick(), insulation()}, s);
     ASSERT_GT(wall.id(), 0);

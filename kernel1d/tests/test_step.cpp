@@ -160,12 +160,7 @@ RunResult runWithThreads(int threads)
     setNumThreads(threads);
     const Layer brick = brickLayer(0.12, 120);
     const Layer ins = insulationLayer(0.08, 79);
-    Settings s;
-    s.calfi = true;
-    s.caldw = true;
-    s.conver = 1.0e-4;
-    s.rainabsorption = 0.7;
-    Wall wall({brick, ins}, s);
+    Wall wall({brick, ins}, rainSettings(1.0e-4));
     RunResult r;
     if (wall.id() == 0)
         return r;

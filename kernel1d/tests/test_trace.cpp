@@ -39,12 +39,7 @@ void record(void *pd, int *)
 TEST(AdaptiveSteps, HalfStepFailsThenQuartersAndTheSecondHalfConverge)
 {
     setNumThreads(1);
-    Settings s;
-    s.calfi = true;
-    s.caldw = true;
-    s.conver = 1.0e-6;
-    s.itmax = 13;
-    s.rainabsorption = 0.7;
+    Settings s = rainSettings(1.0e-6, 13);
     s.atsc = true;
     s.atn = 2;
     s.atm = 2;

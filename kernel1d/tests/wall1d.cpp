@@ -4,6 +4,18 @@
 
 namespace ravo1dtest {
 
+Settings rainSettings(double conver, int itmax)
+{
+    Settings s;
+    s.calfi = true;
+    s.caldw = true;
+    s.conver = conver;
+    if (itmax > 0)
+        s.itmax = itmax;
+    s.rainabsorption = 0.7;
+    return s;
+}
+
 Layer brickLayer(double thickness, int elements)
 {
     Layer l;

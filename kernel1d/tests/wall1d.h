@@ -42,6 +42,10 @@ struct Settings {
     bool zetazero = false;       // no vapour stored in the pore air
 };
 
+// Heat and moisture with liquid transport, rain absorbed at 0.7 on the w
+// side, the given convergence criterion and iteration limit (0: the default).
+Settings rainSettings(double conver, int itmax = 0);
+
 // A brick layer with liquid transport and an insulation layer.
 Layer brickLayer(double thickness, int elements);
 Layer insulationLayer(double thickness, int elements);
