@@ -125,29 +125,30 @@ inline void factorcell(const sipcoefs &a, sipfactor *sf, int c, int nj)
     p.ueast = (-a.ae[c] - p2) * p.rdiag;
 }
 
+// The residual of cell c and its correction of the forward recurrence from
+// those of its west and south neighbours; returns the residual's magnitude.
+inline double forwardstep(const sipcoefs &a, const double *__restrict ph, sipfactor *__restrict sf, int c, int nj)
+{
+    const double r = a.an[c] * ph[c + 1] + a.as[c] * ph[c - 1] + a.ae[c] * ph[c + nj] + a.aw[c] * ph[c - nj] +
+                     a.su[c] - a.ap[c] * ph[c];
+    sipfactor &p = sf[c];
+    p.corr = (r - p.lsouth * sf[c - 1].corr - p.lwest * sf[c - nj].corr) * p.rdiag;
+    return std::fabs(r);
+}
+
 // Residuals of the inner cells jlo .. jhi of row i, added to the row's sum in
 // column order, and the forward recurrence of the correction.  The row sum
 // is kept in a register along the tile's part of the row and stored once:
 // the same additions in the same order as cell by cell.
 inline void sipforwardrow(KernelState &s, const Array1<double> &phi, int i, int jlo, int jhi)
 {
-    const grid2d &g = s.grid;
-    const fields2d &f = s.f;
-    const int nj = g.nj;
-    const int o = g.ioff(i) - 1; // element c of the 1-based arrays is [c - 1]
-    const double *__restrict an = f.an.data() + o, *__restrict as = f.as.data() + o;
-    const double *__restrict ae = f.ae.data() + o, *__restrict aw = f.aw.data() + o;
-    const double *__restrict su = f.su.data() + o, *__restrict ap = f.ap.data() + o;
-    const double *__restrict ph = phi.data() + o;
-    sipfactor *__restrict sf = s.solver.sipf.data() + o;
+    const int nj = s.grid.nj;
+    const sipcoefs a = coefpointers(s.f);
+    const double *ph = phi.data() - 1;
+    sipfactor *sf = s.solver.sipf.data() - 1; // element c of the 1-based arrays is [c]
     double sum = jlo == 2 ? 0.0 : s.solver.siprow(i);
-    for (int j = jlo; j <= jhi; ++j) {
-        const double r = an[j] * ph[j + 1] + as[j] * ph[j - 1] + ae[j] * ph[j + nj] + aw[j] * ph[j - nj] + su[j] -
-                         ap[j] * ph[j];
-        sum += std::fabs(r);
-        sipfactor &p = sf[j];
-        p.corr = (r - p.lsouth * sf[j - 1].corr - p.lwest * sf[j - nj].corr) * p.rdiag;
-    }
+    for (int j = jlo, c = s.grid.ioff(i) + jlo; j <= jhi; ++j, ++c)
+        sum += forwardstep(a, ph, sf, c, nj);
     s.solver.siprow(i) = sum;
 }
 
@@ -166,22 +167,20 @@ inline void sipbackwardrow(KernelState &s, Array1<double> &phi, int i, int jhi, 
     }
 }
 
+// The forward step of cell c = (i, j): its residual, added to the row's sum,
+// and its correction.
+inline void forwardcell(const sipcoefs &a, const double *ph, sipfactor *sf, double *rowsum, int i, int j, int c,
+                        int nj)
+{
+    double sum = j == 2 ? 0.0 : rowsum[i];
+    sum += forwardstep(a, ph, sf, c, nj);
+    rowsum[i] = sum;
+}
+
 // The same two recurrences for a tile of one column j (a grid of one row of
 // inner cells along x): the cells of the column one after the other, each
 // with exactly the arithmetic of its row of one cell, without the set-up of a
 // row for every cell.
-inline void forwardcell(const sipcoefs &a, const double *__restrict ph, sipfactor *__restrict sf,
-                        double *__restrict rowsum, int i, int j, int c, int nj)
-{
-    double sum = j == 2 ? 0.0 : rowsum[i];
-    const double r = a.an[c] * ph[c + 1] + a.as[c] * ph[c - 1] + a.ae[c] * ph[c + nj] + a.aw[c] * ph[c - nj] +
-                     a.su[c] - a.ap[c] * ph[c];
-    sum += std::fabs(r);
-    sipfactor &p = sf[c];
-    p.corr = (r - p.lsouth * sf[c - 1].corr - p.lwest * sf[c - nj].corr) * p.rdiag;
-    rowsum[i] = sum;
-}
-
 inline void sipforwardcolumn(KernelState &s, const Array1<double> &phi, int ilo, int ihi, int j)
 {
     const grid2d &g = s.grid;
@@ -194,9 +193,9 @@ inline void sipforwardcolumn(KernelState &s, const Array1<double> &phi, int ilo,
         forwardcell(a, ph, sf, rowsum, i, j, c, nj);
 }
 
-// Incomplete factors of the inner cells (i, jlo) .. (i, jhi) of row i, or with
-// Column of the cells (jlo, j) .. (jhi, j) of column j (a tile of one
-// column); the west and south neighbours of each cell are done.  With
+// Incomplete factors of the inner cells (line, lo) .. (line, hi) of a row,
+// or, with Column, of the cells (lo, line) .. (hi, line) of a column (a tile
+// of one column); the west and south neighbours of each cell are done.  With
 // Forward (a column only) each cell's forward step of the first sweep
 // follows its factors: it needs only them and the corrections of the west
 // and south neighbours, so the two chains of dependent operations overlap.

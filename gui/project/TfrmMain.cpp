@@ -776,25 +776,17 @@ void TfrmMain::recordBaseline()
     }
 }
 
-bool TfrmMain::unchangedSinceBaseline()
-{
-    const QString cache = TProjectFolder::CacheDir();
-    TData *data = Controller.Folder.Data.get();
-    return data && QFileInfo::exists(cache + QStringLiteral("~Checksum")) &&
-           CompareChecksums(cache, [&] { data->SaveProjectFile(cache, false); });
-}
-
 bool TfrmMain::ProjectChanged()
 {
     if (EditsBeforeChecksum_)
         return true;
-    if (!Controller.Folder.ProjectDir.isEmpty()) {
-        const QString cache = TProjectFolder::CacheDir();
-        TData *data = Controller.Folder.Data.get();
-        return data && QFileInfo::exists(cache + QStringLiteral("~Checksum")) &&
-               !CompareChecksums(cache, [&] { data->SaveProjectFile(cache, false); });
-    }
-    return !unchangedSinceBaseline();
+    const QString cache = TProjectFolder::CacheDir();
+    TData *data = Controller.Folder.Data.get();
+    // Without checksums a saved project counts as unchanged, an untitled one
+    // (whose baseline could not be written) as changed.
+    if (!data || !QFileInfo::exists(cache + QStringLiteral("~Checksum")))
+        return Controller.Folder.ProjectDir.isEmpty();
+    return !CompareChecksums(cache, [&] { data->SaveProjectFile(cache, false); });
 }
 
 void TfrmMain::WriteChecksumKeepingChanges(const std::function<void()> &write)
@@ -814,7 +806,6 @@ bool TfrmMain::CheckForChanges()
     const auto saved = [&] { return Save() && !folder.ProjectDir.isEmpty(); };
     if (!folder.ProjectDir.isEmpty()) {
         SetStatus(GT().SCheckingChanges);
-        const QString cache = TProjectFolder::CacheDir();
         if (ProjectChanged()) {
             const int answer = MsgDlg(GT().SInputChangedSaveWork, mtConfirmation, mb::Yes | mb::No | mb::Cancel);
             if (answer == mr::Cancel)

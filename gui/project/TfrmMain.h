@@ -130,7 +130,6 @@ private:
     // An untitled project (at start, New, an example) is written with its
     // checksums into the cache, so that leaving it unchanged asks nothing.
     void recordBaseline();
-    bool unchangedSinceBaseline();
     // Whether the project differs from what was last saved: its checksums
     // against "~Checksum" in the cache, or edits seen before a checksum was
     // written outside a save.
