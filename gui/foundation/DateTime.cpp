@@ -34,6 +34,20 @@ bool TryEncodeDateTime(const TDateTimeParts &p, TDateTime &value)
     return true;
 }
 
+TDateTime DateTimeOfQt(const QDate &date, const QTime &time)
+{
+    TDateTimeParts parts;
+    parts.Year = date.year();
+    parts.Month = date.month();
+    parts.Day = date.day();
+    parts.Hour = time.hour();
+    parts.Minute = time.minute();
+    parts.Second = time.second();
+    TDateTime value = 0;
+    TryEncodeDateTime(parts, value);
+    return value;
+}
+
 TDateTimeParts DecodeDateTime(TDateTime value)
 {
     TDateTimeParts p;

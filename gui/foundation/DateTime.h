@@ -5,7 +5,9 @@
 
 #include "TPT.h"
 
+#include <QDate>
 #include <QString>
+#include <QTime>
 
 namespace ravo {
 
@@ -17,6 +19,9 @@ struct TDateTimeParts {
 // False for a date or time that does not exist.
 bool TryEncodeDateTime(const TDateTimeParts &parts, TDateTime &value);
 TDateTimeParts DecodeDateTime(TDateTime value);
+// The date and time of the date and time controls, to the second; 0 for a
+// date that does not exist.
+TDateTime DateTimeOfQt(const QDate &date, const QTime &time);
 TDateTime Now();
 // "yyyy-mm-dd hh:mm:ss"
 QString DateTimeToText(TDateTime value);

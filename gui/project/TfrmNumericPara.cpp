@@ -72,20 +72,6 @@ void drawMark(QImage &picture, bool checked)
     }
 }
 
-TDateTime fromQt(const QDate &date, const QTime &time)
-{
-    TDateTimeParts parts;
-    parts.Year = date.year();
-    parts.Month = date.month();
-    parts.Day = date.day();
-    parts.Hour = time.hour();
-    parts.Minute = time.minute();
-    parts.Second = time.second();
-    TDateTime value = 0;
-    TryEncodeDateTime(parts, value);
-    return value;
-}
-
 QString gravityText(double g)
 {
     return Format(QStringLiteral("(%4.2f m/s\u00B2)"), {g});
@@ -519,7 +505,7 @@ void TfrmNumericPara::startDateChanged()
 {
     if (Filling_ || !Numerics_)
         return;
-    Numerics_->SetStartDate(fromQt(dtpd->date(), dtph->time()));
+    Numerics_->SetStartDate(DateTimeOfQt(dtpd->date(), dtph->time()));
 }
 
 void TfrmNumericPara::showEvent(QShowEvent *event)

@@ -41,20 +41,6 @@ QTime TimeOf(TDateTime v)
     return QTime(p.Hour, p.Minute, p.Second);
 }
 
-TDateTime Combined(const QDate &d, const QTime &t)
-{
-    TDateTimeParts p;
-    p.Year = d.year();
-    p.Month = d.month();
-    p.Day = d.day();
-    p.Hour = t.hour();
-    p.Minute = t.minute();
-    p.Second = t.second();
-    TDateTime v = 0;
-    TryEncodeDateTime(p, v);
-    return v;
-}
-
 // Milliseconds of the chart's date axis for a date value.
 qreal ChartX(TDateTime v) { return static_cast<qreal>(QDateTime(DateOf(v), TimeOf(v)).toMSecsSinceEpoch()); }
 
@@ -154,8 +140,8 @@ void TfrmData1D::Execute(TKVDProject &result, int quantityCode, QWidget *parent)
     }
 }
 
-TDateTime TfrmData1D::FromDate() const { return Combined(dfrom->date(), tfrom->time()); }
-TDateTime TfrmData1D::ToDate() const { return Combined(dto->date(), tto->time()); }
+TDateTime TfrmData1D::FromDate() const { return DateTimeOfQt(dfrom->date(), tfrom->time()); }
+TDateTime TfrmData1D::ToDate() const { return DateTimeOfQt(dto->date(), tto->time()); }
 
 TSeriesRequest TfrmData1D::Request() const
 {

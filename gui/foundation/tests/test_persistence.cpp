@@ -543,6 +543,16 @@ TEST(XMLFiler, ReadingRules)
     EXPECT_EQ(FilerDepth(), 0);
 }
 
+TEST(DateTimeValues, TheDateAndTimeControlsGiveTheValueToTheSecond)
+{
+    TDateTime expected = 0;
+    ASSERT_TRUE(TryEncodeDateTime({.Year = 2026, .Month = 10, .Day = 1, .Hour = 12, .Minute = 30, .Second = 15},
+                                  expected));
+    EXPECT_EQ(DateTimeOfQt(QDate(2026, 10, 1), QTime(12, 30, 15, 999)), expected);
+    EXPECT_EQ(DateTimeToText(DateTimeOfQt(QDate(1899, 12, 30), QTime(6, 0))), QStringLiteral("1899-12-30 06:00:00"));
+    EXPECT_EQ(DateTimeOfQt(QDate(), QTime(6, 0)), 0.0);
+}
+
 TEST(XMLFiler, SectionsOfOneNameAndUnknownNames)
 {
     QByteArray xml = writeXml([] {
