@@ -40,19 +40,6 @@ Layer layer1d(double lambda, double rho, double cap)
     return l;
 }
 
-ParamMaterial material2d(double lambda, double rho, double cap, double teini)
-{
-    ParamMaterial m;
-    m.name = "dry";
-    m.teini = teini;
-    m.fiini = 0.0;
-    m.rho = rho;
-    m.cap = cap;
-    m.lambdax = {{0.0, lambda}};
-    m.lambday = {{0.0, lambda}};
-    return m;
-}
-
 // The 1D wall of cells of width h: element boundaries shifted by h/2 and
 // split at the interface; node positions of the interior nodes [m] from the
 // w surface.
@@ -126,7 +113,7 @@ valid::KernelResult run2d(const HeatCase &c, double h, const std::string &tag)
     m.setGrid(faces, {0.0, 1.0});
     m.setCells({std::string(n1, '1') + std::string(n2, '2')}, {.west = 1, .east = 2});
     m.boundaries = {valid::calmBoundary("w.bcli", c.alfaw, 0.0), valid::calmBoundary("e.bcli", c.alfae, 0.0)};
-    m.materials = {material2d(0.8, 1800.0, 850.0, c.teini), material2d(0.04, 30.0, 1400.0, c.teini)};
+    m.materials = {valid::dryMaterial(0.8, 1800.0, 850.0, c.teini), valid::dryMaterial(0.04, 30.0, 1400.0, c.teini)};
     const float tew = static_cast<float>(c.tew), tee = static_cast<float>(c.tee);
     return valid::runKernel(tag, m, [tew, tee](const std::string &dir) {
         ravotest::writeClimateFile(dir + "/w.bcli", {valid::calmClimate(tew, 0.5f)});

@@ -73,6 +73,19 @@ std::vector<Node> materialNodes(const ravotest::ParamModel &m)
     return nodes;
 }
 
+ravotest::ParamMaterial dryMaterial(double lambda, double rho, double cap, double teini)
+{
+    ravotest::ParamMaterial m;
+    m.name = "dry";
+    m.teini = teini;
+    m.fiini = 0.0;
+    m.rho = rho;
+    m.cap = cap;
+    m.lambdax = {{0.0, lambda}};
+    m.lambday = {{0.0, lambda}};
+    return m;
+}
+
 std::vector<double> uniformFaces(double l, int n)
 {
     std::vector<double> f;

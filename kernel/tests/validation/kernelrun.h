@@ -36,6 +36,10 @@ struct Node {
 // boundary in that direction (the west or south one first).
 std::vector<Node> materialNodes(const ravotest::ParamModel &m);
 
+// A material of constant conductivity and heat capacity that holds no water
+// (its initial humidity is 0 and its storage function starts at 0).
+ravotest::ParamMaterial dryMaterial(double lambda, double rho, double cap, double teini);
+
 // Faces 0, l/n, ..., l.
 std::vector<double> uniformFaces(double l, int n);
 

@@ -17,21 +17,6 @@ using ravotest::ParamModel;
 
 namespace {
 
-// A material of constant conductivity and heat capacity that holds no water
-// (its initial humidity is 0 and its storage function starts at 0).
-ParamMaterial dryMaterial(double lambda, double rho, double cap, double teini)
-{
-    ParamMaterial m;
-    m.name = "dry";
-    m.teini = teini;
-    m.fiini = 0.0;
-    m.rho = rho;
-    m.cap = cap;
-    m.lambdax = {{0.0, lambda}};
-    m.lambday = {{0.0, lambda}};
-    return m;
-}
-
 // Steady conduction: steps so long that the storage terms vanish, each
 // iterated to a change of at most 1e-9 K.
 void makeSteady(ParamModel &m)
