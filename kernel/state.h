@@ -356,7 +356,7 @@ struct seriesfiles2d {
 struct alignas(64) adithread2d {
     Array1<double> pcoef;        // adilen: Thomas recurrences of the thread's lines, coefficient of the next value [-]
     Array1<double> qcoef;        // adilen: Thomas recurrences of the thread's lines, constant part [unit of the field]
-    double chmax = 0.0;          // the thread's largest change in the current column sweep [unit of the field]
+    double chmax[2] = {0.0, 0.0}; // the thread's largest change in the column sweep of the even / odd pairs [unit of the field]
     int fwd = 0;                 // column chunks whose forward recurrences the thread has done in this solve
     int bwd = 0;                 // column chunks whose back substitution the thread has done in this solve
 };
