@@ -72,7 +72,8 @@ struct grid2d {
     Array1<int> bvx, bvy;        // n: boundary number a void cell presents in x / y; > 0 climate cell
     Array1<int> bfx, bfy;        // n: boundary number of the east / north face; 0 none
 
-    // Thread blocks of the cell loops and tiles of the strongly implicit solver.
+    // Thread blocks (a static split of the grid) and tiles of the strongly
+    // implicit solver; see settiles.
     int nbi = 0, nbj = 0, bsi = 0, bsj = 0;
     int tsi = 0, nti = 0, tsj = 0, ntj = 0;
 };
