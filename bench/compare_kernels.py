@@ -14,7 +14,9 @@ computes with one thread fewer) and V2D_MIN_CELLS_PER_THREAD = 1, so that
 the current kernel does not shrink it to what the grid feeds; the old kernel
 knows neither rule.  Each run is repeated --repeat times and the fastest is
 kept (the figures of a shared machine are noisy; CPU time is less so than
-wall time).
+wall time).  The runs that are compared with each other (old and new, one
+thread and four) take turns within every round, in the reverse order every
+other round, so that a spell of load on the machine falls on both.
 
 Printed per run: the team the kernel reported, wall and CPU seconds (user +
 system, all threads), iterations per step and cell-iterations per second
@@ -93,11 +95,26 @@ def wait_with_timeout(proc, timeout):
         time.sleep(0.05)
 
 
-def best(v2dcore, fixture, rundir, team, repeat, timeout):
-    runs = [run_once(v2dcore, fixture, rundir, team, timeout) for _ in range(repeat)]
+def fastest(runs):
     if any(r is None for r in runs):
         return None
     return min(runs, key=lambda r: r["cpu"] if r["team"] == 1 else r["wall"])
+
+
+def best(v2dcore, fixture, rundir, team, repeat, timeout):
+    return fastest([run_once(v2dcore, fixture, rundir, team, timeout) for _ in range(repeat)])
+
+
+def rounds(jobs, repeat, timeout):
+    """jobs: {key: (v2dcore, fixture, rundir, team)}.  Every round runs each
+    job once, in the reverse order every other round; returns the fastest
+    run of each job."""
+    runs = {key: [] for key in jobs}
+    keys = list(jobs)
+    for k in range(repeat):
+        for key in (keys if k % 2 == 0 else reversed(keys)):
+            runs[key].append(run_once(*jobs[key], timeout))
+    return {key: fastest(r) for key, r in runs.items()}
 
 
 def show(label, r, cells):
@@ -165,14 +182,14 @@ def main():
     rowcells = write_fixture(args.fixture, row, ["--en15026", "--steps", str(args.row_steps)])
     print(f"EN 15026 row: {rowcells} cells, {args.row_steps} hourly steps, urf(9) 1, criterion 1e-6")
     print(HEADER)
-    res = {}
-    for name, exe in kernels.items():
-        for team in (1, 2, 4, None):
+    teams = (1, 2, 4, None)
+    res = rounds({(name, team): (exe, row, os.path.join(work, f"row-{name}-{team}"), team)
+                  for name, exe in kernels.items() for team in teams}, args.repeat, args.timeout)
+    for name in kernels:
+        for team in teams:
             label = f"{name}, " + (f"{team} thread" + ("s" if team > 1 else "") if team else "default team")
-            r = best(exe, row, os.path.join(work, f"row-{name}-{team}"), team, args.repeat, args.timeout)
-            res[(name, team)] = r
-            show(label, r, rowcells)
-            sys.stdout.flush()
+            show(label, res[(name, team)], rowcells)
+    sys.stdout.flush()
 
     print(f"\nthe same row with the default team beside {args.busy} busy processes:")
     print(HEADER)
@@ -201,13 +218,13 @@ def main():
         cells = write_fixture(args.fixture, fixture, ["--solver", solver, "--steps", str(args.wall_steps)])
         print(f"\nwall of 200 x 150 cells, solver {solver}, {args.wall_steps} hourly steps ({cells} cells):")
         print(HEADER)
-        for name, exe in kernels.items():
+        got = rounds({(solver, name, team): (exe, fixture, os.path.join(work, f"wall-{solver}-{name}-{team}"), team)
+                      for name, exe in kernels.items() for team in (1, 2, 4)}, args.repeat, args.timeout)
+        wallres.update(got)
+        for name in kernels:
             for team in (1, 2, 4):
-                r = best(exe, fixture, os.path.join(work, f"wall-{solver}-{name}-{team}"), team, args.repeat,
-                         args.timeout)
-                wallres[(solver, name, team)] = r
-                show(f"{name}, {team} thread" + ("s" if team > 1 else ""), r, cells)
-                sys.stdout.flush()
+                show(f"{name}, {team} thread" + ("s" if team > 1 else ""), got[(solver, name, team)], cells)
+        sys.stdout.flush()
 
     print(f"\nload after: {loadavg()}\n")
     print("checks:")

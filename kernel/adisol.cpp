@@ -46,11 +46,10 @@ void divergemessage() noexcept
     }
 }
 
-void traceline(const solver2d &sv) noexcept
+void traceline(double isweep, double res, double sres) noexcept
 {
     try {
-        con().out(FreeLine() << "     " << sv.isweep << " sweep, res =" << sv.res << "sres ="
-                             << sv.sres);
+        con().out(FreeLine() << "     " << isweep << " sweep, res =" << res << "sres =" << sres);
     } catch (...) {
     }
 }
@@ -303,7 +302,14 @@ void ADISOL(KernelState &s, Array1<double> &phi, int ieq, double phimin, double 
     int *above = me > 0 ? &sv.adithread(me).fwd : nullptr;
     int *below = me + 1 < team ? &sv.adithread(me + 2).bwd : nullptr;
 
-    for (int pair = 0; sv.goon; ++pair) {
+    // The convergence control of the pairs: every thread keeps its own copy
+    // and takes the same decisions from the same numbers, so that one
+    // barrier per pair suffices.
+    const double tol = sv.tol;
+    double isweep = sv.isweep, sres = sv.sres, resold = sv.resold;
+    bool goon = sv.goon;
+
+    for (int pair = 0; goon; ++pair) {
         // Rows as lines along j, neighbour rows from phi, results into
         // adiwork.  The rows of the band below and above are read, but they
         // are written only in the column sweep, after this thread has passed
@@ -331,33 +337,42 @@ void ADISOL(KernelState &s, Array1<double> &phi, int ieq, double phimin, double 
                 largest = columnsbackward(g, ph, cp, cq, ilo, ihi, ja, jb, phimin, phimax, largest);
             publishprogress(own.bwd, base + k + 1);
         }
-        own.chmax = largest;
+        // The changes of a pair go to a slot of their own: a thread writes
+        // this slot again two pairs on, after the next barrier, which every
+        // thread passes only when it has read the slot.
+        own.chmax[pair & 1] = largest;
 #pragma omp barrier
 
-#pragma omp single
-        {
-            for (int t = 1; t <= team; ++t)
-                if (sv.adithread(t).chmax > sv.res)
-                    sv.res = sv.adithread(t).chmax;
+        double res = 0.0;
+        for (int t = 1; t <= team; ++t)
+            if (sv.adithread(t).chmax[pair & 1] > res)
+                res = sv.adithread(t).chmax[pair & 1];
 
-            sv.isweep += 1.0;
-            sv.sres += sv.res - sv.resold;
-            if (sv.isweep > maxsweep / 2 && sv.sres > 1.0) {
+        isweep += 1.0;
+        sres += res - resold;
+        if (isweep > maxsweep / 2 && sres > 1.0) {
+            if (me == 0)
                 divergemessage();
-                sv.goon = false;
-            } else if (sv.res <= sv.tol || sv.isweep >= maxsweep) {
-                sv.goon = false;
-            }
-            if (sv.adtrace)
-                traceline(sv);
-            sv.resold = sv.res;
-            sv.res = 0.0;
+            goon = false;
+        } else if (res <= tol || isweep >= maxsweep) {
+            goon = false;
         }
+        if (sv.adtrace && me == 0)
+            traceline(isweep, res, sres);
+        resold = res;
     }
 
-    // The next solve resets goon in its first one-thread section; no thread
-    // may still be about to read it.
-#pragma omp barrier
+    // The state of the finished solve, as the caller and the next solve's
+    // first one-thread section see it; the section's barrier keeps every
+    // thread out of the next solve until it is written.
+#pragma omp single
+    {
+        sv.isweep = isweep;
+        sv.sres = sres;
+        sv.resold = resold;
+        sv.res = 0.0;
+        sv.goon = false;
+    }
 }
 
 } // namespace v2d

@@ -23,6 +23,17 @@ void writeLine(std::FILE *f, std::string_view line)
 void Console::out(std::string_view line) { writeLine(out_, line); }
 void Console::err(std::string_view line) { writeLine(err_, line); }
 
+void Console::errLines(const std::vector<std::string> &lines)
+{
+    std::string s;
+    for (const std::string &l : lines) {
+        s += l;
+        s += '\n';
+    }
+    std::fwrite(s.data(), 1, s.size(), err_);
+    std::fflush(err_);
+}
+
 void Console::outPart(std::string_view text)
 {
     std::fwrite(text.data(), 1, text.size(), out_);

@@ -1,7 +1,8 @@
 // The kernel's console: standard output and standard error.
 //
 // The main program reads both streams through one pipe and relies on their
-// order, so every line is written with one call and flushed at once.
+// order, so every line (or record of lines) is written with one call and
+// flushed at once.
 // Progress, convergence and error lines go to standard error; the thread-count
 // line, the version lines and the usage text go to standard output.
 #pragma once
@@ -9,7 +10,9 @@
 #include "fortranformat.h"
 
 #include <cstdio>
+#include <string>
 #include <string_view>
+#include <vector>
 
 namespace v2d {
 
@@ -19,6 +22,9 @@ public:
 
     void out(std::string_view line);   // one line on standard output
     void err(std::string_view line);   // one line on standard error
+    // Lines on standard error, written together: one system call per record
+    // instead of one per line.
+    void errLines(const std::vector<std::string> &lines);
     void errPart(std::string_view text); // text on standard error without ending the line
     void outPart(std::string_view text); // text on standard output without ending the line
     void flushErr();

@@ -22,8 +22,10 @@ void eachcell(KernelState &s, Cell cell)
             cell(s, i, j, g.ioff(i) + j);
 }
 
-// Thread blocks of the cell loops and tiles of the strongly implicit solver
-// for t threads.
+// Thread blocks (a static split of the grid into at least t parts) and tiles
+// of the strongly implicit solver for t threads.  The cell loops of the
+// iteration do not use the blocks: their threads take smaller pieces as they
+// become free.
 void settiles(grid2d &g, int t);
 // The same for the threads of the current parallel region; called by one
 // thread of the region.

@@ -54,19 +54,24 @@ void recorderror(StepState &v, const char *what)
     }
 }
 
-// A static work-sharing loop over the thread blocks; cell(i, j, c) is called
-// for the cells of each block row by row, j fastest.
+// Rows of a piece of the per-cell loops, and pieces per thread that a grid
+// of few rows is cut into along its columns as well.
+constexpr int kPieceRows = 4;
+constexpr int kPiecesPerThread = 8;
+
+// A work-sharing loop over the cells: cell(i, j, c) is called for the cells
+// of each piece row by row, j fastest.  The threads take pieces of a few rows
+// as they become free: what a cell costs depends on its material and its
+// boundaries, so equal shares of the cells are not equal shares of the work.
+// Every cell writes only its own values, so the result does not depend on
+// which thread does a piece.  A team of one runs the whole grid at once.
 // Ends with a barrier unless Wait is false.  An error raised by a cell is
-// recorded in v and ends the work on that block.
+// recorded in v and ends the work on that piece.
 template <bool Wait = true, class Cell>
 void blockloop(KernelState &s, StepState &v, Cell &&cell)
 {
     const grid2d &g = s.grid;
-    const int nblocks = g.nbi * g.nbj;
-    auto block = [&](int b) {
-        const int bi = b / g.nbj, bj = b % g.nbj;
-        const int i0 = bi * g.bsi + 1, i1 = std::min(bi * g.bsi + g.bsi, g.ni);
-        const int j0 = bj * g.bsj + 1, j1 = std::min(bj * g.bsj + g.bsj, g.nj);
+    auto piece = [&](int i0, int i1, int j0, int j1) {
         try {
             for (int i = i0; i <= i1; ++i)
                 for (int j = j0; j <= j1; ++j)
@@ -77,14 +82,30 @@ void blockloop(KernelState &s, StepState &v, Cell &&cell)
             recorderror(v, "unknown error in the iteration of a step");
         }
     };
+    const int team = omp_get_num_threads();
+    if (team <= 1) {
+        piece(1, g.ni, 1, g.nj);
+        return;
+    }
+    const int rowpieces = (g.ni + kPieceRows - 1) / kPieceRows;
+    const int wanted = kPiecesPerThread * team;
+    const int colpieces = rowpieces >= wanted ? 1 : std::min(g.nj, (wanted + rowpieces - 1) / rowpieces);
+    const int pieces = rowpieces * colpieces;
+    auto run = [&](int p) {
+        const int r = p / colpieces, q = p % colpieces;
+        const int i0 = r * kPieceRows + 1, i1 = std::min(i0 + kPieceRows - 1, g.ni);
+        const int j0 = 1 + static_cast<int>(static_cast<long>(g.nj) * q / colpieces);
+        const int j1 = static_cast<int>(static_cast<long>(g.nj) * (q + 1) / colpieces);
+        piece(i0, i1, j0, j1);
+    };
     if constexpr (Wait) {
-#pragma omp for schedule(static)
-        for (int b = 0; b < nblocks; ++b)
-            block(b);
+#pragma omp for schedule(dynamic, 1)
+        for (int p = 0; p < pieces; ++p)
+            run(p);
     } else {
-#pragma omp for schedule(static) nowait
-        for (int b = 0; b < nblocks; ++b)
-            block(b);
+#pragma omp for schedule(dynamic, 1) nowait
+        for (int p = 0; p < pieces; ++p)
+            run(p);
     }
 }
 
@@ -315,11 +336,7 @@ std::vector<std::string> noimprovementrecord()
     return {"", "", "", " *** no further improvement... ***", " *** processing the next timestep ***"};
 }
 
-void writerecord(const std::vector<std::string> &lines)
-{
-    for (const std::string &l : lines)
-        con().err(l);
-}
+void writerecord(const std::vector<std::string> &lines) { con().errLines(lines); }
 
 void convergencestep(KernelState &s, StepState &v)
 {

@@ -72,7 +72,8 @@ struct grid2d {
     Array1<int> bvx, bvy;        // n: boundary number a void cell presents in x / y; > 0 climate cell
     Array1<int> bfx, bfy;        // n: boundary number of the east / north face; 0 none
 
-    // Thread blocks of the cell loops and tiles of the strongly implicit solver.
+    // Thread blocks (a static split of the grid) and tiles of the strongly
+    // implicit solver; see settiles.
     int nbi = 0, nbj = 0, bsi = 0, bsj = 0;
     int tsi = 0, nti = 0, tsj = 0, ntj = 0;
 };
@@ -356,7 +357,7 @@ struct seriesfiles2d {
 struct alignas(64) adithread2d {
     Array1<double> pcoef;        // adilen: Thomas recurrences of the thread's lines, coefficient of the next value [-]
     Array1<double> qcoef;        // adilen: Thomas recurrences of the thread's lines, constant part [unit of the field]
-    double chmax = 0.0;          // the thread's largest change in the current column sweep [unit of the field]
+    double chmax[2] = {0.0, 0.0}; // the thread's largest change in the column sweep of the even / odd pairs [unit of the field]
     int fwd = 0;                 // column chunks whose forward recurrences the thread has done in this solve
     int bwd = 0;                 // column chunks whose back substitution the thread has done in this solve
 };

@@ -404,9 +404,7 @@ RunEnd Run::timeloop()
         if (r.lmaster) {
             const double seconds = clock_.seconds();
             r.cputot += seconds;
-            for (const std::string &l : cputimerecord(seconds, v_.nitstep, r.cputot))
-                con().err(l);
-            con().flushErr();
+            con().errLines(cputimerecord(seconds, v_.nitstep, r.cputot));
             if (outstep)
                 outputstep(s_, *results_, monitors_);
         } else if (outstep) {
