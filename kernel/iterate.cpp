@@ -54,13 +54,14 @@ void recorderror(StepState &v, const char *what)
     }
 }
 
-// Rows of a piece of the per-cell loops, and pieces per thread that a grid
-// of few rows is cut into along its columns as well.
-constexpr int kPieceRows = 4;
+// Pieces of the per-cell loops: up to this many per thread, but not of
+// fewer cells than this (taking a piece costs more than a few cells), and
+// at least one per thread.
 constexpr int kPiecesPerThread = 8;
+constexpr int kMinPieceCells = 512;
 
 // A work-sharing loop over the cells: cell(i, j, c) is called for the cells
-// of each piece row by row, j fastest.  The threads take pieces of a few rows
+// of each piece row by row, j fastest.  The threads take pieces of the grid
 // as they become free: what a cell costs depends on its material and its
 // boundaries, so equal shares of the cells are not equal shares of the work.
 // Every cell writes only its own values, so the result does not depend on
@@ -87,24 +88,27 @@ void blockloop(KernelState &s, StepState &v, Cell &&cell)
         piece(1, g.ni, 1, g.nj);
         return;
     }
-    const int rowpieces = (g.ni + kPieceRows - 1) / kPieceRows;
-    const int wanted = kPiecesPerThread * team;
-    const int colpieces = rowpieces >= wanted ? 1 : std::min(g.nj, (wanted + rowpieces - 1) / rowpieces);
-    const int pieces = rowpieces * colpieces;
+    // Whole rows where the grid has enough of them, else rows cut into parts.
+    const long cells = static_cast<long>(g.ni) * g.nj;
+    const int pieces = static_cast<int>(std::clamp<long>(cells / kMinPieceCells, team, kPiecesPerThread * team));
+    const int rowpieces = std::min(pieces, g.ni);
+    const int colpieces = std::min((pieces + rowpieces - 1) / rowpieces, g.nj);
+    const int count = rowpieces * colpieces;
     auto run = [&](int p) {
         const int r = p / colpieces, q = p % colpieces;
-        const int i0 = r * kPieceRows + 1, i1 = std::min(i0 + kPieceRows - 1, g.ni);
+        const int i0 = 1 + static_cast<int>(static_cast<long>(g.ni) * r / rowpieces);
+        const int i1 = static_cast<int>(static_cast<long>(g.ni) * (r + 1) / rowpieces);
         const int j0 = 1 + static_cast<int>(static_cast<long>(g.nj) * q / colpieces);
         const int j1 = static_cast<int>(static_cast<long>(g.nj) * (q + 1) / colpieces);
         piece(i0, i1, j0, j1);
     };
     if constexpr (Wait) {
 #pragma omp for schedule(dynamic, 1)
-        for (int p = 0; p < pieces; ++p)
+        for (int p = 0; p < count; ++p)
             run(p);
     } else {
 #pragma omp for schedule(dynamic, 1) nowait
-        for (int p = 0; p < pieces; ++p)
+        for (int p = 0; p < count; ++p)
             run(p);
     }
 }

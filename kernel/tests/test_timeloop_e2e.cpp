@@ -564,6 +564,30 @@ TEST(TimeLoopThreads, ExampleGivesTheSameResultsForEveryTeam)
     expectTheSameForEveryTeam(writeExampleDay, "wallcorner");
 }
 
+// The rain wall as 6 x 600 cells: fewer rows than the cell loops want
+// pieces, so that they cut the rows as well.
+TEST(TimeLoopThreads, AGridOfFewRowsGivesTheSameResultsForEveryTeam)
+{
+    expectTheSameForEveryTeam(
+        [] {
+            const std::string dir = writeRain();
+            ParamModel m = rainModel();
+            m.title = "Rain on a rendered brick wall, 6 x 600 cells";
+            m.nsteps = 2;
+            std::vector<double> x, y;
+            for (int k = 0; k <= 6; ++k)
+                x.push_back(0.01 * k);
+            for (int k = 0; k <= 600; ++k)
+                y.push_back(0.0025 * k);
+            m.setGrid(x, y);
+            m.setCells(std::vector<std::string>(600, "211111"), {.west = 1, .east = 2, .south = 3, .north = 4});
+            m.monitors = {{2, 2}, {4, 300}, {7, 601}};
+            ravotest::writeParamFile(dir + "/input.dat", m);
+            return dir;
+        },
+        "rainwall");
+}
+
 TEST(TimeLoopThreads, TheTeamFitsTheGrid)
 {
     // 60 x 40 cells give no thread its 4000 cells: one thread however many
