@@ -11,12 +11,18 @@ Console &Console::get()
 }
 
 namespace {
+// Text with one call, flushed at once.
+void writeFlushed(std::FILE *f, const std::string &text)
+{
+    std::fwrite(text.data(), 1, text.size(), f);
+    std::fflush(f);
+}
+
 void writeLine(std::FILE *f, std::string_view line)
 {
     std::string s(line);
     s += '\n';
-    std::fwrite(s.data(), 1, s.size(), f);
-    std::fflush(f);
+    writeFlushed(f, s);
 }
 } // namespace
 
@@ -30,8 +36,7 @@ void Console::errLines(const std::vector<std::string> &lines)
         s += l;
         s += '\n';
     }
-    std::fwrite(s.data(), 1, s.size(), err_);
-    std::fflush(err_);
+    writeFlushed(err_, s);
 }
 
 void Console::outPart(std::string_view text)
