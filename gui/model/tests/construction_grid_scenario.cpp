@@ -60,8 +60,9 @@ TEST_F(JavaGrid, WithComponentsTheGeneratorsGridIsTaken)
 TEST_F(JavaGrid, WithoutComponentsThePresetsSaySoOnce)
 {
     EXPECT_FALSE(Grid->Update());
-    EXPECT_EQ(Status, QStringList{"2 The grid generator cannot be reached (the Java runtime or its grid component is not "
-                                  "available). The Manual grid mode does not need it."});
+    EXPECT_EQ(Status, QStringList{"2 The X grid cannot be made in the Fine mode: the grid generator cannot be reached "
+                                  "(the Java runtime or its grid component is not available). Switch the grid to the "
+                                  "Manual mode on the grid page."});
     // The bridge has named the missing classes once.
     const QStringList reports = ravotest::Host().Errors + ravotest::Messages();
     ASSERT_EQ(reports.size(), 1) << reports.join(u'\n').toStdString();

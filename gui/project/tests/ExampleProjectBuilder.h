@@ -17,14 +17,18 @@ inline const QString kWeatherName = QStringLiteral("weather.epw");
 
 // Saves the project into folder (with its weather file copied from
 // weather); withMaterials false leaves the second polygon without one.
-inline void saveExampleProject(const QString &folder, const QString &weather, bool withMaterials = true)
+// Other layers may stand between the brick and the insulation (the last
+// layer).
+inline void saveExampleProject(const QString &folder, const QString &weather, bool withMaterials = true,
+                               const std::vector<kitest::TLayer> &layers = {{"Brick", 100}, {"Insulation", 100}})
 {
     using namespace ravo;
-    kitest::TConstruction c({"Brick", "Insulation"}, 100, 300);
-    c.Materials[1]->SetBulkDensity(QStringLiteral("60"));
-    c.Materials[1]->SetHeatCapacity(QStringLiteral("1500"));
-    kitest::setPoints(c.Materials[1]->GetConductivityFunction(), {{0.0, 0.04}});
-    kitest::setPoints(c.Materials[1]->GetDiffusionResistanceFunction(), {{0.0, 2.0}});
+    kitest::TConstruction c(layers, 300);
+    IMaterialProperties &wool = *c.Materials.back();
+    wool.SetBulkDensity(QStringLiteral("60"));
+    wool.SetHeatCapacity(QStringLiteral("1500"));
+    kitest::setPoints(wool.GetConductivityFunction(), {{0.0, 0.04}});
+    kitest::setPoints(wool.GetDiffusionResistanceFunction(), {{0.0, 2.0}});
     if (!withMaterials) {
         c.Path().GetMaterial(1)->SetXMaterial(nullptr);
         c.Path().GetMaterial(1)->SetYMaterial(nullptr);
