@@ -48,6 +48,8 @@ TEST_F(JavaGrid, WithComponentsTheGeneratorsGridIsTaken)
     EXPECT_EQ(Grid->GetElements(1), 5);
     EXPECT_EQ(Grid->GetTotalElements(), 10);
     EXPECT_EQ(Grid->GetNode(10), 55);
+    // A new construction may take the presets.
+    EXPECT_TRUE(GridGenerator()->Reachable());
 
     // A failure of the generator reaches the status with its message.
     ravotest::StubSet("gridCode", "3");
@@ -67,6 +69,9 @@ TEST_F(JavaGrid, WithoutComponentsThePresetsSaySoOnce)
     const QStringList reports = ravotest::Host().Errors + ravotest::Messages();
     ASSERT_EQ(reports.size(), 1) << reports.join(u'\n').toStdString();
     EXPECT_TRUE(reports[0].contains(QStringLiteral("ravo/grid/Grid"))) << reports[0].toStdString();
+    // A new construction starts without them.
+    EXPECT_FALSE(GridGenerator()->Reachable());
+    EXPECT_EQ((ravotest::Host().Errors + ravotest::Messages()).size(), 1);
     Grid->SetMode(gm::Manual);
     EXPECT_TRUE(Grid->Update());
     EXPECT_EQ(Grid->GetTotalElements(), 10);
