@@ -142,6 +142,25 @@ bool boxesMeet(const TFRect &a, const TFRect &b)
     return a.Left < b.Right && b.Left < a.Right && a.Bottom < b.Top && b.Bottom < a.Top;
 }
 
+// The index of a side of the polygon that lies along the axis-parallel
+// segment a-b and covers it, or -1.
+int sideAlong(const TFPoints &polygon, const TFPoint &a, const TFPoint &b)
+{
+    const bool horizontal = std::fabs(a.Y - b.Y) <= kLineTolerance;
+    const auto along = [horizontal](const TFPoint &p) { return horizontal ? p.X : p.Y; };
+    const auto across = [horizontal](const TFPoint &p) { return horizontal ? p.Y : p.X; };
+    for (std::size_t i = 0; i < polygon.size(); ++i) {
+        const TFPoint &s = polygon[i], &t = polygon[(i + 1) % polygon.size()];
+        if (std::fabs(across(s) - across(t)) > kLineTolerance || std::fabs(across(s) - across(a)) > kLineTolerance)
+            continue;
+        const double from = std::min(along(s), along(t)) - kLineTolerance,
+                     to = std::max(along(s), along(t)) + kLineTolerance;
+        if (from <= along(a) && along(a) <= to && from <= along(b) && along(b) <= to)
+            return static_cast<int>(i);
+    }
+    return -1;
+}
+
 void reportPolyOverlap(const QString &argument)
 {
     const QString text = Format(GT().SPolygonsMustNotOverlap, {argument});
@@ -531,24 +550,12 @@ QString TConstruction_Path::DescribePolygon(int index) const
 QString TConstruction_Path::DescribeEdge(const TEdge &edge) const
 {
     const TFPoint &a = edge.Line.P1, &b = edge.Line.P2;
-    const bool horizontal = std::fabs(a.Y - b.Y) <= kLineTolerance;
-    // The polygon with a side along the edge that covers it.
+    // The polygon with a side along the edge that covers it; the end points
+    // tell apart the polygons of one name.
     for (int p = 0; p < Polygons.Count(); ++p) {
-        const TFPoints &pts = Polygons.GetPoly(p)->Points;
-        for (std::size_t i = 0; i < pts.size(); ++i) {
-            const TFPoint &s = pts[i], &t = pts[(i + 1) % pts.size()];
-            const auto across = [horizontal](const TFPoint &q) { return horizontal ? q.Y : q.X; };
-            const auto along = [horizontal](const TFPoint &q) { return horizontal ? q.X : q.Y; };
-            if (std::fabs(across(s) - across(a)) > kLineTolerance || std::fabs(across(t) - across(a)) > kLineTolerance)
-                continue;
-            const double from = std::min(along(s), along(t)) - kLineTolerance,
-                         to = std::max(along(s), along(t)) + kLineTolerance;
-            if (from <= std::min(along(a), along(b)) && std::max(along(a), along(b)) <= to) {
-                // The end points tell apart the polygons of one name.
-                const QString &name = Polygons.GetPoly(p)->ID;
-                return name.isEmpty() ? millimetres(a, b) : name + QStringLiteral(", ") + millimetres(a, b);
-            }
-        }
+        const QString &name = Polygons.GetPoly(p)->ID;
+        if (!name.isEmpty() && sideAlong(Polygons.GetPoly(p)->Points, a, b) >= 0)
+            return name + QStringLiteral(", ") + millimetres(a, b);
     }
     return millimetres(a, b);
 }
@@ -641,21 +648,9 @@ void TConstruction_Path::BuildEdges()
             bool boundary = false;
             if (!inner) {
                 // A polygon side along the same line that covers the segment.
-                const double lo = along(a), hi = along(b);
-                for (int p : index.Near(a)) {
-                    const TFPoints &pts = Polygons.GetPoly(p)->Points;
-                    for (std::size_t i = 0; i < pts.size() && !boundary; ++i) {
-                        const TFPoint &s = pts[i], &t = pts[(i + 1) % pts.size()];
-                        if (std::fabs(across(s) - across(t)) > kLineTolerance ||
-                            std::fabs(across(s) - line) > kLineTolerance)
-                            continue;
-                        const double from = std::min(along(s), along(t)) - kLineTolerance,
-                                     to = std::max(along(s), along(t)) + kLineTolerance;
-                        boundary = from <= lo && lo <= to && from <= hi && hi <= to;
-                    }
-                    if (boundary)
+                for (int p : index.Near(a))
+                    if ((boundary = sideAlong(Polygons.GetPoly(p)->Points, a, b) >= 0))
                         break;
-                }
                 if (!boundary)
                     continue;  // a gap between polygons
             }
