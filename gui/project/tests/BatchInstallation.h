@@ -1,6 +1,7 @@
 // The batch road of Ravo2D-4 for the end-to-end tests: the program copied
 // into a temporary installation with the climate library beside it and the
-// kernel named in its ini, run without a display in temporary user folders.
+// kernel named in its ini, run without a display in temporary user folders
+// that go with it.
 #pragma once
 
 #include "ProjectFilesEnv.h"
@@ -52,6 +53,9 @@ public:
         QFile::copy(kClimateLibrary, bin + QStringLiteral("libravoclimate.so"));
         pftest::put(bin + QStringLiteral("Ravo2D-4.ini"), "[Application]\nKernel=" + kernel.toUtf8() + "\n");
     }
+    ~Installation() { QDir(Root).removeRecursively(); }
+    Installation(const Installation &) = delete;
+    Installation &operator=(const Installation &) = delete;
 
     RunResult run(const QStringList &args) const
     {

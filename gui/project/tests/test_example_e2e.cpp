@@ -510,3 +510,33 @@ TEST(ExampleProject, OpeningAndSavingChangesNothingButTheSaveDate)
     for (qsizetype k = 0; k < before.size(); ++k)
         EXPECT_EQ(after[k], before[k]) << "line " << k + 1;
 }
+
+// The stylesheets beside the program that opening copies into the cache:
+// a browser shows the project file and a material file through them.
+TEST(ExampleProject, TheShippedStylesheetsShowTheProjectAndItsMaterials)
+{
+    const QString defaults = QFileInfo(kRavo2D).absolutePath() + QStringLiteral("/default/");
+    struct Case {
+        const char *sheet, *file;
+        QStringList shows;
+    } cases[] = {
+        {"ravo2d.xslt", "ravo2d.xml",
+         {QStringLiteral("<h1>Ravo2D project: Example wall</h1>"), QStringLiteral("<td>Insulation.xml</td>")}},
+        {"ravomaterial.xslt", "Brick.xml",
+         {QStringLiteral("<h1>Ravo2D material: *Brick</h1>"), QStringLiteral("<td>Thermal Conductivity dry</td>"),
+          QStringLiteral("<td class=\"number\">0.6</td>")}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.sheet);
+        const QString sheet = defaults + QString::fromLatin1(c.sheet);
+        ASSERT_TRUE(QFileInfo::exists(sheet));
+        // The file names its stylesheet.
+        EXPECT_TRUE(pftest::get(kExample + u'/' + QString::fromLatin1(c.file))
+                        .contains(QByteArray("href=\"") + c.sheet + '"'));
+        const ravotest::ProcessResult p = ravotest::runProcess(
+            XSLTPROC_PATH, {sheet.toStdString(), (kExample + u'/' + QString::fromLatin1(c.file)).toStdString()});
+        ASSERT_EQ(p.exitCode, 0) << p.err;
+        for (const QString &text : c.shows)
+            EXPECT_TRUE(QString::fromStdString(p.out).contains(text)) << text.toStdString() << " missing:\n" << p.out;
+    }
+}
