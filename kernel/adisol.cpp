@@ -3,16 +3,15 @@
 #include "cmdline.h"
 #include "console.h"
 #include "errors.h"
+#include "teamwait.h"
 
 #include <omp.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <new>
-#include <thread>
 
 namespace v2d {
 
@@ -110,25 +109,11 @@ void adicheck(KernelState &s, const Array1<double> &phi, int ieq)
     }
 }
 
-// Spins until the progress counter reaches target; the acquiring load makes
+// Waits until the progress counter reaches target; the acquiring load makes
 // the other thread's results visible.
-void awaitprogress(int &counter, int target)
-{
-    std::atomic_ref<int> a(counter);
-    for (int spins = 0; a.load(std::memory_order_acquire) < target; ++spins) {
-        if (spins >= 1000)
-            std::this_thread::yield();
-#if defined(__x86_64__) || defined(__i386__)
-        else
-            __builtin_ia32_pause();
-#endif
-    }
-}
+void awaitprogress(int &counter, int target) { awaitatleast(counter, target); }
 
-void publishprogress(int &counter, int value)
-{
-    std::atomic_ref<int>(counter).store(value, std::memory_order_release);
-}
+void publishprogress(int &counter, int value) { publish(counter, value); }
 
 // Contiguous share [lo, hi] of the range first..last for thread t of team.
 void share(int first, int last, int t, int team, int &lo, int &hi)
@@ -270,7 +255,7 @@ void ADISOL(KernelState &s, Array1<double> &phi, int ieq, double phimin, double 
     const int nim = g.nim;
     const int njm = g.njm;
 
-#pragma omp single
+#pragma omp single nowait
     {
         adicheck(s, phi, ieq);
         sv.tol = ieq == kSlotHumidity ? kAdiTolHumidity : kAdiTol;
@@ -281,6 +266,7 @@ void ADISOL(KernelState &s, Array1<double> &phi, int ieq, double phimin, double 
         sv.resold = 1.0;
         std::copy(phi.begin(), phi.end(), adiwork.begin());
     }
+    s.teambarrier.wait();
 
     // Every thread owns a contiguous band of rows, in whole groups of rows,
     // for both sweeps, so that the values of the field stay with one thread
@@ -341,7 +327,7 @@ void ADISOL(KernelState &s, Array1<double> &phi, int ieq, double phimin, double 
         // this slot again two pairs on, after the next barrier, which every
         // thread passes only when it has read the slot.
         own.chmax[pair & 1] = largest;
-#pragma omp barrier
+        s.teambarrier.wait();
 
         double res = 0.0;
         for (int t = 1; t <= team; ++t)
@@ -365,7 +351,7 @@ void ADISOL(KernelState &s, Array1<double> &phi, int ieq, double phimin, double 
     // The state of the finished solve, as the caller and the next solve's
     // first one-thread section see it; the section's barrier keeps every
     // thread out of the next solve until it is written.
-#pragma omp single
+#pragma omp single nowait
     {
         sv.isweep = isweep;
         sv.sres = sres;
@@ -373,6 +359,7 @@ void ADISOL(KernelState &s, Array1<double> &phi, int ieq, double phimin, double 
         sv.res = 0.0;
         sv.goon = false;
     }
+    s.teambarrier.wait();
 }
 
 } // namespace v2d

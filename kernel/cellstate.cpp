@@ -9,6 +9,7 @@
 #include "storage.h"
 #include "transport.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
@@ -58,6 +59,38 @@ void save(KernelState &s, int c)
     o.wo(c) = f.w(c);
     o.dwdfio(c) = f.dwdfi(c);
     o.pso(c) = f.ps(c);
+}
+
+// The start of the iteration of a new step, for cell c just saved as the
+// previous step: the state the step before ended with, moved on by the share
+// run.trend of that step's change (te where the temperature is solved, fi
+// where the moisture is, in inner cells with material; fi kept within 0 and
+// the larger of 1.01 and its saved value), with w, dwdfi and ps of the new
+// state.  A smooth transient then starts each step close to its implicit
+// solution.  The iteration converges to that solution whatever its start,
+// and the convergence test judges each iterate as before; only fewer
+// iterations are left to do.  The state the step starts from is kept in
+// teoo and fioo for the next step's trend.
+void continuetrend(KernelState &s, int i, int j, int c)
+{
+    const grid2d &g = s.grid;
+    fields2d &f = s.f;
+    oldfields2d &o = s.old;
+    const double te = f.te(c), fi = f.fi(c);
+    const double dte = te - o.teoo(c), dfi = fi - o.fioo(c);
+    o.teoo(c) = te;
+    o.fioo(c) = fi;
+    const double share = s.run.trend;
+    if (!(share > 0.0) || g.ks(c) < 1 || i <= 1 || i >= g.ni || j <= 1 || j >= g.nj)
+        return;
+    if (s.ctl.lcalc && s.ctl.cal(kSlotTemperature)) {
+        f.te(c) = te + share * dte;
+        boundpsat(s, i, j, c);
+    }
+    if (movesmoisture(s)) {
+        f.fi(c) = std::clamp(fi + share * dfi, 0.0, std::max(kFiMax, fi));
+        boundsoriso(s, i, j, c);
+    }
 }
 
 void rainterms(KernelState &s, int i, int j, int c)
@@ -125,6 +158,7 @@ void boundcells(KernelState &s, int i, int j, int c, int code)
         break;
     case kStepStart:
         save(s, c);
+        continuetrend(s, i, j, c);
         break;
     case kGoOn:
         if (movesmoisture(s))

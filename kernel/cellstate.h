@@ -56,7 +56,9 @@ void boundclosed(KernelState &s);
 //   -1      te, fi, w of c from the previous-step copies;
 //   -3, -4  the same and dwdfi;
 //   -2      w and dwdfi of c from fi, then c is saved as the previous step;
-//   -5      c is saved as the previous step;
+//   -5      c is saved as the previous step, then the step starts from its
+//           state moved on along the change of the step before (run.trend:
+//           the share of that change; 0 none);
 //   0       w and dwdfi of c from fi (when moisture is solved);
 //   > 0     nothing.
 // A code below -5 is a broken state: the process ends with a message.

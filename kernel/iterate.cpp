@@ -11,6 +11,8 @@
 #include "heat.h"
 #include "rain.h"
 #include "sipsol.h"
+#include "teamsize.h"
+#include "teamwait.h"
 #include "transport.h"
 
 #include <omp.h>
@@ -102,22 +104,18 @@ void blockloop(KernelState &s, StepState &v, Cell &&cell)
         const int j1 = static_cast<int>(static_cast<long>(g.nj) * (q + 1) / colpieces);
         piece(i0, i1, j0, j1);
     };
-    if constexpr (Wait) {
-#pragma omp for schedule(dynamic, 1)
-        for (int p = 0; p < count; ++p)
-            run(p);
-    } else {
 #pragma omp for schedule(dynamic, 1) nowait
-        for (int p = 0; p < count; ++p)
-            run(p);
-    }
+    for (int p = 0; p < count; ++p)
+        run(p);
+    if constexpr (Wait)
+        s.teambarrier.wait();
 }
 
 // Work of one thread of the region; the others wait at the barrier after it.
 template <class Work>
-void onethread(StepState &v, Work &&work)
+void onethread(KernelState &s, StepState &v, Work &&work)
 {
-#pragma omp single
+#pragma omp single nowait
     {
         try {
             work();
@@ -127,6 +125,7 @@ void onethread(StepState &v, Work &&work)
             recorderror(v, "unknown error in the iteration of a step");
         }
     }
+    s.teambarrier.wait();
 }
 
 void solve(KernelState &s, Array1<double> &phi, int ieq, double phimin, double phimax)
@@ -173,7 +172,7 @@ void iteration(KernelState &s, StepState &v, Array1<ThreadMaxima> &maxima)
             });
         } else if (s.bnd.anybct2 && (cs == kAtscNext || cs == kGoOn)) {
             // boundaryflux2 reads cells that it writes elsewhere: one thread.
-            onethread(v, [&] { bflux2all(s); });
+            onethread(s, v, [&] { bflux2all(s); });
         }
     }
 
@@ -188,7 +187,7 @@ void iteration(KernelState &s, StepState &v, Array1<ThreadMaxima> &maxima)
     auto quietfaces = [&](int k) { return g.ks(k) < 1 && g.bfx(k) < 1 && g.bfy(k) < 1; };
     auto inner = [&](int i, int j) { return i > 1 && i < g.ni && j > 1 && j < g.nj; };
     if (cs == kAtscNext)
-        onethread(v, [&] { boundclosed(s); });
+        onethread(s, v, [&] { boundclosed(s); });
     blockloop(s, v, [&](int i, int j, int k) {
         boundcells(s, i, j, k, cs);
         if (heat) {
@@ -243,8 +242,8 @@ void iteration(KernelState &s, StepState &v, Array1<ThreadMaxima> &maxima)
     maxima(omp_get_thread_num() + 1) = mine;
 
     // 5. Convergence, by one thread.
-#pragma omp barrier
-#pragma omp single
+    s.teambarrier.wait();
+#pragma omp single nowait
     {
         // Only the entries of this team: a region with more threads may have
         // left the changes of an earlier step in the others.
@@ -267,6 +266,7 @@ void iteration(KernelState &s, StepState &v, Array1<ThreadMaxima> &maxima)
         if (!v.internalerror.empty())
             s.run.abortrun = true;
     }
+    s.teambarrier.wait();
 }
 
 } // namespace
@@ -524,6 +524,8 @@ void itersolve(KernelState &s, StepState &v, int nthreads)
 {
     Array1<ThreadMaxima> &maxima = s.threadmaxima;
     auto steploop = [&]<bool Team>() {
+        double ran0 = 0.0, waited0 = 0.0;
+        const bool measure = v.measureteam && threadtimes(ran0, waited0);
 #pragma omp single
         {
             settiles(s.grid);
@@ -536,6 +538,13 @@ void itersolve(KernelState &s, StepState &v, int nthreads)
         // the convergence step; only that step changes it.
         while (!s.run.abortrun && s.run.convstat < kConverged)
             iteration<Team>(s, v, maxima);
+        double ran1 = 0.0, waited1 = 0.0;
+        if (measure && threadtimes(ran1, waited1)) {
+#pragma omp atomic
+            v.teamran += ran1 - ran0;
+#pragma omp atomic
+            v.teamwaited += waited1 - waited0;
+        }
     };
     // A team of one runs without a parallel region: its work-sharing
     // constructs then bind to the calling thread alone, and neither the

@@ -42,6 +42,9 @@ struct StepState {
     double chteprev = 0.0;   // chte of the iteration before in the same pass (0 in its first iteration)
     double chfiprev = 0.0;   // chfi of the iteration before in the same pass
     std::string internalerror; // a per-cell routine failed inside the region: what it said
+    bool measureteam = false; // the region adds its threads' times to teamran and teamwaited
+    double teamran = 0.0;     // processor time of the region's threads [s]
+    double teamwaited = 0.0;  // time they were ready to run but had no processor [s]
 };
 
 // The larger of a and b; a value that is not a number wins, so a field full

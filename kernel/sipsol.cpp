@@ -2,6 +2,7 @@
 
 #include "adisol.h"
 #include "cmdline.h"
+#include "teamwait.h"
 
 #include <omp.h>
 
@@ -236,19 +237,19 @@ inline void sipbackwardcolumn(KernelState &s, Array1<double> &phi, int ihi, int 
 }
 
 // Diagonal d holds the tiles (d - tj, tj); they are shared among the threads
-// by a static schedule over tj, and the loop's barrier ends the diagonal.
+// by a static schedule over tj, and a barrier of the team ends the diagonal.
 // row(i, jlo, jhi) runs the part of row i in a tile: increasing columns in
 // the ascending and decreasing columns in the descending order; a tile of one
 // column goes to column(ilo, ihi, j) instead, which takes its rows in the
 // same order.
 template <class Row, class Column>
-inline void ascending(const grid2d &g, Row row, Column column)
+inline void ascending(const grid2d &g, TeamBarrier &barrier, Row row, Column column)
 {
     const int ndiag = g.nti + g.ntj - 1;
     for (int d = 0; d < ndiag; ++d) {
         const int tjlo = std::max(0, d - g.nti + 1);
         const int tjhi = std::min(g.ntj - 1, d);
-#pragma omp for schedule(static)
+#pragma omp for schedule(static) nowait
         for (int tj = tjlo; tj <= tjhi; ++tj) {
             const tilecells t = tile(g, d - tj, tj);
             if (t.jlo == t.jhi) {
@@ -258,17 +259,18 @@ inline void ascending(const grid2d &g, Row row, Column column)
             for (int i = t.ilo; i <= t.ihi; ++i)
                 row(i, t.jlo, t.jhi);
         }
+        barrier.wait();
     }
 }
 
 template <class Row, class Column>
-inline void descending(const grid2d &g, Row row, Column column)
+inline void descending(const grid2d &g, TeamBarrier &barrier, Row row, Column column)
 {
     const int ndiag = g.nti + g.ntj - 1;
     for (int d = ndiag - 1; d >= 0; --d) {
         const int tjlo = std::max(0, d - g.nti + 1);
         const int tjhi = std::min(g.ntj - 1, d);
-#pragma omp for schedule(static)
+#pragma omp for schedule(static) nowait
         for (int tj = tjlo; tj <= tjhi; ++tj) {
             const tilecells t = tile(g, d - tj, tj);
             if (t.jlo == t.jhi) {
@@ -278,6 +280,7 @@ inline void descending(const grid2d &g, Row row, Column column)
             for (int i = t.ihi; i >= t.ilo; --i)
                 row(i, t.jlo, t.jhi);
         }
+        barrier.wait();
     }
 }
 } // namespace
@@ -317,13 +320,14 @@ void SIPSOL(KernelState &s, Array1<double> &phi, int ieq)
     solver2d &sv = s.solver;
     const bool fold = ieq == kSlotTemperature || ieq == kSlotHumidity;
 
-#pragma omp single
+#pragma omp single nowait
     {
         if (g.ni >= 3 && g.nj >= 3)
             sipcheck(s, phi, ieq, fold);
         sv.ressum = 0.0;
         sv.sipsweeps = 0;
     }
+    s.teambarrier.wait();
     if (g.ni < 3 || g.nj < 3)
         return; // no inner cell
 
@@ -332,7 +336,7 @@ void SIPSOL(KernelState &s, Array1<double> &phi, int ieq)
     const int nsweeps = s.ctl.nsw(ieq);
     const double target = s.ctl.sor(ieq);
     ascending(
-        g,
+        g, s.teambarrier,
         [&](int i, int jlo, int jhi) {
             sipfactorcells<false, false>(s, phi, i, jlo, jhi, fold);
             if (nsweeps >= 1)
@@ -347,7 +351,7 @@ void SIPSOL(KernelState &s, Array1<double> &phi, int ieq)
 
     for (int k = 1; k <= nsweeps; ++k) {
         if (k > 1)
-            ascending(g, [&](int i, int jlo, int jhi) { sipforwardrow(s, phi, i, jlo, jhi); },
+            ascending(g, s.teambarrier, [&](int i, int jlo, int jhi) { sipforwardrow(s, phi, i, jlo, jhi); },
                       [&](int ilo, int ihi, int j) { sipforwardcolumn(s, phi, ilo, ihi, j); });
 
         // The row sums are complete after the last diagonal's barrier.  No
@@ -367,7 +371,7 @@ void SIPSOL(KernelState &s, Array1<double> &phi, int ieq)
             sv.sipsweeps = k;
         }
 
-        descending(g, [&](int i, int jlo, int jhi) { sipbackwardrow(s, phi, i, jhi, jlo); },
+        descending(g, s.teambarrier, [&](int i, int jlo, int jhi) { sipbackwardrow(s, phi, i, jhi, jlo); },
                    [&](int ihi, int ilo, int j) { sipbackwardcolumn(s, phi, ihi, ilo, j); });
 
         if (target >= sv.resnorm)

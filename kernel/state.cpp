@@ -25,7 +25,7 @@ void allocfields(KernelState &s, bool calc)
         for (Array1<double> *a : {&f.fkx, &f.fky, &f.delx, &f.dely, &f.dwx, &f.dwy, &f.lamx,
                                   &f.lamy, &f.capfi, &f.rhoc, &f.hsrc, &f.hsrco, &f.radap,
                                   &f.teit, &f.fiit, &f.rainchg, &f.aw, &f.ae, &f.as, &f.an,
-                                  &f.ap, &f.su, &o.teo, &o.fio, &o.wo, &o.dwdfio, &o.pso})
+                                  &f.ap, &f.su, &o.teo, &o.fio, &o.wo, &o.dwdfio, &o.pso, &o.teoo, &o.fioo})
             a->allocate(n, 0.0);
         f.dwdfiu.allocate(n, 0.0); // work array of the moisture sweep
         f.wetf.allocate(n, 0);
@@ -81,7 +81,7 @@ void freefields(KernelState &s)
     for (Array1<double> *a :
          {&f.fkx, &f.fky, &f.delx, &f.dely, &f.dwx, &f.dwy, &f.lamx, &f.lamy, &f.capfi, &f.rhoc,
           &f.hsrc, &f.hsrco, &f.radap, &f.teit, &f.fiit, &f.rainchg, &f.aw, &f.ae, &f.as, &f.an,
-          &f.ap, &f.su, &o.teo, &o.fio, &o.wo, &o.dwdfio, &o.pso, &g.x, &g.dx, &g.y, &g.dy,
+          &f.ap, &f.su, &o.teo, &o.fio, &o.wo, &o.dwdfio, &o.pso, &o.teoo, &o.fioo, &g.x, &g.dx, &g.y, &g.dy,
           &g.vol, &g.dxer, &g.dyer, &g.fx, &g.fy, &g.rplus, &g.rminus, &f.te, &f.fi, &f.w,
           &f.dwdfi, &f.ps, &f.hfx, &f.hfy, &f.dfx, &f.dfy, &f.cfx, &f.cfy, &f.ftx, &f.fty,
           &f.fdx, &f.fdy, &f.hlat, &f.dwdfiu, &f.psfor})

@@ -14,6 +14,7 @@
 #include "array1.h"
 #include "climatefile.h"
 #include "listread.h"
+#include "teamwait.h"
 
 #include <cstdint>
 #include <limits>
@@ -129,6 +130,8 @@ struct oldfields2d {
     Array1<double> wo;           // w [kg/m³]
     Array1<double> dwdfio;       // dwdfi [kg/m³]
     Array1<double> pso;          // ps [Pa]
+    Array1<double> teoo;         // te of the start of the step before [°C]
+    Array1<double> fioo;         // fi of the start of the step before [-]
 };
 
 // ---------------------------------------------------------------------------
@@ -204,6 +207,9 @@ struct run2d {
     Fixed1<double, kSlots> resvar;       // scaled changes of the current iteration
     Fixed1<double, kSlots> resvaro;      // scaled changes of the previous iteration
     bool lrainmsg = false;               // the rain-refinement record is due
+    double trend = 0.0;                  // share of the step before's change that the start of
+                                         // the current step continues (0: it starts where the
+                                         // step before ended)
 };
 
 // ---------------------------------------------------------------------------
@@ -439,6 +445,7 @@ struct KernelState {
     seriesfiles2d series;
 
     solver2d solver;             // shared state and work arrays of the two solvers
+    TeamBarrier teambarrier;     // the barrier of the iteration region's team
     Array1<threadmaxima2d> threadmaxima; // per thread of the iteration region
 
     // Climate, named, air-pressure and source series.

@@ -20,6 +20,8 @@
 #include "sipsol.h"
 #include "sources.h"
 #include "state.h"
+#include "teamsize.h"
+#include "teamwait.h"
 #include "transport.h"
 
 #include <omp.h>
@@ -30,6 +32,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <exception>
+#include <memory>
 #include <new>
 #include <thread>
 
@@ -189,7 +192,9 @@ private:
     StepRecords records_;
     StepState v_;
     StepClock clock_;
-    int nthreads_ = 1;
+    int nthreads_ = 1;                     // the full team of the iteration region
+    std::unique_ptr<TeamChooser> chooser_; // the team of each step
+    double stepbefore_ = 0.0; // length of the step before when it converged [s]; 0: none
 };
 
 void Run::startup(const std::vector<std::string> &args)
@@ -353,9 +358,22 @@ RunEnd Run::timeloop()
         r.iter = 1;
         v_.nrain = 0;
         v_.chte = v_.chfi = v_.chrain = 0.0;
+        // The iteration starts from the state of the step before moved on by
+        // that step's change, scaled to this step's length (at most the whole
+        // change), when the step before converged.
+        r.trend = stepbefore_ > 0.0 ? std::min(1.0, c.dt / stepbefore_) : 0.0;
 
-        // 5.-6. The iteration region.
-        itersolve(s_, v_, nthreads_);
+        // 5.-6. The iteration region, with the team the chooser picks; what
+        // the step took tells the chooser and the team's waits for the next.
+        const int team = chooser_->team();
+        v_.measureteam = nthreads_ > 1;
+        v_.teamran = v_.teamwaited = 0.0;
+        const auto regionstart = std::chrono::steady_clock::now();
+        itersolve(s_, v_, team);
+        const std::chrono::duration<double> region = std::chrono::steady_clock::now() - regionstart;
+        chooser_->record({team, region.count(), v_.nitstep, v_.teamran, v_.teamwaited});
+        adaptspinbudget(chooser_->busy());
+        stepbefore_ = r.convstat == kConverged ? c.dt : 0.0;
         if (!v_.internalerror.empty())
             throw FatalError(kExitInternal, "internal error in step " + std::to_string(r.kstep) + ": " +
                                                 v_.internalerror);
@@ -489,6 +507,7 @@ int Run::main(const std::vector<std::string> &args)
     nthreads_ = iterteam(s_.grid, std::max(1, omp_get_max_threads() - 1), mincellsperthread());
     omp_set_num_threads(nthreads_);
     iteralloc(s_, nthreads_);
+    chooser_ = std::make_unique<TeamChooser>(nthreads_, teamadapts(std::getenv(kDynamicVariable)));
     con().out(FreeLine() << "Using " << i4(nthreads_) << " OpenMP Threads");
     const RunEnd end = timeloop();
 

@@ -1,0 +1,206 @@
+#include "teamwait.h"
+
+#include <linux/futex.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <omp.h>
+
+#include <cctype>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <string_view>
+
+namespace v2d {
+
+namespace {
+
+// No spinning until a step has shown that the processors are not busy.
+std::atomic<int> budget{0};
+// The user's OMP_WAIT_POLICY or GOMP_SPINCOUNT fixed the budget.
+std::atomic<bool> userbudget{false};
+// Threads asleep in a wait, on any word: a publisher makes the system call
+// that wakes them only when there are some.
+std::atomic<int> sleepers{0};
+
+inline void pause()
+{
+#if defined(__x86_64__) || defined(__i386__)
+    __builtin_ia32_pause();
+#endif
+}
+
+void futexwait(int *word, int expected)
+{
+    syscall(SYS_futex, word, FUTEX_WAIT_PRIVATE, expected, nullptr, nullptr, 0);
+}
+
+void futexwake(int *word)
+{
+    syscall(SYS_futex, word, FUTEX_WAKE_PRIVATE, INT_MAX, nullptr, nullptr, 0);
+}
+
+// Waits until done(word) holds, with acquire ordering.
+template <class Done>
+void waitfor(int &word, Done done)
+{
+    std::atomic_ref<int> a(word);
+    const int spins = budget.load(std::memory_order_relaxed);
+    for (int k = 0; k < spins; ++k) {
+        if (done(a.load(std::memory_order_acquire)))
+            return;
+        pause();
+    }
+    for (;;) {
+        // Announced before the word is read again, and the publisher stores
+        // before it reads the count: at least one of the two sees the other.
+        sleepers.fetch_add(1, std::memory_order_seq_cst);
+        const int v = a.load(std::memory_order_seq_cst);
+        if (done(v)) {
+            sleepers.fetch_sub(1, std::memory_order_relaxed);
+            return;
+        }
+        futexwait(&word, v); // returns at once when word is no longer v
+        sleepers.fetch_sub(1, std::memory_order_relaxed);
+        if (done(a.load(std::memory_order_acquire)))
+            return;
+    }
+}
+
+std::string_view trimmed(const char *text)
+{
+    std::string_view v(text);
+    while (!v.empty() && std::isspace(static_cast<unsigned char>(v.front())))
+        v.remove_prefix(1);
+    while (!v.empty() && std::isspace(static_cast<unsigned char>(v.back())))
+        v.remove_suffix(1);
+    return v;
+}
+
+bool sameword(std::string_view a, std::string_view b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (std::size_t k = 0; k < a.size(); ++k)
+        if (std::tolower(static_cast<unsigned char>(a[k])) != std::tolower(static_cast<unsigned char>(b[k])))
+            return false;
+    return true;
+}
+
+// The spin count as the run time reads GOMP_SPINCOUNT.
+std::optional<int> spincount(const char *text)
+{
+    const std::string_view v = trimmed(text);
+    if (sameword(v, "infinite") || sameword(v, "infinity"))
+        return INT_MAX;
+    if (v.empty() || !std::isdigit(static_cast<unsigned char>(v.front())))
+        return std::nullopt;
+    std::size_t k = 0;
+    unsigned long long count = 0;
+    for (; k < v.size() && std::isdigit(static_cast<unsigned char>(v[k])); ++k) {
+        count = count * 10 + static_cast<unsigned>(v[k] - '0');
+        if (count > INT_MAX)
+            count = INT_MAX + 1ULL; // saturates below
+    }
+    unsigned long long scale = 1;
+    if (k < v.size()) {
+        switch (v[k]) {
+        case 'k': case 'K': scale = 1000ULL; break;
+        case 'M': scale = 1000000ULL; break;
+        case 'G': scale = 1000000000ULL; break;
+        case 'T': scale = 1000000000000ULL; break;
+        default: return std::nullopt;
+        }
+        if (k + 1 != v.size())
+            return std::nullopt;
+    }
+    const unsigned long long total = count > INT_MAX / scale ? INT_MAX : count * scale;
+    return static_cast<int>(total < INT_MAX ? total : INT_MAX);
+}
+
+} // namespace
+
+WaitPolicyOrigin startwithwaitpolicy(char **argv)
+{
+    const char *policy = std::getenv(kWaitPolicyVariable);
+    const char *count = std::getenv(kSpinCountVariable);
+    if (std::getenv(kChosenPolicyVariable) && policy && !count) {
+        unsetenv(kChosenPolicyVariable);
+        unsetenv(kWaitPolicyVariable);
+        return WaitPolicyOrigin::Kernel;
+    }
+    unsetenv(kChosenPolicyVariable);
+    if (policy || count) {
+        if (const std::optional<int> b = userspinbudget(policy, count)) {
+            setspinbudget(*b);
+            userbudget.store(true, std::memory_order_relaxed);
+        }
+        return WaitPolicyOrigin::User;
+    }
+    if (setenv(kWaitPolicyVariable, kDefaultWaitPolicy, 1) == 0 && setenv(kChosenPolicyVariable, "1", 1) == 0)
+        execv("/proc/self/exe", argv); // returns only when it fails
+    // Not started again: this process goes on as it was loaded.
+    unsetenv(kWaitPolicyVariable);
+    unsetenv(kChosenPolicyVariable);
+    return WaitPolicyOrigin::RunTime;
+}
+
+std::optional<int> userspinbudget(const char *policy, const char *count)
+{
+    if (count) {
+        if (const std::optional<int> n = spincount(count))
+            return n;
+    }
+    if (policy) {
+        const std::string_view v = trimmed(policy);
+        if (sameword(v, "passive"))
+            return 0;
+        if (sameword(v, "active"))
+            return INT_MAX;
+    }
+    return std::nullopt;
+}
+
+void setspinbudget(int n) { budget.store(n < 0 ? 0 : n, std::memory_order_relaxed); }
+
+int spinbudget() { return budget.load(std::memory_order_relaxed); }
+
+void adaptspinbudget(bool busy)
+{
+    if (!userbudget.load(std::memory_order_relaxed))
+        setspinbudget(busy ? 0 : kQuietSpinBudget);
+}
+
+void awaitatleast(int &word, int target)
+{
+    waitfor(word, [target](int v) { return v >= target; });
+}
+
+void publish(int &word, int value)
+{
+    std::atomic_ref<int>(word).store(value, std::memory_order_seq_cst);
+    if (sleepers.load(std::memory_order_seq_cst) > 0)
+        futexwake(&word);
+}
+
+void TeamBarrier::wait()
+{
+    const int team = omp_get_num_threads();
+    if (team <= 1)
+        return;
+    // Read before arriving: the generation moves on only when every thread,
+    // this one included, has arrived.
+    const int g = std::atomic_ref<int>(generation_).load(std::memory_order_acquire);
+    std::atomic_ref<int> arrived(arrived_);
+    if (arrived.fetch_add(1, std::memory_order_acq_rel) == team - 1) {
+        // The last one: the count is 0 again before anybody may arrive at the
+        // next barrier, which needs the new generation first.
+        arrived.store(0, std::memory_order_relaxed);
+        publish(generation_, static_cast<int>(static_cast<unsigned>(g) + 1u));
+        return;
+    }
+    waitfor(generation_, [g](int v) { return v != g; });
+}
+
+} // namespace v2d
