@@ -4,28 +4,39 @@
 Runs an earlier v2dcore (--old) and the current one (--new) in one
 invocation, on
   - the EN 15026 moisture-uptake row (264 cells, hourly steps for a year,
-    humidity not relaxed, criterion 1e-6) with teams of 1, 2 and 4 threads
-    and the team each kernel picks by itself (no OMP_NUM_THREADS), and the
-    default team again beside --busy processes that keep every core busy;
+    criterion 1e-6) with the numerical parameters the main program writes
+    by default (humidity relaxed by 0.3) and without relaxation (urf 1),
+    each with one thread and with the team each kernel picks by itself (no
+    OMP_NUM_THREADS); the defaults again beside --busy processes that keep
+    every core busy; and the row once more, tightly converged (criterion
+    1e-10, no relaxation), as the reference that both kernels' results are
+    measured against;
   - the wall of 200 x 150 cells (kernel_bench_fixture, both solvers) with
-    1, 2 and 4 threads.
+    1, 2 and 4 threads, then with 1 and 4 threads beside the busy processes.
 A team of n threads is asked for with OMP_NUM_THREADS = n + 1 (the kernel
 computes with one thread fewer) and V2D_MIN_CELLS_PER_THREAD = 1, so that
 the current kernel does not shrink it to what the grid feeds; the old kernel
-knows neither rule.  Each run is repeated --repeat times and the fastest is
-kept (the figures of a shared machine are noisy; CPU time is less so than
-wall time).  The runs that are compared with each other (old and new, one
-thread and four) take turns within every round, in the reverse order every
-other round, so that a spell of load on the machine falls on both.
+knows neither rule.  The wait policy is each kernel's own: the script sets
+neither OMP_WAIT_POLICY nor GOMP_SPINCOUNT.  Each run is repeated --repeat
+times and the fastest is kept (the figures of a shared machine are noisy;
+CPU time is less so than wall time).  The runs that are compared with each
+other (old and new, one thread and four) take turns within every round, in
+the reverse order every other round, so that a spell of load on the machine
+falls on both.
 
-Printed per run: the team the kernel reported, wall and CPU seconds (user +
-system, all threads), iterations per step and cell-iterations per second
-(inner cells times iterations over the wall time), then the checks:
-  - new / old CPU time of the row on one thread;
-  - CPU time of the row with the default team / with one thread (new);
+Printed per run: the team the kernel reported, wall and CPU
+seconds (user + system, all threads), iterations per step and
+cell-iterations per second (inner cells times iterations over the wall
+time); for the rows the largest difference of the relative humidity from
+the reference; then the checks, each a ratio:
+  - CPU time of the row with the defaults and with urf 1, new / old;
+  - the row's results new against old: the largest relative difference of
+    humidity and temperature and how many values differ by more than 1e-9;
   - wall time of the row with the default team beside the busy processes /
     without them;
-  - speed-up of the 200 x 150 wall with 4 threads over 1.
+  - speed-up of the 200 x 150 wall with 4 threads over 1 (quiet);
+  - wall of the 200 x 150 wall with 4 threads beside the busy processes /
+    quiet, and / 1 thread beside the same busy processes.
 The machine's load (/proc/loadavg) is printed before and after.
 
 Called by run_kernel_bench.sh --against (see bench/README.md).
@@ -39,6 +50,9 @@ import shutil
 import subprocess
 import sys
 import time
+
+import h5py
+import numpy as np
 
 
 def loadavg():
@@ -57,7 +71,9 @@ def run_once(v2dcore, fixture, rundir, team, timeout):
     when the run did not end within timeout seconds."""
     shutil.rmtree(rundir, ignore_errors=True)
     shutil.copytree(fixture, rundir)
-    env = {k: v for k, v in os.environ.items() if k not in ("OMP_NUM_THREADS", "V2D_MIN_CELLS_PER_THREAD")}
+    env = {k: v for k, v in os.environ.items()
+           if k not in ("OMP_NUM_THREADS", "V2D_MIN_CELLS_PER_THREAD", "OMP_WAIT_POLICY", "GOMP_SPINCOUNT",
+                        "OMP_DYNAMIC")}
     env["V2D_NO_FINAL_WAIT"] = "1"
     if team is not None:
         env["OMP_NUM_THREADS"] = str(team + 1)
@@ -73,13 +89,16 @@ def run_once(v2dcore, fixture, rundir, team, timeout):
     if os.waitstatus_to_exitcode(status) != 0:
         sys.exit(f"{v2dcore} failed in {rundir}; see err.txt there")
     with open(os.path.join(rundir, "out.txt")) as f:
-        used = int(re.search(r"Using\s+(\d+)\s+OpenMP Threads", f.read()).group(1))
+        text = f.read()
+    used = int(re.search(r"Using\s+(\d+)\s+OpenMP Threads", text).group(1))
     with open(os.path.join(rundir, "err.txt")) as f:
         console = f.read()
     iterations = int(re.search(r"global count of iterations:\s*(\d+)", console).group(1))
     steps = sum(1 for line in console.splitlines() if line.startswith(" cpu-time:"))
-    return {"team": used, "wall": wall, "cpu": usage.ru_utime + usage.ru_stime, "iterations": iterations,
-            "steps": steps}
+    results = [os.path.join(rundir, n) for n in os.listdir(rundir) if n.endswith(".kvd")]
+    return {"team": used, "wall": wall,
+            "cpu": usage.ru_utime + usage.ru_stime, "iterations": iterations, "steps": steps,
+            "kvd": results[0] if results else None}
 
 
 def wait_with_timeout(proc, timeout):
@@ -106,31 +125,77 @@ def best(v2dcore, fixture, rundir, team, repeat, timeout):
 
 
 def rounds(jobs, repeat, timeout):
-    """jobs: {key: (v2dcore, fixture, rundir, team)}.  Every round runs each
-    job once, in the reverse order every other round; returns the fastest
-    run of each job."""
+    """jobs: {key: (v2dcore, fixture, rundir, team)} or with a fifth item, the
+    timeout of that job.  Every round runs each job once, in the reverse
+    order every other round; returns the fastest run of each job.  The
+    folders of all but the last round are reused, so the kept run's folder
+    may hold a later run's files: only the figures are kept."""
     runs = {key: [] for key in jobs}
     keys = list(jobs)
     for k in range(repeat):
         for key in (keys if k % 2 == 0 else reversed(keys)):
-            runs[key].append(run_once(*jobs[key], timeout))
+            job = jobs[key]
+            runs[key].append(run_once(*job[:4], job[4] if len(job) > 4 else timeout))
     return {key: fastest(r) for key, r in runs.items()}
 
 
-def show(label, r, cells):
+def show(label, r, cells, extra=""):
     if r is None:
-        print(f"  {label:34s} did not end in time")
+        print(f"  {label:36s} did not end in time")
         return
-    print(f"  {label:34s} {r['team']:4d} {r['wall']:9.2f} {r['cpu']:9.2f} {r['iterations'] / r['steps']:8.2f}"
-          f" {cells * r['iterations'] / r['wall']:11.3e}")
+    team = f"{r['team']:2d}"
+    print(f"  {label:36s} {team:>7s} {r['wall']:9.2f} {r['cpu']:9.2f} {r['iterations'] / r['steps']:8.2f}"
+          f" {cells * r['iterations'] / r['wall']:11.3e}{extra}")
 
 
-HEADER = f"  {'run':34s} {'team':>4s} {'wall s':>9s} {'CPU s':>9s} {'it/step':>8s} {'cell-it/s':>11s}"
+HEADER = (f"  {'run':36s} {'team':>7s} {'wall s':>9s} {'CPU s':>9s} {'it/step':>8s} {'cell-it/s':>11s}")
+
+
+def fields(path):
+    with h5py.File(path, "r") as f:
+        return {name: np.asarray(f["results"][name], dtype=np.float64) for name in ("rh", "teta")}
+
+
+def keep_fields(r):
+    """The humidity and temperature of a run's result file, read at once:
+    the run's folder is used again by the next round."""
+    if r is not None and r.get("kvd"):
+        r["fields"] = fields(r["kvd"])
+    return r
+
+
+def largest_difference(a, b):
+    """Largest absolute and relative difference of two arrays of the same
+    quantity and the number of values whose relative difference exceeds
+    1e-9 (as h5diff --relative 1e-9 counts them)."""
+    n = min(len(a), len(b))
+    a, b = a[:n], b[:n]
+    d = np.abs(a - b)
+    rel = d / np.maximum(np.abs(a), 1e-300)
+    return d.max(), rel.max(), int((rel > 1e-9).sum()), rel.size
 
 
 def spin():
     while True:
         pass
+
+
+class Busy:
+    """--busy processes that keep the processors busy while the block runs."""
+
+    def __init__(self, count):
+        self.workers = [multiprocessing.Process(target=spin, daemon=True) for _ in range(count)]
+
+    def __enter__(self):
+        for w in self.workers:
+            w.start()
+        return self
+
+    def __exit__(self, *exc):
+        for w in self.workers:
+            w.terminate()
+        for w in self.workers:
+            w.join()
 
 
 def sweep(v2dcore, args, work):
@@ -157,7 +222,8 @@ def main():
     ap.add_argument("--fixture", required=True, help="the kernel_bench_fixture program")
     ap.add_argument("--work", required=True)
     ap.add_argument("--repeat", type=int, default=3)
-    ap.add_argument("--busy", type=int, default=8, help="busy processes beside the loaded run")
+    ap.add_argument("--busy", type=int, default=8, help="busy processes beside the loaded runs")
+    ap.add_argument("--loaded-repeat", type=int, default=2, help="runs of each case beside the busy processes")
     ap.add_argument("--row-steps", type=int, default=8760)
     ap.add_argument("--wall-steps", type=int, default=24, help="steps of the 200 x 150 wall")
     ap.add_argument("--solvers", default="adi,sip")
@@ -178,41 +244,54 @@ def main():
     print(f"load before: {loadavg()} on {os.cpu_count()} processors; work folder {work}")
     print(f"old: {kernels['old']}\nnew: {kernels['new']}\n")
 
-    row = os.path.join(work, "en15026")
-    rowcells = write_fixture(args.fixture, row, ["--en15026", "--steps", str(args.row_steps)])
-    print(f"EN 15026 row: {rowcells} cells, {args.row_steps} hourly steps, urf(9) 1, criterion 1e-6")
-    print(HEADER)
-    teams = (1, 2, 4, None)
-    res = rounds({(name, team): (exe, row, os.path.join(work, f"row-{name}-{team}"), team)
-                  for name, exe in kernels.items() for team in teams}, args.repeat, args.timeout)
-    for name in kernels:
-        for team in teams:
-            label = f"{name}, " + (f"{team} thread" + ("s" if team > 1 else "") if team else "default team")
-            show(label, res[(name, team)], rowcells)
-    sys.stdout.flush()
+    # The EN 15026 row: the reference, then the defaults and urf 1.
+    reffix = os.path.join(work, "en15026-reference")
+    write_fixture(args.fixture, reffix, ["--en15026", "--urf9", "1", "--conver", "1e-10",
+                                         "--steps", str(args.row_steps)])
+    ref = keep_fields(run_once(kernels["new"], reffix, reffix + "-run", 1, args.timeout))
+    rows = {"defaults": ["--urf9", "0.3"], "urf1": ["--urf9", "1"]}
+    rowres, rowcells, rowfix = {}, 0, {}
+    teams = (1, None)
+    for label, opts in rows.items():
+        rowfix[label] = os.path.join(work, "en15026-" + label)
+        rowcells = write_fixture(args.fixture, rowfix[label], ["--en15026", *opts, "--steps", str(args.row_steps)])
+        jobs = {(name, team): (exe, rowfix[label], os.path.join(work, f"row-{label}-{name}-{team}"), team)
+                for name, exe in kernels.items() for team in teams}
+        runs = {key: [] for key in jobs}
+        keys = list(jobs)
+        for k in range(args.repeat):
+            for key in (keys if k % 2 == 0 else reversed(keys)):
+                runs[key].append(keep_fields(run_once(*jobs[key], args.timeout)))
+        rowres[label] = {key: fastest(r) for key, r in runs.items()}
+        what = "urf(9) 0.3 as the main program writes it" if label == "defaults" else "urf(9) 1"
+        print(f"EN 15026 row, {what}: {rowcells} cells, {args.row_steps} hourly steps, criterion 1e-6")
+        print(HEADER + "   rh from the reference")
+        for name in kernels:
+            for team in teams:
+                r = rowres[label][(name, team)]
+                extra = ""
+                if r and ref and "fields" in r:
+                    extra = f"   {largest_difference(ref['fields']['rh'], r['fields']['rh'])[0]:9.2e}"
+                show(f"{name}, " + ("1 thread" if team == 1 else "default team"), r, rowcells, extra)
+        print()
+        sys.stdout.flush()
+    if ref:
+        print(f"  reference (criterion 1e-10, urf 1, new kernel): {ref['iterations'] / ref['steps']:.2f} it/step\n")
 
-    print(f"\nthe same row with the default team beside {args.busy} busy processes:")
+    print(f"the row with the defaults, default team, beside {args.busy} busy processes:")
     print(HEADER)
-    workers = [multiprocessing.Process(target=spin, daemon=True) for _ in range(args.busy)]
-    for w in workers:
-        w.start()
     loaded = {}
-    try:
+    with Busy(args.busy):
         for name, exe in kernels.items():
-            quiet = res[(name, None)]
+            quiet = rowres["defaults"][(name, None)]
             # A kernel that spins in its barriers can take very long here:
             # it gets ten times its quiet time and at least two minutes.
             limit = max(120.0, 10.0 * quiet["wall"]) if quiet else args.timeout
-            loaded[name] = run_once(exe, row, os.path.join(work, f"row-{name}-loaded"), None, limit)
+            loaded[name] = run_once(exe, rowfix["defaults"], os.path.join(work, f"row-{name}-loaded"), None, limit)
             show(f"{name}, default team, loaded", loaded[name], rowcells)
             sys.stdout.flush()
-    finally:
-        for w in workers:
-            w.terminate()
-        for w in workers:
-            w.join()
 
-    wallres = {}
+    wallres, wallbusy = {}, {}
     for solver in args.solvers.split(","):
         fixture = os.path.join(work, "wall-" + solver)
         cells = write_fixture(args.fixture, fixture, ["--solver", solver, "--steps", str(args.wall_steps)])
@@ -225,23 +304,57 @@ def main():
             for team in (1, 2, 4):
                 show(f"{name}, {team} thread" + ("s" if team > 1 else ""), got[(solver, name, team)], cells)
         sys.stdout.flush()
+        print(f"  beside {args.busy} busy processes:")
+        jobs = {}
+        for name, exe in kernels.items():
+            for team in (1, 4):
+                quiet = got[(solver, name, team)]
+                limit = max(120.0, 10.0 * quiet["wall"]) if quiet else args.timeout
+                jobs[(solver, name, team)] = (exe, fixture, os.path.join(work, f"wall-{solver}-{name}-{team}-busy"),
+                                              team, limit)
+        with Busy(args.busy):
+            busy = rounds(jobs, args.loaded_repeat, args.timeout)
+        wallbusy.update(busy)
+        for name in kernels:
+            for team in (1, 4):
+                show(f"{name}, {team} thread" + ("s" if team > 1 else "") + ", loaded", busy[(solver, name, team)],
+                     cells)
+        sys.stdout.flush()
 
     print(f"\nload after: {loadavg()}\n")
     print("checks:")
+
     def ratio(a, b, key):
         return f"{a[key] / b[key]:6.2f}" if a and b else "   n/a (a run did not end in time)"
 
-    o1, n1, nd = res[("old", 1)], res[("new", 1)], res[("new", None)]
-    print(f"  row, one thread, CPU time new / old:                 {ratio(n1, o1, 'cpu')}"
-          + (f"   (iterations {n1['iterations']} / {o1['iterations']})" if n1 and o1 else ""))
-    print(f"  row, new, default team CPU / one thread CPU:         {ratio(nd, n1, 'cpu')}"
-          + (f"   (team {nd['team']})" if nd else ""))
+    for label in rows:
+        o1, n1 = rowres[label][("old", 1)], rowres[label][("new", 1)]
+        print(f"  row ({label}), one thread, CPU time new / old:        {ratio(n1, o1, 'cpu')}"
+              + (f"   (iterations {n1['iterations']} / {o1['iterations']})" if n1 and o1 else ""))
+    for label in rows:
+        o1, n1 = rowres[label][("old", 1)], rowres[label][("new", 1)]
+        if o1 and n1 and "fields" in o1 and "fields" in n1:
+            for q in ("rh", "teta"):
+                d, rel, count, size = largest_difference(o1["fields"][q], n1["fields"][q])
+                print(f"  row ({label}), {q:4s} new against old: largest difference {d:9.2e}, relative {rel:9.2e};"
+                      f" {count} of {size} values differ by more than 1e-9 relative")
+    for label in rows:
+        o1, n1 = rowres[label][("old", 1)], rowres[label][("new", 1)]
+        if ref and o1 and n1 and "fields" in o1 and "fields" in n1:
+            print(f"  row ({label}), rh from the reference: old {largest_difference(ref['fields']['rh'], o1['fields']['rh'])[0]:9.2e},"
+                  f" new {largest_difference(ref['fields']['rh'], n1['fields']['rh'])[0]:9.2e}")
     for name in kernels:
-        print(f"  row, {name}, default team wall, loaded / quiet:      {ratio(loaded[name], res[(name, None)], 'wall')}")
+        print(f"  row (defaults), {name}, default team wall, loaded / quiet:   "
+              f"{ratio(loaded[name], rowres['defaults'][(name, None)], 'wall')}")
     for solver in args.solvers.split(","):
         for name in kernels:
             r1, r4 = wallres[(solver, name, 1)], wallres[(solver, name, 4)]
-            print(f"  200 x 150 ({solver}), {name}, speed-up 4 threads over 1:  {ratio(r1, r4, 'wall')}")
+            print(f"  200 x 150 ({solver}), {name}, speed-up 4 threads over 1 (quiet):       {ratio(r1, r4, 'wall')}")
+    for solver in args.solvers.split(","):
+        for name in kernels:
+            b1, b4, q4 = wallbusy[(solver, name, 1)], wallbusy[(solver, name, 4)], wallres[(solver, name, 4)]
+            print(f"  200 x 150 ({solver}), {name}, 4 threads loaded / quiet:            {ratio(b4, q4, 'wall')}")
+            print(f"  200 x 150 ({solver}), {name}, 4 threads loaded / 1 thread loaded:  {ratio(b4, b1, 'wall')}")
 
 
 if __name__ == "__main__":

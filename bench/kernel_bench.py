@@ -144,8 +144,12 @@ def callgrind_run(v2dcore, fixture, rundir, extra=()):
     shutil.rmtree(rundir, ignore_errors=True)
     shutil.copytree(fixture, rundir)
     out = os.path.join(rundir, "callgrind.out")
+    # A wait policy of its own keeps the kernel from starting itself again
+    # with one (callgrind would not follow it); one thread never waits.
+    env = kernel_env(1)
+    env["OMP_WAIT_POLICY"] = "passive"
     r = subprocess.run(["valgrind", "--tool=callgrind", "--callgrind-out-file=" + out, *extra, v2dcore, "input.dat"],
-                       cwd=rundir, env=kernel_env(1), capture_output=True, text=True)
+                       cwd=rundir, env=env, capture_output=True, text=True)
     if r.returncode != 0:
         sys.exit(f"callgrind run failed in {rundir}:\n{r.stderr[-2000:]}")
     return out, r.stderr
