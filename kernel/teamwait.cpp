@@ -123,8 +123,13 @@ std::optional<int> spincount(const char *text)
 
 WaitPolicyOrigin startwithwaitpolicy(char **argv)
 {
-    const char *policy = std::getenv(kWaitPolicyVariable);
-    const char *count = std::getenv(kSpinCountVariable);
+    // A variable set to blanks sets nothing, for the run time as for us.
+    auto given = [](const char *name) -> const char * {
+        const char *v = std::getenv(name);
+        return v && !trimmed(v).empty() ? v : nullptr;
+    };
+    const char *policy = given(kWaitPolicyVariable);
+    const char *count = given(kSpinCountVariable);
     if (std::getenv(kChosenPolicyVariable) && policy && !count) {
         unsetenv(kChosenPolicyVariable);
         unsetenv(kWaitPolicyVariable);

@@ -94,6 +94,73 @@ TEST(CellState, PrologueCellPhaseByStatusCode)
     EXPECT_DEATH(boundcells(*s, 2, 2, c, -6), "iteration status -6");
 }
 
+// A new step starts from the state the step before ended with, moved on by
+// the share run.trend of that step's change, in inner cells with material;
+// the storage values and the saturation pressure follow the moved state,
+// the previous-step copies keep the state before the move.
+TEST(CellState, StepStartContinuesTheTrendOfTheStepBefore)
+{
+    auto s = readModel(twoMaterials());
+    ASSERT_TRUE(s->ctl.lcalc);
+    s->ctl.cal(kSlotTemperature) = true;
+    s->ctl.cal(kSlotHumidity) = true;
+    const int c = k54(2, 2), border = k54(1, 2), plaster = k54(4, 3);
+    struct Case {
+        double trend, te, fi, teoo, fioo; // the start of the step before in teoo, fioo
+        double te1, fi1;                   // the start of this step
+    };
+    const Case cases[] = {
+        {0.0, 20.0, 0.5, 10.0, 0.4, 20.0, 0.5},   // none
+        {0.5, 20.0, 0.5, 10.0, 0.4, 25.0, 0.55},  // half of the change
+        {1.0, 20.0, 0.5, 18.0, 0.6, 22.0, 0.4},   // the whole change, drying
+        {1.0, 5.0, 0.2, 5.0, 0.7, 5.0, 0.0},      // not below dry
+        {1.0, 5.0, 0.99, 5.0, 0.5, 5.0, 1.01},    // not above the storage functions' top
+        {1.0, 5.0, 1.2, 5.0, 1.1, 5.0, 1.2},      // nor above a value the cell already has
+    };
+    for (const Case &k : cases) {
+        SCOPED_TRACE("trend " + std::to_string(k.trend) + ", fi " + std::to_string(k.fi));
+        s->run.trend = k.trend;
+        for (int cell : {c, border, plaster}) {
+            s->f.te(cell) = k.te;
+            s->f.fi(cell) = k.fi;
+            s->old.teoo(cell) = k.teoo;
+            s->old.fioo(cell) = k.fioo;
+        }
+        boundcells(*s, 2, 2, c, -5);
+        boundcells(*s, 1, 2, border, -5);
+        boundcells(*s, 4, 3, plaster, -5);
+        for (int cell : {c, border, plaster}) {
+            EXPECT_EQ(s->old.teo(cell), k.te);
+            EXPECT_EQ(s->old.fio(cell), k.fi);
+            EXPECT_EQ(s->old.teoo(cell), k.te);
+            EXPECT_EQ(s->old.fioo(cell), k.fi);
+        }
+        EXPECT_DOUBLE_EQ(s->f.te(c), k.te1);
+        EXPECT_DOUBLE_EQ(s->f.fi(c), k.fi1);
+        if (k.trend > 0.0) {
+            double w = 0.0, dw = 0.0;
+            soriso(s->f.fi(c), s->mat(1), w, &dw);
+            EXPECT_EQ(s->f.w(c), w);
+            EXPECT_EQ(s->f.dwdfi(c), dw);
+            EXPECT_EQ(s->f.ps(c), calcpsat(s->f.te(c)));
+        }
+        // The other material moves the same way; a border cell stays.
+        EXPECT_DOUBLE_EQ(s->f.fi(plaster), k.fi1);
+        EXPECT_EQ(s->f.te(border), k.te);
+        EXPECT_EQ(s->f.fi(border), k.fi);
+    }
+    // Without the moisture equation only the temperature moves.
+    s->ctl.cal(kSlotHumidity) = false;
+    s->run.trend = 1.0;
+    s->f.te(c) = 20.0;
+    s->f.fi(c) = 0.5;
+    s->old.teoo(c) = 10.0;
+    s->old.fioo(c) = 0.4;
+    boundcells(*s, 2, 2, c, -5);
+    EXPECT_DOUBLE_EQ(s->f.te(c), 30.0);
+    EXPECT_EQ(s->f.fi(c), 0.5);
+}
+
 TEST(CellState, PrologueFacePhaseFluxesAndRainTerms)
 {
     auto s = readModel(twoMaterials());

@@ -10,6 +10,8 @@
 #include <cmath>
 #include <cstdlib>
 #include <functional>
+#include <iterator>
+#include <regex>
 #include <filesystem>
 #include <sstream>
 #include <string>
@@ -512,8 +514,11 @@ KernelRun runModel(const std::function<std::string()> &write, const std::vector<
 
 // Runs of one model with every team: 1, 2, 3 and 5 threads (these grids are
 // too small for more than one thread, so the least number of cells per thread
-// is set to 1 to get them), and the team the kernel picks by itself.  Each
-// gives the same console, monitor files and result file as the first.
+// is set to 1 to get them), and the team the kernel picks by itself.  The
+// threads wait as the kernel has them wait by itself, except in two runs:
+// passive waiting set by the user, and a team fixed for every step with the
+// user's own spin count.  Each gives the same console, monitor files and
+// result file as the first.
 void expectTheSameForEveryTeam(const std::function<std::string()> &write, const std::string &resultname)
 {
     struct Team {
@@ -522,10 +527,13 @@ void expectTheSameForEveryTeam(const std::function<std::string()> &write, const 
         int threads;             // the team the kernel must report
     };
     const std::vector<Team> teams = {
-        {"1 thread", {"OMP_NUM_THREADS=2", "V2D_MIN_CELLS_PER_THREAD=1", "OMP_WAIT_POLICY=passive"}, 1},
-        {"2 threads", {"OMP_NUM_THREADS=3", "V2D_MIN_CELLS_PER_THREAD=1", "OMP_WAIT_POLICY=passive"}, 2},
-        {"3 threads", {"OMP_NUM_THREADS=4", "V2D_MIN_CELLS_PER_THREAD=1", "OMP_WAIT_POLICY=passive"}, 3},
-        {"5 threads", {"OMP_NUM_THREADS=6", "V2D_MIN_CELLS_PER_THREAD=1", "OMP_WAIT_POLICY=passive"}, 5},
+        {"1 thread", {"OMP_NUM_THREADS=2", "V2D_MIN_CELLS_PER_THREAD=1"}, 1},
+        {"2 threads", {"OMP_NUM_THREADS=3", "V2D_MIN_CELLS_PER_THREAD=1"}, 2},
+        {"3 threads", {"OMP_NUM_THREADS=4", "V2D_MIN_CELLS_PER_THREAD=1"}, 3},
+        {"3 threads, passive waiting", {"OMP_NUM_THREADS=4", "V2D_MIN_CELLS_PER_THREAD=1", "OMP_WAIT_POLICY=passive"}, 3},
+        {"5 threads", {"OMP_NUM_THREADS=6", "V2D_MIN_CELLS_PER_THREAD=1"}, 5},
+        {"5 threads in every step",
+         {"OMP_NUM_THREADS=6", "V2D_MIN_CELLS_PER_THREAD=1", "OMP_DYNAMIC=false", "GOMP_SPINCOUNT=2000"}, 5},
         {"the default team", {}, 1},
     };
     KernelRun first;
@@ -603,6 +611,53 @@ TEST(TimeLoopThreads, TheTeamFitsTheGrid)
     // A least number that is not a whole number of at least 1 is ignored.
     EXPECT_EQ(runModel(writeRain, {"OMP_NUM_THREADS=6", "V2D_MIN_CELLS_PER_THREAD=0"}).r.out, usingLine(1));
     EXPECT_EQ(runModel(writeRain, {"OMP_NUM_THREADS=6", "V2D_MIN_CELLS_PER_THREAD=many"}).r.out, usingLine(1));
+}
+
+// The OpenMP run time reads how its threads wait when it is loaded; the kernel
+// starts itself once more with passive waiting unless the user chose.  The
+// run time shows what it took (OMP_DISPLAY_ENV=verbose, on standard error,
+// once per start of the program): the last display is the policy in force.
+TEST(TimeLoopThreads, TheRunTimeWaitsPassivelyUnlessTheUserChose)
+{
+    unsetenv("OMP_WAIT_POLICY");
+    unsetenv("GOMP_SPINCOUNT");
+    struct Case {
+        std::vector<std::string> env;
+        int starts;              // displays of the run time
+        std::string policy;      // the last display's wait policy
+        std::string spincount;   // and spin count
+    };
+    const Case cases[] = {
+        {{}, 2, "PASSIVE", "0"},
+        {{"OMP_WAIT_POLICY=  "}, 2, "PASSIVE", "0"},   // blanks choose nothing
+        {{"OMP_WAIT_POLICY=active"}, 1, "ACTIVE", "30000000000"},
+        {{"OMP_WAIT_POLICY=passive"}, 1, "PASSIVE", "0"},
+        {{"GOMP_SPINCOUNT=1000"}, 1, "PASSIVE", "1000"},
+    };
+    const std::regex display(R"(OPENMP DISPLAY ENVIRONMENT BEGIN)");
+    const std::regex policy(R"(OMP_WAIT_POLICY = '(\w+)')"), spincount(R"(GOMP_SPINCOUNT = '(\d+)')");
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.env.empty() ? std::string("(nothing set)") : c.env.front());
+        std::vector<std::string> env = c.env;
+        env.push_back("OMP_DISPLAY_ENV=verbose");
+        env.push_back("OMP_NUM_THREADS=3");
+        env.push_back("V2D_MIN_CELLS_PER_THREAD=1");
+        const KernelRun k = runModel(writeRain, env);
+        ASSERT_EQ(k.r.exitCode, 0) << k.r.err;
+        EXPECT_EQ(k.r.out, usingLine(2));
+        const auto count = std::distance(std::sregex_iterator(k.r.err.begin(), k.r.err.end(), display),
+                                         std::sregex_iterator());
+        EXPECT_EQ(count, c.starts);
+        std::string lastpolicy, lastcount;
+        for (auto m = std::sregex_iterator(k.r.err.begin(), k.r.err.end(), policy); m != std::sregex_iterator(); ++m)
+            lastpolicy = (*m)[1];
+        for (auto m = std::sregex_iterator(k.r.err.begin(), k.r.err.end(), spincount); m != std::sregex_iterator();
+             ++m)
+            lastcount = (*m)[1];
+        EXPECT_EQ(lastpolicy, c.policy);
+        EXPECT_EQ(lastcount, c.spincount);
+        EXPECT_NE(k.r.err.find(kFinished), std::string::npos);
+    }
 }
 
 TEST(TimeLoop, ContinuedRunGoesOnFromTheKeptRecord)
