@@ -4,12 +4,24 @@
 #include "ravo1d.h"
 #include "timestep.h"
 
+#include <algorithm>
 #include <cmath>
 #include <new>
 
 using namespace ravo1d;
 
 namespace {
+
+// With moisture computed, every material that takes up moisture needs its
+// storage function: without one its capacity is 0 and the moisture balance
+// divides by it.
+bool storageset(const data_t &d)
+{
+    if (!d.calfi)
+        return true;
+    return std::all_of(d.mat.begin(), d.mat.end(),
+                       [](const material &m) { return m.nofi || hassoriso(m); });
+}
 
 // The refusals of a step: an unknown id, an instance not fully set up, a
 // profile of another length than the grid's, a step length that is not a
@@ -18,7 +30,7 @@ int stepcheck(const data_t *d, double dt, int n)
 {
     if (!d)
         return no_such_instance;
-    if (!cancalc(*d))
+    if (!cancalc(*d) || !storageset(*d))
         return incomplete;
     if (n != d->ni || !(dt > 0.0) || !std::isfinite(dt))
         return index_error;
@@ -30,8 +42,9 @@ int runstep(data_t &d, double dt, double *te, double *fi, double *w, int *it, do
 {
     try {
         const int n = d.ni;
-        step(d, dt, View1<double>(te, n), View1<double>(fi, n), View1<double>(w, n), *it, *resfi,
-             *reste, *flag, cb, pd);
+        if (!step(d, dt, View1<double>(te, n), View1<double>(fi, n), View1<double>(w, n), *it,
+                  *resfi, *reste, *flag, cb, pd))
+            return convergence_failure;
     } catch (const std::bad_alloc &) {
         return out_of_mem;
     }
