@@ -12,15 +12,18 @@ using namespace ravo1d;
 
 namespace {
 
-// With moisture computed, every material that takes up moisture needs its
-// storage function: without one its capacity is 0 and the moisture balance
-// divides by it.
-bool storageset(const data_t &d)
+// The material functions that the balances cannot do without.  With the
+// heat balance, both conductivity tables (without them a material conducts
+// nothing).  With the moisture balance, the diffusion resistance of every
+// material, and the storage function of every material that takes up
+// moisture (without them the balances divide by 0).
+bool functionsset(const data_t &d)
 {
-    if (!d.calfi)
-        return true;
-    return std::all_of(d.mat.begin(), d.mat.end(),
-                       [](const material &m) { return m.nofi || hassoriso(m); });
+    return std::all_of(d.mat.begin(), d.mat.end(), [&d](const material &m) {
+        if (d.calte && (m.nlmb < 1 || m.nlmbt < 1))
+            return false;
+        return !d.calfi || (m.nmy >= 1 && (m.nofi || hassoriso(m)));
+    });
 }
 
 // The refusals of a step: an unknown id, an instance not fully set up, a
@@ -30,7 +33,7 @@ int stepcheck(const data_t *d, double dt, int n)
 {
     if (!d)
         return no_such_instance;
-    if (!cancalc(*d) || !storageset(*d))
+    if (!cancalc(*d) || !functionsset(*d))
         return incomplete;
     if (n != d->ni || !(dt > 0.0) || !std::isfinite(dt))
         return index_error;

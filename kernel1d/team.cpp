@@ -1,12 +1,15 @@
 #include "team.h"
 
 #include <fcntl.h>
+#include <linux/futex.h>
 #include <omp.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
 #include <charconv>
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
@@ -68,6 +71,19 @@ void relax()
 #if defined(__x86_64__) || defined(__i386__)
     __builtin_ia32_pause();
 #endif
+}
+
+// Sleeps while *word holds value (the kernel compares atomically).
+void futexwait(std::atomic<unsigned> &word, unsigned value)
+{
+    syscall(SYS_futex, reinterpret_cast<unsigned *>(&word), FUTEX_WAIT_PRIVATE, value, nullptr,
+            nullptr, 0);
+}
+
+void futexwakeall(std::atomic<unsigned> &word)
+{
+    syscall(SYS_futex, reinterpret_cast<unsigned *>(&word), FUTEX_WAKE_PRIVATE, INT_MAX, nullptr,
+            nullptr, 0);
 }
 
 } // namespace
@@ -162,8 +178,12 @@ void TeamBarrier::wait(int n)
     const unsigned g = generation_.load(std::memory_order_acquire);
     if (arrived_.fetch_add(1, std::memory_order_acq_rel) + 1 == n) {
         arrived_.store(0, std::memory_order_relaxed);
-        generation_.store(g + 1, std::memory_order_release);
-        generation_.notify_all();
+        // Sequentially consistent with the sleepers' count below: either the
+        // last thread sees a sleeper and wakes it, or the sleeper sees the
+        // new generation before it sleeps.
+        generation_.store(g + 1, std::memory_order_seq_cst);
+        if (sleepers_.load(std::memory_order_seq_cst) > 0)
+            futexwakeall(generation_);
         return;
     }
     for (std::int64_t s = 0; spins_ < 0 || s < spins_; ++s) {
@@ -171,8 +191,10 @@ void TeamBarrier::wait(int n)
             return;
         relax();
     }
-    while (generation_.load(std::memory_order_acquire) == g)
-        generation_.wait(g, std::memory_order_acquire);
+    sleepers_.fetch_add(1, std::memory_order_seq_cst);
+    while (generation_.load(std::memory_order_seq_cst) == g)
+        futexwait(generation_, g);
+    sleepers_.fetch_sub(1, std::memory_order_relaxed);
 }
 
 } // namespace ravo1d

@@ -27,10 +27,11 @@
 namespace ravo1d {
 
 // Fewest interior nodes that one thread of a team is given.  One iteration
-// costs about 0.3 microseconds per node on one thread; a team meets about
-// ten times per iteration and a meeting costs a few microseconds, so a
-// thread needs over a thousand nodes before it gains more than it waits.
-// Walls of the usual few hundred nodes run on one thread.
+// costs about half a microsecond per node on one thread; a team meets about
+// ten times per iteration, waits while one thread solves the two systems and
+// sums the residuals, and a thread that has slept takes some microseconds to
+// wake, so a thread needs over a thousand nodes before it gains clearly more
+// than it waits.  Walls of the usual few hundred nodes run on one thread.
 inline constexpr int kMinNodesPerThread = 1500;
 // Environment variable that sets another least number of interior nodes per
 // thread (a whole number >= 1), so that small walls can be run by larger
@@ -66,11 +67,13 @@ int currentteam(int ni);
 // k, M, G or T) when set, else from OMP_WAIT_POLICY ("active" never sleeps,
 // "passive" sleeps at once), else kDefaultSpins.
 std::int64_t waitspins(const char *waitpolicy, const char *spincount);
-// About 20 microseconds of spinning.
+// A few microseconds of spinning: enough for a team whose threads all run,
+// short enough that a team beside other work sleeps instead of spinning
+// through the time slices its late thread needs.
 inline constexpr std::int64_t kDefaultSpins = 200;
 
 // A barrier of a fixed team that spins a given number of times and then
-// sleeps until the last thread arrives.
+// sleeps (on a futex) until the last thread arrives.
 class TeamBarrier {
 public:
     explicit TeamBarrier(std::int64_t spins) : spins_(spins) {}
@@ -83,6 +86,7 @@ public:
 private:
     std::atomic<int> arrived_{0};
     std::atomic<unsigned> generation_{0};
+    std::atomic<int> sleepers_{0};
     std::int64_t spins_;
 };
 

@@ -480,34 +480,76 @@ TEST(StepLiquid, CaldwSwitchesAllLiquidTransport)
     EXPECT_GT(on[9], 1.05 * off[9]);
 }
 
-// With moisture computed, a material that takes up moisture needs its
-// storage function: a step on an instance whose material lacks one is
-// refused as incomplete and changes nothing; installing it completes the
-// instance.
-TEST(StepEntry, MaterialWithoutStorageFunctionIsIncomplete)
+// A material without a function that the balances need makes the instance
+// incomplete: a step is refused and changes nothing, and installing the
+// function completes the instance.  With moisture computed the storage
+// function and the diffusion resistance (without them the moisture balance
+// divides by 0), with heat the conductivity (without it the material would
+// conduct nothing).
+TEST(StepEntry, MaterialWithoutANeededFunctionIsIncomplete)
 {
-    Layer bare = insulationLayer(0.05, 5);
-    bare.sorfi.clear();
-    bare.sorw.clear();
-    Wall wall({brickLayer(0.1, 10), bare}, rainSettings(1.0e-5));
-    ASSERT_GT(wall.id(), 0);
-    Profiles p(wall.ni(), 10.0, 0.6);
-    const Profiles start = p;
-    int it = -1, flag = 77;
-    double rf = -1.0, rt = -1.0;
-    EXPECT_EQ(ravoStep(wall.id(), 3600.0, wall.ni(), p.te.data(), p.fi.data(), p.w.data(), &it,
-                       &rf, &rt, &flag, nullptr, nullptr),
-              -7);
-    EXPECT_EQ(flag, 77);
-    EXPECT_EQ(it, -1);
-    EXPECT_EQ(p.te, start.te);
-    EXPECT_EQ(p.fi, start.fi);
+    struct Case {
+        const char *missing;
+        bool moisture;
+        int itype, n;
+        double x[2], y[2];
+    };
+    for (const Case c : {Case{"storage function", true, FSOR, 2, {0.5, 1.0}, {0.5, 2.0}},
+                         Case{"diffusion resistance", true, FMU, 2, {0.0, 1.0}, {2.0, 2.0}},
+                         Case{"conductivity over temperature", false, FLAT, 0, {}, {}}}) {
+        SCOPED_TRACE(c.missing);
+        const int id = ravoCreateContext();
+        std::vector<double> x{0.0, 0.02, 0.04, 0.06};
+        std::vector<int> ks{1, 1, 1};
+        double urf[1] = {1.0};
+        ASSERT_EQ(ravoSetGrid(id, 4, x.data(), 0.0, ks.data()), 0);
+        ASSERT_EQ(ravoSetParameterExt(id, 1, c.moisture, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 1, urf,
+                                      1e-8, 10, 100, 0, 1, 0, 0.0, 0, 1, 0),
+                  0);
+        ASSERT_EQ(ravoSetSurfaceCondition(id, 101325.0, 8.0, -0.01, 0.0, 0.0, 0.0, 0.0, 0, 25.0,
+                                          -0.01, 0.0, 0.0, 0.0, 0.0, 0),
+                  0);
+        ASSERT_EQ(ravoSetMaterial(id, 1, 1800.0, 0.3, 850.0, 0), 0);
+        double lx[1] = {0.0}, ly[1] = {0.9}, mx[2] = {0.0, 1.0}, my[2] = {2.0, 2.0};
+        double sx[2] = {0.5, 1.0}, sy[2] = {0.5, 2.0};
+        ASSERT_EQ(ravoSetMaterialFunction(id, 1, FLAW, MODE_TAB, 1, lx, ly), 0);
+        if (c.itype != FLAT) {
+            ASSERT_EQ(ravoSetMaterialFunction(id, 1, FLAT, MODE_TAB, 0, nullptr, nullptr), 0);
+        }
+        if (c.itype != FMU) {
+            ASSERT_EQ(ravoSetMaterialFunction(id, 1, FMU, MODE_TAB, 2, mx, my), 0);
+        }
+        if (c.itype != FSOR) {
+            ASSERT_EQ(ravoSetMaterialFunction(id, 1, FSOR, MODE_TAB, 2, sx, sy), 0);
+        }
+        ASSERT_EQ(ravoTransBound(id, 8.0, -0.01, 20.0, 0.8, 0.0, 0.0, 0.0, 25.0, -0.01, 0.0, 0.5,
+                                 0.0, 0.0, 0.0, 101325.0),
+                  0);
 
-    double x[] = {0.5, 1.0}, y[] = {0.5, 2.0};
-    ASSERT_EQ(ravoSetMaterialFunction(wall.id(), 2, FSOR, MODE_TAB, 2, x, y), 0);
-    EXPECT_EQ(wall.step(Climate{}, 3600.0, p.te, p.fi, p.w, &flag), 0);
-    for (int i = 1; i <= wall.ni(); ++i)
-        EXPECT_TRUE(std::isfinite(p.fi[i - 1]) && std::isfinite(p.w[i - 1])) << i;
+        Profiles p(5, 10.0, 0.6);
+        const Profiles start = p;
+        int it = -1, flag = 77;
+        double rf = -1.0, rt = -1.0;
+        auto step = [&] {
+            return ravoStep(id, 3600.0, 5, p.te.data(), p.fi.data(), p.w.data(), &it, &rf, &rt,
+                            &flag, nullptr, nullptr);
+        };
+        EXPECT_EQ(step(), -7);
+        EXPECT_EQ(flag, 77);
+        EXPECT_EQ(it, -1);
+        EXPECT_EQ(p.te, start.te);
+        EXPECT_EQ(p.fi, start.fi);
+
+        double cx[2] = {c.x[0], c.x[1]}, cy[2] = {c.y[0], c.y[1]};
+        ASSERT_EQ(ravoSetMaterialFunction(id, 1, c.itype, MODE_TAB, c.n, c.n > 0 ? cx : nullptr,
+                                          c.n > 0 ? cy : nullptr),
+                  0);
+        EXPECT_EQ(step(), 0);
+        for (int i = 1; i <= 5; ++i)
+            EXPECT_TRUE(std::isfinite(p.te[i - 1]) && std::isfinite(p.fi[i - 1])) << i;
+        EXPECT_NE(p.te[2], 10.0); // the wall conducts heat
+        ravoDeleteContext(id);
+    }
 }
 
 } // namespace
