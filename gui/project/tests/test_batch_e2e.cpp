@@ -4,6 +4,7 @@
 // a user calculates it.
 #include "ExampleProjectBuilder.h"
 #include "ProjectController.h"
+#include "TSpawnApp.h"
 #include "ProjectFilesEnv.h"
 #include "runprocess.h"
 
@@ -14,6 +15,8 @@
 #include <QRegularExpression>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 using namespace ravo;
 
@@ -34,11 +37,13 @@ void copyFolder(const QString &from, const QString &to)
 
 struct RunResult {
     int exitCode = -1;
-    std::string out;
+    std::string out;  // standard output and standard error
+    std::string err;
 };
 
-// The program with the climate library beside it and the kernel named in
-// its ini, the user's folders in a temporary place and no display.
+// The program with the climate library and the command hook beside it and
+// the kernel named in its ini, the user's folders in a temporary place and no
+// display.
 class Installation {
 public:
     explicit Installation(const QString &kernel)
@@ -50,6 +55,8 @@ public:
         QFile::copy(kRavo2D, Program);
         QFile::setPermissions(Program, QFile::permissions(kRavo2D));
         QFile::copy(kClimateLibrary, bin + QStringLiteral("libravoclimate.so"));
+        Hook = bin + QStringLiteral("v2doncmd.sh");
+        QFile::copy(QFileInfo(kRavo2D).absolutePath() + QStringLiteral("/v2doncmd.sh"), Hook);
         pftest::put(bin + QStringLiteral("Ravo2D-4.ini"), "[Application]\nKernel=" + kernel.toUtf8() + "\n");
     }
 
@@ -72,11 +79,12 @@ public:
              "XDG_CACHE_HOME=" + r + "/cache", "XDG_DOCUMENTS_DIR=" + r + "/documents",
              "XDG_RUNTIME_DIR=" + r + "/run", "TMPDIR=" + r, "V2D_NO_FINAL_WAIT=1", "OMP_NUM_THREADS=2",
              "OMP_WAIT_POLICY=passive"});
-        return {p.exitCode, p.out + p.err};
+        return {p.exitCode, p.out + p.err, p.err};
     }
 
     QString Root;
     QString Program;
+    QString Hook;
 };
 
 // The number of records of /results/time in a result file; -1 when h5dump
@@ -191,4 +199,43 @@ TEST(BatchRoad, AMissingKernelEndsWithAnError)
                                QStringLiteral("-t"), install.Root + QStringLiteral("/target")});
     EXPECT_NE(r.exitCode, 0) << r.out;
     EXPECT_NE(r.out.find("/nowhere/v2dcore"), std::string::npos) << r.out;
+}
+
+TEST(BatchRoad, ACommandHookThatCannotBeStartedEndsTheRunWithItsName)
+{
+    Installation install(kV2dcore);
+    const QString project = install.Root + QStringLiteral("/project");
+    copyFolder(kExample, project);
+    // The hook that the build places beside the program runs at every event
+    // and leaves its stage where the test can see it.
+    ASSERT_TRUE(QFileInfo(install.Hook).isFile());
+    const QString stages = install.Root + QStringLiteral("/stages.txt");
+    pftest::put(install.Hook, "#!/bin/sh\necho \"$4\" >> '" + stages.toUtf8() + "'\n");
+    const QString target = install.Root + QStringLiteral("/target");
+    const QStringList args{QStringLiteral("-s"), project, QStringLiteral("-e"), QStringLiteral("-c"),
+                           QStringLiteral("-t"), target};
+    const RunResult ran = install.run(args);
+    ASSERT_EQ(ran.exitCode, 0) << ran.out;
+    EXPECT_EQ(pftest::get(stages), "3\n5\n6\n");
+
+    // Missing, or a folder in its place: named on standard error, and the
+    // kernel is not started.
+    struct Case {
+        std::function<void()> breakHook;
+        std::string says;
+    } cases[] = {
+        {[&] { QFile::remove(install.Hook); }, "does not exist"},
+        {[&] { QDir().mkpath(install.Hook); }, "could not be started"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.says);
+        c.breakHook();
+        QDir(target).removeRecursively();
+        const RunResult r = install.run(args);
+        EXPECT_EQ(r.exitCode, kSpawnNotStarted) << r.out;
+        EXPECT_NE(r.err.find("The command hook \"" + install.Hook.toStdString() + "\" " + c.says), std::string::npos)
+            << r.err;
+        EXPECT_EQ(r.out.find("starting calculation"), std::string::npos) << r.out;
+        EXPECT_FALSE(QFileInfo::exists(target + QStringLiteral("/ravo2dresult.kvd")));
+    }
 }
