@@ -2,10 +2,11 @@
 // project (-s, -e, -c, -t), its result file read with h5dump and its kernel
 // input compared with the one the program writes for the same project when
 // a user calculates it.
+#include "BatchInstallation.h"
 #include "ExampleProjectBuilder.h"
 #include "ProjectController.h"
-#include "TSpawnApp.h"
 #include "ProjectFilesEnv.h"
+#include "TSpawnApp.h"
 #include "runprocess.h"
 
 #include <QDir>
@@ -19,73 +20,9 @@
 #include <functional>
 
 using namespace ravo;
+using namespace batchtest;
 
 namespace {
-
-const QString kRavo2D = QStringLiteral(RAVO2D_PATH);
-const QString kV2dcore = QStringLiteral(V2DCORE_PATH);
-const QString kClimateLibrary = QStringLiteral(RAVOCLIMATE_PATH);
-const QString kExample = QStringLiteral(RAVO_EXAMPLES_DIR "/wallproject");
-const QString kWeather = QStringLiteral(RAVO_TESTDATA_DIR "/weather/tmy_45.000_8.000_2005_2023.epw");
-
-void copyFolder(const QString &from, const QString &to)
-{
-    QDir().mkpath(to);
-    for (const QString &name : QDir(from).entryList(QDir::Files))
-        ASSERT_TRUE(QFile::copy(from + u'/' + name, to + u'/' + name)) << name.toStdString();
-}
-
-struct RunResult {
-    int exitCode = -1;
-    std::string out;  // standard output and standard error
-    std::string err;
-};
-
-// The program with the climate library and the command hook beside it and
-// the kernel named in its ini, the user's folders in a temporary place and no
-// display.
-class Installation {
-public:
-    explicit Installation(const QString &kernel)
-    {
-        Root = QString::fromStdString(ravotest::makeTempDir("batch"));
-        const QString bin = Root + QStringLiteral("/bin/");
-        QDir().mkpath(bin);
-        Program = bin + QStringLiteral("Ravo2D-4");
-        QFile::copy(kRavo2D, Program);
-        QFile::setPermissions(Program, QFile::permissions(kRavo2D));
-        QFile::copy(kClimateLibrary, bin + QStringLiteral("libravoclimate.so"));
-        Hook = bin + QStringLiteral("v2doncmd.sh");
-        QFile::copy(QFileInfo(kRavo2D).absolutePath() + QStringLiteral("/v2doncmd.sh"), Hook);
-        pftest::put(bin + QStringLiteral("Ravo2D-4.ini"), "[Application]\nKernel=" + kernel.toUtf8() + "\n");
-    }
-
-    RunResult run(const QStringList &args) const
-    {
-        std::vector<std::string> a;
-        for (const QString &s : args)
-            a.push_back(s.toStdString());
-        const std::string r = Root.toStdString();
-        const ravotest::ProcessResult p = ravotest::runProcess(
-            "/usr/bin/env",
-            [&] {
-                std::vector<std::string> v{"-u", "DISPLAY", "-u", "WAYLAND_DISPLAY", "-u", "QT_QPA_PLATFORM",
-                                           Program.toStdString()};
-                v.insert(v.end(), a.begin(), a.end());
-                return v;
-            }(),
-            r,
-            {"XDG_CONFIG_HOME=" + r + "/config", "XDG_CONFIG_DIRS=" + r + "/etc", "XDG_DATA_HOME=" + r + "/data",
-             "XDG_CACHE_HOME=" + r + "/cache", "XDG_DOCUMENTS_DIR=" + r + "/documents",
-             "XDG_RUNTIME_DIR=" + r + "/run", "TMPDIR=" + r, "V2D_NO_FINAL_WAIT=1", "OMP_NUM_THREADS=2",
-             "OMP_WAIT_POLICY=passive"});
-        return {p.exitCode, p.out + p.err, p.err};
-    }
-
-    QString Root;
-    QString Program;
-    QString Hook;
-};
 
 // The number of records of /results/time in a result file; -1 when h5dump
 // cannot read it.
@@ -212,9 +149,7 @@ TEST(BatchRoad, ACommandHookThatCannotBeStartedEndsTheRunWithItsName)
     const QString stages = install.Root + QStringLiteral("/stages.txt");
     pftest::put(install.Hook, "#!/bin/sh\necho \"$4\" >> '" + stages.toUtf8() + "'\n");
     const QString target = install.Root + QStringLiteral("/target");
-    const QStringList args{QStringLiteral("-s"), project, QStringLiteral("-e"), QStringLiteral("-c"),
-                           QStringLiteral("-t"), target};
-    const RunResult ran = install.run(args);
+    const RunResult ran = install.calculate(project, target);
     ASSERT_EQ(ran.exitCode, 0) << ran.out;
     EXPECT_EQ(pftest::get(stages), "3\n5\n6\n");
 
@@ -231,7 +166,7 @@ TEST(BatchRoad, ACommandHookThatCannotBeStartedEndsTheRunWithItsName)
         SCOPED_TRACE(c.says);
         c.breakHook();
         QDir(target).removeRecursively();
-        const RunResult r = install.run(args);
+        const RunResult r = install.calculate(project, target);
         EXPECT_EQ(r.exitCode, kSpawnNotStarted) << r.out;
         EXPECT_NE(r.err.find("The command hook \"" + install.Hook.toStdString() + "\" " + c.says), std::string::npos)
             << r.err;
