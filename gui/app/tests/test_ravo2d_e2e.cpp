@@ -1,6 +1,7 @@
 // Ravo2D-4 run as users and scripts run it: batch runs without a display,
-// a batch calculation with the real kernel, and the single-instance rule
-// between the program and other processes of the same user.
+// a batch calculation with the real kernel, the single-instance rule
+// between the program and other processes of the same user, and
+// scripts/run-example, whose settings are its own.
 #include "TSingleInstanceTask.h"
 #include "Zlib.h"
 #include "runprocess.h"
@@ -308,4 +309,64 @@ TEST(Ravo2D4Instance, TheYoungerGivesWayToTheOlderAndIgnoresAMessageClaimingAnot
     SendInstanceRequest(socket, "CLOSE\t" + self + '\n', &answer);
     ASSERT_TRUE(program->waitForFinished(60000));
     EXPECT_EQ(program->exitCode(), 0);
+}
+
+TEST(RunExample, AKernelInTheUsersSettingsDoesNotReachTheExample)
+{
+    const QString root = QString::fromStdString(ravotest::makeTempDir("runexample"));
+    const QString beside = QFileInfo(kRavo2D).absolutePath() + QStringLiteral("/kernel/v2dcore");
+    ASSERT_TRUE(QFileInfo(beside).isExecutable());
+    // Another kernel marks that it ran and ends well.
+    const QString other = root + QStringLiteral("/other/v2dcore");
+    writeFile(other, "#!/bin/sh\ntouch \"$0.ran\"\n");
+    QFile::setPermissions(other, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    const QString input = root + QStringLiteral("/input");
+    for (const char *name : {"input.dat", "west.bcli"}) {
+        QDir().mkpath(input);
+        ASSERT_TRUE(QFile::copy(kTestdata + QStringLiteral("/kernel/heatonly/") + QLatin1String(name),
+                                input + u'/' + QLatin1String(name)));
+    }
+    const QStringList kernels = {root + QStringLiteral("/nowhere/v2dcore"), other};
+    for (const QString &kernel : kernels) {
+        SCOPED_TRACE(kernel.toStdString());
+        const QString user = root + QStringLiteral("/user ") + QFileInfo(QFileInfo(kernel).path()).fileName();
+        writeFile(user + QStringLiteral("/config/Ravo/Ravo2D/Ravo2D-4.ini"),
+                  "[" + QByteArray(RAVO_VERSION_SECTION) + "]\nKernel=" + kernel.toUtf8() + "\n");
+        const QString runtime = user + QStringLiteral("/run");
+        QDir().mkpath(runtime);
+        QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+            env.remove(QLatin1String(name));
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), user + QStringLiteral("/config"));
+        env.insert(QStringLiteral("XDG_CACHE_HOME"), user + QStringLiteral("/cache"));
+        env.insert(QStringLiteral("XDG_DATA_HOME"), user + QStringLiteral("/data"));
+        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
+        env.insert(QStringLiteral("TMPDIR"), root);
+        env.insert(QStringLiteral("V2D_NO_FINAL_WAIT"), QStringLiteral("1"));
+        env.insert(QStringLiteral("OMP_NUM_THREADS"), QStringLiteral("2"));
+        const auto run = [&](const QString &program, const QStringList &args) {
+            QProcess p;
+            p.setProcessEnvironment(env);
+            p.setWorkingDirectory(root);
+            p.start(program, args);
+            p.waitForFinished(-1);
+            return RunResult{p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
+                             QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
+        };
+        // Run in the user's settings, the program takes the user's kernel.
+        const RunResult own = run(kRavo2D, {QStringLiteral("-c"), QStringLiteral("-t"), input});
+        EXPECT_TRUE(own.out.contains(QStringLiteral("starting calculation \n") + kernel)) << own.out.toStdString();
+        QFile::remove(other + QStringLiteral(".ran"));
+
+        // The example's script runs it with settings of its own: the kernel
+        // beside the program calculates the example.
+        env.insert(QStringLiteral("RAVO2D_PROGRAM"), kRavo2D);
+        env.insert(QStringLiteral("BUILD_DIR"), user + QStringLiteral("/build"));
+        const RunResult example = run(QStringLiteral(RAVO_SOURCE_DIR "/scripts/run-example"), {});
+        EXPECT_EQ(example.exitCode, 0) << example.out.toStdString() << example.err.toStdString();
+        EXPECT_TRUE(example.out.contains(QStringLiteral("starting calculation \n") + beside)) << example.out.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(other + QStringLiteral(".ran")));
+        EXPECT_TRUE(QFileInfo::exists(user + QStringLiteral("/build/example-run/wallproject/ravo2dresult.kvd")));
+    }
 }
