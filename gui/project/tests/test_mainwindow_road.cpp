@@ -237,8 +237,10 @@ void drawAndAssign(TfrmMain &main, const QString &line, int polygons,
     for (bool x : {true, false})
         gridModeAction(*form, x, gm::Manual)->trigger();
     TConstructionTableModel &grid = *form->TableModel();
-    for (int row = 0; row < grid.rowCount(); ++row)
-        ASSERT_TRUE(grid.setData(grid.index(row, gridcol::Elements), QStringLiteral("4"), Qt::EditRole)) << row;
+    for (int row = 0; row < grid.rowCount(); ++row) {
+        grid.setData(grid.index(row, gridcol::Elements), QStringLiteral("4"), Qt::EditRole);
+        ASSERT_EQ(grid.data(grid.index(row, gridcol::Elements), Qt::DisplayRole).toString(), QStringLiteral("4")) << row;
+    }
 
     main.ActionProp->trigger();
     form->ChooseMaterial = material;
