@@ -349,6 +349,7 @@ void TfrmConstruction::bindDocument(TConstructionDocument *document)
         Doc_->Path().GetCanvasFunc = {};
         Doc_->Lexer().OnUserKeyword = {};
         Doc_->OnStatus = {};
+        Doc_->OnTakeEdits = {};
     }
     Doc_ = document;
     if (!Doc_) {
@@ -362,6 +363,7 @@ void TfrmConstruction::bindDocument(TConstructionDocument *document)
     Doc_->OnStatus = [this](const QString &text, int level) {
         ShowStatus(text, level, level == 0 ? ssender::Ready : ssender::Interpreter);
     };
+    Doc_->OnTakeEdits = [this] { TakeEdits(); };
     PickedEdge_ = -1;
     // The editor shows the document's script before anything draws (a
     // drawing of a changed path runs the editor's script).
@@ -376,6 +378,8 @@ void TfrmConstruction::bindDocument(TConstructionDocument *document)
 
 void TfrmConstruction::SetData(IInterface *data)
 {
+    // Another page shows the construction again from its script.
+    TakeEdits();
     Dialog_ = Supports<IConstructionDialog>(data);
     if (Dialog_) {
         bindDocument(Dialog_->GetDocument());
@@ -398,6 +402,7 @@ void TfrmConstruction::DataToControls()
         return;
     showScript(Doc_->Script);
     guarded([this] { RunScript(); });
+    showGridNote();
     PaintBox()->Repaint();
 }
 
@@ -427,9 +432,18 @@ void TfrmConstruction::SetPage(int page)
     else
         Flags_ = 0;
     setupTable();
-    if (page == vm::Grid)
+    if (page == vm::Grid) {
         setGridLimitEdits();
+        showGridNote();
+    }
     refreshView();
+}
+
+void TfrmConstruction::showGridNote()
+{
+    // Why the grid of a new construction is in the Manual mode.
+    if (Page_ == vm::Grid && Path().Grid && !Path().Grid->StartNote.isEmpty())
+        ShowStatus(Path().Grid->StartNote, gsl::Info, ssender::GridStatus);
 }
 
 void TfrmConstruction::setupTable()
@@ -477,6 +491,7 @@ void TfrmConstruction::setScriptText(const QString &text)
     QString plain = text;
     plain.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\r', u'\n');
     Memo1->setPlainText(plain);
+    Memo1->document()->setModified(false);
 }
 
 void TfrmConstruction::showScript(const QString &text)
@@ -531,6 +546,7 @@ void TfrmConstruction::RunScript()
     Path().PaintRect = TRect{0, 0, PaintBox()->width(), PaintBox()->height()};
     Path().ClearBackground();
     Doc_->Script = scriptText();
+    Memo1->document()->setModified(false);
     Status_.BeginRun();
     Doc_->Loading = Dialog_ && Dialog_->IsLoading();
     struct TAfterRun {
@@ -543,6 +559,12 @@ void TfrmConstruction::RunScript()
         }
     } afterRun{this};
     Doc_->RunScript();
+}
+
+void TfrmConstruction::TakeEdits()
+{
+    if (Doc_ && (Memo1->document()->isModified() || Path().Modified))
+        guarded([this] { RunScript(); });
 }
 
 void TfrmConstruction::setDrawFlags()
@@ -861,13 +883,13 @@ void TfrmConstruction::geometryMouseUp(TFPoint point)
     SnapToEdges(Path().BoundaryEdges, point, edge, flags, snapTolerance(), false);
     BandEnd_ = point;
     const TFRect rect = RubberBand();
+    const int decimals = std::max(Doc_->Precision(), configuredDecimals());
     try {
-        if (std::fabs((rect.Right - rect.Left) * (rect.Top - rect.Bottom)) <= 1e-6) {
+        if (!RectangleLineHasArea(rect, decimals)) {
             Beep();
         } else {
             if (Path().FindOverlap(RectToPolygon(rect), true) < 0) {
-                const QString line =
-                    FormatRectangleLine(rect, NextRectName(Path()), std::max(Doc_->Precision(), configuredDecimals()));
+                const QString line = FormatRectangleLine(rect, NextRectName(Path()), decimals);
                 QString text = Memo1->toPlainText();
                 if (!text.isEmpty() && !text.endsWith(u'\n'))
                     text += u'\n';
@@ -1520,6 +1542,7 @@ void TfrmConstruction::setGridMode(bool x, std::uint8_t mode)
 {
     IGrid1D *grid = x ? static_cast<IGrid1D *>(Path().Grid->XGrid.get()) : Path().Grid->YGrid.get();
     grid->SetMode(mode);
+    Path().Grid->StartNote.clear();
     if (mode != gm::Manual)
         grid->Update();
     TableModel_->Reload();
@@ -1530,6 +1553,13 @@ void TfrmConstruction::setGridMode(bool x, std::uint8_t mode)
 // ---- module ------------------------------------------------------------------
 
 TRavoDialogForm *TConstruction::CreateForm() { return new TfrmConstruction(this); }
+
+void TConstruction::Deactivate()
+{
+    if (auto *form = static_cast<TfrmConstruction *>(Form()))
+        form->TakeEdits();
+    TRavoDialog::Deactivate();
+}
 
 void RegisterConstructionModule() { RegisterModuleClass<TConstruction>(QStringLiteral("TConstruction")); }
 

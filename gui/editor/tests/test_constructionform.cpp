@@ -83,6 +83,30 @@ TEST_F(ConstructionEditor, EnterRunsTheScriptCtrlEnterOnlyBreaksTheLine)
     EXPECT_TRUE(Project->Document.Script.endsWith(QString(kRect) + "\r\n"));
 }
 
+TEST_F(ConstructionEditor, TextTypedWithoutEnterIsTakenBeforeASaveAndOnAnotherPage)
+{
+    Open("");
+    const auto type = [this](const QString &line) {
+        Form->ScriptEdit()->setFocus();
+        Form->ScriptEdit()->moveCursor(QTextCursor::End);
+        QTest::keyClick(Form->ScriptEdit(), Qt::Key_Return, Qt::ControlModifier);
+        QTest::keyClicks(Form->ScriptEdit(), line);
+    };
+    type(kRect);
+    EXPECT_EQ(Path().GetPolyCount(), 0);
+    EXPECT_FALSE(Project->Document.Script.contains(kRect));
+    // What saves the construction takes the editor's text first.
+    Project->Document.TakeEdits();
+    ASSERT_EQ(Path().GetPolyCount(), 1);
+    EXPECT_TRUE(Project->Document.Script.endsWith(kRect));
+    // Another page shows the construction of the text typed.
+    type("20 mm 10 mm 20 mm 0 mm (b) r stroke");
+    Project->Page = vm::Materials;
+    Form->SetData(Project.get());
+    EXPECT_EQ(Path().GetPolyCount(), 2);
+    EXPECT_TRUE(Script().endsWith("(b) r stroke"));
+}
+
 TEST_F(ConstructionEditor, AnErrorInTheScriptIsShownInRed)
 {
     Open("20 mm 10 mm 0 mm (a) r stroke");
@@ -150,6 +174,17 @@ TEST_F(ConstructionEditor, ADragOnAnEmptyConstructionAddsRectangleR1)
     Open("");
     Drag(5, 5, 5, 5);
     EXPECT_EQ(Beeps, 1);
+    EXPECT_EQ(Path().GetPolyCount(), 0);
+}
+
+TEST_F(ConstructionEditor, ARectangleWhoseLineWouldHaveNoAreaOnlyBeeps)
+{
+    // One pixel high: a quarter millimetre, written with no decimals as 0.
+    Open("");
+    const QString before = Script();
+    Drag(0, 0, 20, 0.25);
+    EXPECT_EQ(Beeps, 1);
+    EXPECT_EQ(Script(), before);
     EXPECT_EQ(Path().GetPolyCount(), 0);
 }
 
@@ -395,6 +430,26 @@ TEST_F(ConstructionEditor, GridLimitsAndModes)
     EXPECT_TRUE(modeAction(Form, false, gm::Manual)->isEnabled());
     EXPECT_EQ(Form->TableModel()->rowCount(),
               Path().Grid->XGrid->GetLayerCount() + Path().Grid->YGrid->GetLayerCount());
+}
+
+TEST_F(ConstructionEditor, TheGridPageSaysWhyANewConstructionIsManual)
+{
+    // A new construction while no grid generator can be reached.
+    SetGridGenerator(nullptr);
+    Project = IPtr<TFakeProject>(MakeObj<TFakeProject>());
+    Open(kRect, vm::Grid);
+    EXPECT_TRUE(modeAction(Form, true, gm::Manual)->isChecked());
+    EXPECT_TRUE(modeAction(Form, false, gm::Manual)->isChecked());
+    EXPECT_TRUE(Form->StatusPanel()->text().contains(QStringLiteral("no grid generator is installed")))
+        << Form->StatusPanel()->text().toStdString();
+    EXPECT_GT(Path().Grid->XGrid->GetTotalElements(), 0);
+    EXPECT_TRUE(Form->TableModel()->flags(Form->TableModel()->index(0, gridcol::Elements)) & Qt::ItemIsEditable);
+
+    // A preset chosen all the same says what to do instead.
+    modeAction(Form, true, gm::Medium)->trigger();
+    EXPECT_TRUE(Form->StatusPanel()->text().contains(QStringLiteral("Switch the grid to the Manual mode")))
+        << Form->StatusPanel()->text().toStdString();
+    EXPECT_EQ(Path().Grid->StartNote, QString());
 }
 
 TEST_F(ConstructionEditor, TheFirstYRowIsDrawnInTheSelectionColour)
