@@ -408,8 +408,9 @@ int main(int argc, char **argv)
                 omp_get_num_procs(), defaultThreads, loadAverage().c_str());
     std::printf("  %-40s %9s %9s %10s\n", "", "wall [s]", "CPU [s]", "steps/s");
     std::vector<Ratio> ratios;
-    char busy[64];
+    char busy[64], busy1[64];
     std::snprintf(busy, sizeof busy, "default team, %d busy processes", o.load);
+    std::snprintf(busy1, sizeof busy1, "1 thread, %d busy processes", o.load);
 
     // The EN 15026 wall.
     const Case en = en15026Wall();
@@ -418,13 +419,16 @@ int main(int argc, char **argv)
     printRun("1 thread", en1);
     const Run enDefault = run(en, o.hours, 0, defaultThreads, linked);
     printRun("default team", enDefault);
-    std::optional<Run> enBusy;
+    std::optional<Run> enBusy, enBusy1;
     if (o.load > 0) {
         Load load(o.load);
         enBusy = run(en, o.hours, 0, defaultThreads, linked);
+        enBusy1 = run(en, o.hours, 1, defaultThreads, linked);
     }
-    if (enBusy)
+    if (enBusy) {
         printRun(busy, *enBusy);
+        printRun(busy1, *enBusy1);
+    }
     std::printf("  results of 1 thread and the default team: %s\n", same(en1, enDefault));
     if (o.hours == 8760)
         std::printf("  water content at 1 cm after the year: %.2f kg/m3 (the standard's "
@@ -432,10 +436,13 @@ int main(int argc, char **argv)
                     depthValue(en, enDefault.w, 0.01));
     ratios.push_back({"EN 15026 wall: CPU of the default team / of 1 thread",
                       enDefault.cpu / en1.cpu, "at most 1.2", enDefault.cpu <= 1.2 * en1.cpu});
-    if (enBusy)
+    if (enBusy) {
         ratios.push_back({"EN 15026 wall: time of the default team beside the load / quiet",
                           enBusy->wall / enDefault.wall, "at most 2",
                           enBusy->wall <= 2.0 * enDefault.wall});
+        ratios.push_back({"EN 15026 wall: time of 1 thread beside the load / quiet",
+                          enBusy1->wall / en1.wall, "", true});
+    }
 
     // The rain wall.
     const Case rain = rainWall(200);
@@ -477,20 +484,26 @@ int main(int argc, char **argv)
         printRun("1 thread", large1);
         const Run largeDefault = run(large, o.largeHours, 0, defaultThreads, linked);
         printRun("default team", largeDefault);
-        std::optional<Run> largeBusy;
+        std::optional<Run> largeBusy, largeBusy1;
         if (o.load > 0) {
             Load load(o.load);
             largeBusy = run(large, o.largeHours, 0, defaultThreads, linked);
+            largeBusy1 = run(large, o.largeHours, 1, defaultThreads, linked);
         }
-        if (largeBusy)
+        if (largeBusy) {
             printRun(busy, *largeBusy);
+            printRun(busy1, *largeBusy1);
+        }
         std::printf("  results of 1 thread and the default team: %s\n",
                     same(large1, largeDefault));
         ratios.push_back({"large wall: time of the default team / of 1 thread",
                           largeDefault.wall / large1.wall, "", true});
-        if (largeBusy)
+        if (largeBusy) {
             ratios.push_back({"large wall: time of the default team beside the load / quiet",
                               largeBusy->wall / largeDefault.wall, "", true});
+            ratios.push_back({"large wall, beside the load: time of the default team / of 1 thread",
+                              largeBusy->wall / largeBusy1->wall, "", true});
+        }
     }
 
     std::printf("ratios (load average now %s)\n", loadAverage().c_str());
