@@ -355,6 +355,34 @@ double depthValue(const Case &c, const std::vector<double> &w, double depth)
     return w[k] + a * (w[k + 1] - w[k]);
 }
 
+// One wall with 1 thread and the default team, quiet and (with a load)
+// beside busy processes, printed as they come.
+struct Measured {
+    Run one, team;
+    std::optional<Run> teamBusy, oneBusy;
+};
+
+Measured measure(const Case &c, int hours, int load, int defaultThreads, const Api &api)
+{
+    Measured m;
+    m.one = run(c, hours, 1, defaultThreads, api);
+    printRun("1 thread", m.one);
+    m.team = run(c, hours, 0, defaultThreads, api);
+    printRun("default team", m.team);
+    if (load > 0) {
+        {
+            Load busy(load);
+            m.teamBusy = run(c, hours, 0, defaultThreads, api);
+            m.oneBusy = run(c, hours, 1, defaultThreads, api);
+        }
+        const std::string n = std::to_string(load);
+        printRun(("default team, " + n + " busy processes").c_str(), *m.teamBusy);
+        printRun(("1 thread, " + n + " busy processes").c_str(), *m.oneBusy);
+    }
+    std::printf("  results of 1 thread and the default team: %s\n", same(m.one, m.team));
+    return m;
+}
+
 bool parse(int argc, char **argv, Options &o)
 {
     for (int k = 1; k < argc; ++k) {
@@ -408,107 +436,59 @@ int main(int argc, char **argv)
                 omp_get_num_procs(), defaultThreads, loadAverage().c_str());
     std::printf("  %-40s %9s %9s %10s\n", "", "wall [s]", "CPU [s]", "steps/s");
     std::vector<Ratio> ratios;
-    char busy[64], busy1[64];
-    std::snprintf(busy, sizeof busy, "default team, %d busy processes", o.load);
-    std::snprintf(busy1, sizeof busy1, "1 thread, %d busy processes", o.load);
+    auto busyRatios = [&](const char *wall, const Measured &m, bool target) {
+        if (!m.teamBusy)
+            return;
+        ratios.push_back({std::string(wall) + ": time of the default team beside the load / quiet",
+                          m.teamBusy->wall / m.team.wall, target ? "at most 2" : "",
+                          m.teamBusy->wall <= 2.0 * m.team.wall});
+        ratios.push_back({std::string(wall) + ", beside the load: time of the default team / of 1 thread",
+                          m.teamBusy->wall / m.oneBusy->wall, "", true});
+    };
 
     // The EN 15026 wall.
     const Case en = en15026Wall();
     std::printf("EN 15026 wall, 264 elements, %d steps\n", o.hours);
-    const Run en1 = run(en, o.hours, 1, defaultThreads, linked);
-    printRun("1 thread", en1);
-    const Run enDefault = run(en, o.hours, 0, defaultThreads, linked);
-    printRun("default team", enDefault);
-    std::optional<Run> enBusy, enBusy1;
-    if (o.load > 0) {
-        Load load(o.load);
-        enBusy = run(en, o.hours, 0, defaultThreads, linked);
-        enBusy1 = run(en, o.hours, 1, defaultThreads, linked);
-    }
-    if (enBusy) {
-        printRun(busy, *enBusy);
-        printRun(busy1, *enBusy1);
-    }
-    std::printf("  results of 1 thread and the default team: %s\n", same(en1, enDefault));
+    const Measured enm = measure(en, o.hours, o.load, defaultThreads, linked);
     if (o.hours == 8760)
         std::printf("  water content at 1 cm after the year: %.2f kg/m3 (the standard's "
                     "solution: 117.13)\n",
-                    depthValue(en, enDefault.w, 0.01));
+                    depthValue(en, enm.team.w, 0.01));
     ratios.push_back({"EN 15026 wall: CPU of the default team / of 1 thread",
-                      enDefault.cpu / en1.cpu, "at most 1.2", enDefault.cpu <= 1.2 * en1.cpu});
-    if (enBusy) {
-        ratios.push_back({"EN 15026 wall: time of the default team beside the load / quiet",
-                          enBusy->wall / enDefault.wall, "at most 2",
-                          enBusy->wall <= 2.0 * enDefault.wall});
-        ratios.push_back({"EN 15026 wall: time of 1 thread beside the load / quiet",
-                          enBusy1->wall / en1.wall, "", true});
-    }
+                      enm.team.cpu / enm.one.cpu, "at most 1.2", enm.team.cpu <= 1.2 * enm.one.cpu});
+    busyRatios("EN 15026 wall", enm, true);
 
     // The rain wall.
     const Case rain = rainWall(200);
     std::printf("rain wall, 200 elements, %d steps\n", o.hours);
-    const Run rain1 = run(rain, o.hours, 1, defaultThreads, linked);
-    printRun("1 thread", rain1);
-    const Run rainDefault = run(rain, o.hours, 0, defaultThreads, linked);
-    printRun("default team", rainDefault);
-    std::optional<Run> rainBusy;
-    if (o.load > 0) {
-        Load load(o.load);
-        rainBusy = run(rain, o.hours, 0, defaultThreads, linked);
-    }
-    if (rainBusy)
-        printRun(busy, *rainBusy);
-    std::optional<Run> rainEarlier;
+    const Measured rainm = measure(rain, o.hours, o.load, defaultThreads, linked);
     if (earlier) {
-        rainEarlier = run(rain, o.hours, 1, defaultThreads, *earlier);
-        printRun("earlier library, 1 thread", *rainEarlier);
+        const Run old = run(rain, o.hours, 1, defaultThreads, *earlier);
+        printRun("earlier library, 1 thread", old);
+        std::printf("  results of this and the earlier library: %s\n", same(rainm.one, old));
+        ratios.push_back({"rain wall, 1 thread: steps/s of this library / the earlier",
+                          rainm.one.stepsPerSecond() / old.stepsPerSecond(), "at least 1.3",
+                          rainm.one.stepsPerSecond() >= 1.3 * old.stepsPerSecond()});
     }
-    std::printf("  results of 1 thread and the default team: %s\n", same(rain1, rainDefault));
-    if (rainEarlier)
-        std::printf("  results of this and the earlier library: %s\n", same(rain1, *rainEarlier));
     if (o.v2dcore)
         std::printf("  %-40s %9s %9s %10.1f\n", "v2dcore, one cell high", "", "",
                     run2d(200, o.hours));
-    if (rainEarlier)
-        ratios.push_back({"rain wall, 1 thread: steps/s of this library / the earlier",
-                          rain1.stepsPerSecond() / rainEarlier->stepsPerSecond(), "at least 1.3",
-                          rain1.stepsPerSecond() >= 1.3 * rainEarlier->stepsPerSecond()});
     ratios.push_back({"rain wall: CPU of the default team / of 1 thread",
-                      rainDefault.cpu / rain1.cpu, "", true});
+                      rainm.team.cpu / rainm.one.cpu, "", true});
+    busyRatios("rain wall", rainm, false);
 
-    // The large wall: a team of several threads.
+    // The large wall: a team of several threads on a quiet machine.
     if (o.largeHours > 0) {
-        const Case large = rainWall(6000);
         std::printf("large wall, 6000 elements, %d steps\n", o.largeHours);
-        const Run large1 = run(large, o.largeHours, 1, defaultThreads, linked);
-        printRun("1 thread", large1);
-        const Run largeDefault = run(large, o.largeHours, 0, defaultThreads, linked);
-        printRun("default team", largeDefault);
-        std::optional<Run> largeBusy, largeBusy1;
-        if (o.load > 0) {
-            Load load(o.load);
-            largeBusy = run(large, o.largeHours, 0, defaultThreads, linked);
-            largeBusy1 = run(large, o.largeHours, 1, defaultThreads, linked);
-        }
-        if (largeBusy) {
-            printRun(busy, *largeBusy);
-            printRun(busy1, *largeBusy1);
-        }
-        std::printf("  results of 1 thread and the default team: %s\n",
-                    same(large1, largeDefault));
+        const Measured largem = measure(rainWall(6000), o.largeHours, o.load, defaultThreads, linked);
         ratios.push_back({"large wall: time of the default team / of 1 thread",
-                          largeDefault.wall / large1.wall, "", true});
-        if (largeBusy) {
-            ratios.push_back({"large wall: time of the default team beside the load / quiet",
-                              largeBusy->wall / largeDefault.wall, "", true});
-            ratios.push_back({"large wall, beside the load: time of the default team / of 1 thread",
-                              largeBusy->wall / largeBusy1->wall, "", true});
-        }
+                          largem.team.wall / largem.one.wall, "", true});
+        busyRatios("large wall", largem, false);
     }
 
     std::printf("ratios (load average now %s)\n", loadAverage().c_str());
     for (const Ratio &r : ratios)
-        std::printf("  %-66s %6.2f  %s%s\n", r.what.c_str(), r.value, r.target.c_str(),
+        std::printf("  %-72s %6.2f  %s%s\n", r.what.c_str(), r.value, r.target.c_str(),
                     r.target.empty() ? "" : (r.met ? "  met" : "  NOT MET"));
     return 0;
 }
