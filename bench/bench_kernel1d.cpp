@@ -209,22 +209,17 @@ Case en15026Wall()
     l.cap = mat.cap;
     l.por = mat.por;
     l.lambda = mat.lambdatx.front().second;
-    for (const auto &[w, lam] : mat.lambdax) {
-        l.lamw.push_back(w);
-        l.lamv.push_back(lam);
-    }
-    for (const auto &[fi, mu] : mat.mux) {
-        l.mufi.push_back(fi);
-        l.muv.push_back(mu);
-    }
-    for (const auto &[fi, w] : mat.sorption) {
-        l.sorfi.push_back(fi);
-        l.sorw.push_back(w);
-    }
-    for (const auto &[w, d] : mat.redistx) {
-        l.liqw.push_back(w);
-        l.liqd.push_back(d);
-    }
+    // A table of points as the library's two vectors.
+    auto split = [](const auto &points, std::vector<double> &x, std::vector<double> &y) {
+        for (const auto &[px, py] : points) {
+            x.push_back(px);
+            y.push_back(py);
+        }
+    };
+    split(mat.lambdax, l.lamw, l.lamv);
+    split(mat.mux, l.mufi, l.muv);
+    split(mat.sorption, l.sorfi, l.sorw);
+    split(mat.redistx, l.liqw, l.liqd);
     Case c;
     c.name = "EN 15026 wall";
     c.layers = {l};
