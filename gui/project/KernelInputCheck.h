@@ -28,6 +28,11 @@ std::vector<std::pair<QString, ICFDFace *>> CollectSurfaces(TConstruction_Path &
 // is not the recorded one.
 bool InputChanged(TData &data);
 
+// The validation messages of the distinct materials of the path, each
+// material's under its caption and a colon (lines end in CR LF); empty when
+// no material has any.
+QString MaterialWarnings(TConstruction_Path &path);
+
 // Sets the writer to the project's path, grid and parameters (the grid
 // brought up to date first); the result-size estimate needs no more.  The
 // project must have a path.
@@ -37,7 +42,7 @@ void ConfigureInputWriter(TV2DInput &w, TData &data);
 // for it has ended: written is true when "input.dat" was written now.
 using TInputReadyEvent = std::function<void(bool written)>;
 // Told the page to show for a faulty input ("Surface/Climate", "Materials",
-// "Computational Parameters", "Initial Conditions", "Sources").
+// "Computational Parameters", "Initial Conditions", "Sources", "Grid").
 using TOpenPageEvent = std::function<void(const QString &page)>;
 
 // Writes what InputChanged finds out of date: the climate files of the

@@ -2,6 +2,7 @@
 // project (-s, -e, -c, -t), its result file read with h5dump and its kernel
 // input compared with the one the program writes for the same project when
 // a user calculates it.
+#include "BatchInstallation.h"
 #include "ExampleProjectBuilder.h"
 #include "ProjectController.h"
 #include "ProjectFilesEnv.h"
@@ -16,68 +17,9 @@
 #include <gtest/gtest.h>
 
 using namespace ravo;
+using namespace batchtest;
 
 namespace {
-
-const QString kRavo2D = QStringLiteral(RAVO2D_PATH);
-const QString kV2dcore = QStringLiteral(V2DCORE_PATH);
-const QString kClimateLibrary = QStringLiteral(RAVOCLIMATE_PATH);
-const QString kExample = QStringLiteral(RAVO_EXAMPLES_DIR "/wallproject");
-const QString kWeather = QStringLiteral(RAVO_TESTDATA_DIR "/weather/tmy_45.000_8.000_2005_2023.epw");
-
-void copyFolder(const QString &from, const QString &to)
-{
-    QDir().mkpath(to);
-    for (const QString &name : QDir(from).entryList(QDir::Files))
-        ASSERT_TRUE(QFile::copy(from + u'/' + name, to + u'/' + name)) << name.toStdString();
-}
-
-struct RunResult {
-    int exitCode = -1;
-    std::string out;
-};
-
-// The program with the climate library beside it and the kernel named in
-// its ini, the user's folders in a temporary place and no display.
-class Installation {
-public:
-    explicit Installation(const QString &kernel)
-    {
-        Root = QString::fromStdString(ravotest::makeTempDir("batch"));
-        const QString bin = Root + QStringLiteral("/bin/");
-        QDir().mkpath(bin);
-        Program = bin + QStringLiteral("Ravo2D-4");
-        QFile::copy(kRavo2D, Program);
-        QFile::setPermissions(Program, QFile::permissions(kRavo2D));
-        QFile::copy(kClimateLibrary, bin + QStringLiteral("libravoclimate.so"));
-        pftest::put(bin + QStringLiteral("Ravo2D-4.ini"), "[Application]\nKernel=" + kernel.toUtf8() + "\n");
-    }
-
-    RunResult run(const QStringList &args) const
-    {
-        std::vector<std::string> a;
-        for (const QString &s : args)
-            a.push_back(s.toStdString());
-        const std::string r = Root.toStdString();
-        const ravotest::ProcessResult p = ravotest::runProcess(
-            "/usr/bin/env",
-            [&] {
-                std::vector<std::string> v{"-u", "DISPLAY", "-u", "WAYLAND_DISPLAY", "-u", "QT_QPA_PLATFORM",
-                                           Program.toStdString()};
-                v.insert(v.end(), a.begin(), a.end());
-                return v;
-            }(),
-            r,
-            {"XDG_CONFIG_HOME=" + r + "/config", "XDG_CONFIG_DIRS=" + r + "/etc", "XDG_DATA_HOME=" + r + "/data",
-             "XDG_CACHE_HOME=" + r + "/cache", "XDG_DOCUMENTS_DIR=" + r + "/documents",
-             "XDG_RUNTIME_DIR=" + r + "/run", "TMPDIR=" + r, "V2D_NO_FINAL_WAIT=1", "OMP_NUM_THREADS=2",
-             "OMP_WAIT_POLICY=passive"});
-        return {p.exitCode, p.out + p.err};
-    }
-
-    QString Root;
-    QString Program;
-};
 
 // The number of records of /results/time in a result file; -1 when h5dump
 // cannot read it.
@@ -180,6 +122,94 @@ TEST(BatchRoad, RefusesWhatCannotBeCalculatedWithoutStartingTheKernel)
         EXPECT_EQ(r.out.find("starting calculation"), std::string::npos) << r.out;
         EXPECT_FALSE(QFileInfo::exists(target + QStringLiteral("/input.dat")));
     }
+}
+
+namespace {
+
+// The numbers of the lines from line `from` on, as many as asked for; the
+// kernel's repeat form "n*v" stands for n values v.
+std::vector<double> numbersFrom(const QStringList &lines, qsizetype from, std::size_t count)
+{
+    std::vector<double> values;
+    for (qsizetype l = from; l < lines.size() && values.size() < count; ++l)
+        for (const QString &item : lines[l].split(u' ', Qt::SkipEmptyParts)) {
+            const qsizetype star = item.indexOf(u'*');
+            const int repeat = star < 0 ? 1 : item.left(star).toInt();
+            for (int k = 0; k < repeat; ++k)
+                values.push_back(item.mid(star + 1).toDouble());
+        }
+    values.resize(std::min(values.size(), count));
+    return values;
+}
+
+} // namespace
+
+TEST(BatchRoad, AThinFoilKeepsItsColumnOfCellsInTheKernelInput)
+{
+    Installation install(kV2dcore);
+    const QString project = install.Root + QStringLiteral("/foil/");
+    {
+        pftest::TEnv env;
+        QDir().mkpath(project);
+        // A vapour barrier of 0.03 mm between the brick and the insulation.
+        exampletest::saveExampleProject(project, kWeather, true, {{"Brick", 100}, {"Foil", 0.03}, {"Insulation", 100}});
+    }
+    const QString target = install.Root + QStringLiteral("/target");
+    const RunResult r = install.run({QStringLiteral("-s"), project, QStringLiteral("-e"), QStringLiteral("-t"), target});
+    ASSERT_EQ(r.exitCode, 0) << r.out;
+
+    const QStringList lines = QString::fromUtf8(pftest::get(target + QStringLiteral("/input.dat"))).split(QStringLiteral("\r\n"));
+    // The grid line follows the start date and the output flags.
+    const qsizetype date = lines.indexOf(QRegularExpression(QStringLiteral("^\\d+\\.\\d+\\.\\d{4}_\\d+\\.\\d\\d$")));
+    ASSERT_GT(date, 0);
+    const QStringList counts = lines[date + 2].split(u' ');
+    const int nx = counts[0].toInt() - 2, ny = counts[1].toInt() - 2;
+    ASSERT_GT(nx, 0);
+    ASSERT_GT(ny, 0);
+    // The x nodes in metres (nx + 1 of them and the last one again).
+    const std::vector<double> x = numbersFrom(lines, date + 3, static_cast<std::size_t>(nx) + 1);
+    const qsizetype materials = lines.indexOf(QRegularExpression(QStringLiteral("\\d+ # Number of materials")));
+    ASSERT_GT(materials, 0);
+    EXPECT_TRUE(lines[materials].startsWith(QStringLiteral("3 ")));
+    const std::vector<double> field = numbersFrom(lines, materials + 1, static_cast<std::size_t>(nx * ny));
+    ASSERT_EQ(field.size(), static_cast<std::size_t>(nx * ny));
+
+    // The columns whose cells lie between 100 and 100.03 mm.
+    std::vector<int> foil;
+    for (int i = 0; i < nx; ++i) {
+        const double centre = (x[i] + x[i + 1]) / 2;
+        if (centre > 0.1 && centre < 0.10003)
+            foil.push_back(i);
+    }
+    ASSERT_FALSE(foil.empty());
+    const double foilMaterial = field[foil.front()];
+    EXPECT_NE(foilMaterial, field[0]);
+    EXPECT_NE(foilMaterial, field[nx - 1]);
+    for (int j = 0; j < ny; ++j)
+        for (int i = 0; i < nx; ++i) {
+            const bool inFoil = std::find(foil.begin(), foil.end(), i) != foil.end();
+            EXPECT_EQ(field[j * nx + i] == foilMaterial, inFoil) << "row " << j << ", column " << i;
+        }
+}
+
+TEST(BatchRoad, APresetGridWithoutItsGeneratorNamesTheRemedy)
+{
+    Installation install(kV2dcore);
+    const QString project = install.Root + QStringLiteral("/preset");
+    copyFolder(kExample, project);
+    QByteArray xml = pftest::get(project + QStringLiteral("/ravo2d.xml"));
+    ASSERT_EQ(xml.count("<Mode>0</Mode>"), 2);
+    xml.replace("<Mode>0</Mode>", "<Mode>2</Mode>");
+    pftest::put(project + QStringLiteral("/ravo2d.xml"), xml);
+    const QString target = install.Root + QStringLiteral("/target");
+    const RunResult r = install.run({QStringLiteral("-s"), project, QStringLiteral("-e"), QStringLiteral("-c"),
+                                     QStringLiteral("-t"), target});
+    EXPECT_EQ(r.exitCode, kExitInputNotWritten) << r.out;
+    EXPECT_NE(r.out.find("the grid generator cannot be reached"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("Switch the grid to the Manual mode"), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find("no cells"), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find("starting calculation"), std::string::npos) << r.out;
+    EXPECT_FALSE(QFileInfo::exists(target + QStringLiteral("/input.dat")));
 }
 
 TEST(BatchRoad, AMissingKernelEndsWithAnError)
