@@ -218,7 +218,8 @@ TEST(V2dcoreInput, InitialFieldValuesOutsideTheirRangeStopBeforeTheFirstStep)
     for (const Case &c : cases) {
         SCOPED_TRACE(std::string(c.file) + " " + c.value);
         const std::string dir = copyFixture("allbranches");
-        // Every stored value on line 4: twelve in teini.dat, a repeat count in fiini.dat.
+        // Line 4 holds the stored values (fiini.dat as a repeat count): twelve
+        // values in its place, value 9 the damaged one.
         std::string values;
         for (int k = 1; k <= 12; ++k)
             values += (k == 9 ? std::string(c.value) : std::to_string(k % 3 == 0 ? 20 : 10 + k)) + " ";
