@@ -107,6 +107,7 @@ struct TGlobalTexts {
     // Configuration and files
     QString SClimateDataMissing;
     QString SCanNotSwitchCacheDirectory;
+    QString SCacheDirectoryOfThisSession;
     QString SCouldNotMoveFile;
     QString SCouldNotCopyFile;
     // Text import

@@ -309,3 +309,35 @@ TEST(Ravo2D4Instance, TheYoungerGivesWayToTheOlderAndIgnoresAMessageClaimingAnot
     ASSERT_TRUE(program->waitForFinished(60000));
     EXPECT_EQ(program->exitCode(), 0);
 }
+
+// A cache folder chosen in the settings holds a file that an earlier run
+// left (a crash, a batch run without -t).  The next start keeps the folder as
+// its cache, file and all, works in it (the default project goes there), and
+// the user's ini still names it after the exit, whose clean-up clears the
+// cache as it does every cache.
+TEST(Ravo2D4Instance, AChosenCacheFolderWithFilesOfAnEarlierRunStaysTheCache)
+{
+    Installation install;
+    const QString builtDefault = QFileInfo(kRavo2D).absolutePath() + QStringLiteral("/default/ravo2d.xml");
+    QDir().mkpath(install.Root + QStringLiteral("/bin/default"));
+    ASSERT_TRUE(QFile::copy(builtDefault, install.Root + QStringLiteral("/bin/default/ravo2d.xml")));
+    const QString cache = install.Root + QStringLiteral("/scratch/KVD4/");
+    writeFile(install.UserIni(), "[4.0.0]\nCacheDirectory=" + cache.toUtf8() + "\n");
+    writeFile(cache + QStringLiteral("left.txt"), "left by an earlier run");
+
+    auto program = install.StartWindow();
+    ASSERT_TRUE(program->waitForStarted(60000));
+    ASSERT_FALSE(install.WaitForWindow(program->processId()).isEmpty()) << program->readAllStandardError().constData();
+    EXPECT_TRUE(waitFor([&] { return QFileInfo::exists(cache + QStringLiteral("ravo2d.xml")); }))
+        << "the session does not work in " << cache.toStdString();
+    EXPECT_EQ(readFile(cache + QStringLiteral("left.txt")), "left by an earlier run");
+
+    QByteArray answer;
+    ASSERT_TRUE(SendInstanceRequest(install.SocketOf(program->processId()),
+                                    "CLOSE\t" + QByteArray::number(::getpid()) + '\n', &answer));
+    ASSERT_TRUE(program->waitForFinished(60000));
+    EXPECT_EQ(program->exitCode(), 0);
+    EXPECT_TRUE(readFile(install.UserIni()).contains("CacheDirectory=" + cache.toUtf8() + "\n"))
+        << readFile(install.UserIni()).constData();
+    EXPECT_FALSE(QFileInfo::exists(cache + QStringLiteral("left.txt")));
+}
