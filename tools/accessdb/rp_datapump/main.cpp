@@ -20,7 +20,7 @@
 #include "FileMoves.h"
 #include "PumpDatabase.h"
 #include "RegistryStore.h"
-#include "TDataPumpForm.h"
+#include "TUpdate.h"
 #include "WorkgroupLogin.h"
 
 #include <QApplication>
@@ -74,7 +74,7 @@ private:
 // The progress view with the test log of RP_DATAPUMP_TEST_LOG.
 class TLoggedProgress : public IPumpProgressView {
 public:
-    TLoggedProgress(IPumpProgressView &view, const TDataPumpForm *form) : View(view), Form(form)
+    TLoggedProgress(IPumpProgressView &view, const TUpdate *form) : View(view), Form(form)
     {
         if (const char *path = std::getenv("RP_DATAPUMP_TEST_LOG"); path && *path)
             Log = std::fopen(path, "a");
@@ -100,7 +100,7 @@ public:
 
 private:
     IPumpProgressView &View;
-    const TDataPumpForm *Form;
+    const TUpdate *Form;
     std::FILE *Log = nullptr;
 };
 
@@ -146,11 +146,11 @@ int run(int argc, char **argv)
         return 1;
 
     std::optional<QApplication> app;
-    std::unique_ptr<TDataPumpForm> form;
+    std::unique_ptr<TUpdate> form;
     TProgressLines lines;
     if (DisplayAvailable()) {
         app.emplace(argc, argv);
-        form = std::make_unique<TDataPumpForm>();
+        form = std::make_unique<TUpdate>(nullptr, QStringLiteral("Ravoplex DB data pump"));
     }
     TLoggedProgress progress(form ? static_cast<IPumpProgressView &>(*form) : lines, form.get());
     progress.ShowProgress();

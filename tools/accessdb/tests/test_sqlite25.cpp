@@ -32,14 +32,22 @@ Converted convert(const std::string &source, const std::string &destination)
     return out;
 }
 
+// A version-25 source (with the further user rows, and extra SQL over it)
+// converted into ravo.user.db of folder.
+Converted convertSource(const TempFolder &folder, bool moreUsers = false, const std::string &extra = {})
+{
+    const std::string src = folder / "src.mdb";
+    buildSource(src, 25, 80, moreUsers, extra);
+    return convert(src, folder / "ravo.user.db");
+}
+
 } // namespace
 
 TEST(RavoSQLite25, ConvertsTheUsersData)
 {
     TempFolder folder("sqlite25");
-    const std::string src = folder / "src.mdb", dst = folder / "ravo.user.db";
-    buildSource(src, 25, 80);
-    const Converted result = convert(src, dst);
+    const std::string dst = folder / "ravo.user.db";
+    const Converted result = convertSource(folder);
     ASSERT_TRUE(result.result) << result.report.toStdString();
     EXPECT_EQ(result.skipped, 0);
 
@@ -98,14 +106,13 @@ TEST(RavoSQLite25, ConvertsTheUsersData)
 TEST(RavoSQLite25, ElementsThatCannotBeWritten)
 {
     TempFolder folder("skipped");
-    const std::string src = folder / "src.mdb", dst = folder / "ravo.user.db";
-    buildSource(src, 25, 80, true,
-                "UPDATE Material_Quantity SET Bulk_Density = NULL WHERE Material_Nr = -2;"
-                "DELETE FROM Material_Language WHERE Material_Nr = -9;"
-                "DELETE FROM Constructioncatalogue_Language WHERE Catalogue_Nr = -1;"
-                "INSERT INTO Construction VALUES (-8, 0, 1, 1, 1, 1, 1, 0);"
-                "INSERT INTO Construction_Material VALUES (-8, -7, 1, 0.1);");
-    const Converted result = convert(src, dst);
+    const std::string dst = folder / "ravo.user.db";
+    const Converted result = convertSource(folder, true,
+                                           "UPDATE Material_Quantity SET Bulk_Density = NULL WHERE Material_Nr = -2;"
+                                           "DELETE FROM Material_Language WHERE Material_Nr = -9;"
+                                           "DELETE FROM Constructioncatalogue_Language WHERE Catalogue_Nr = -1;"
+                                           "INSERT INTO Construction VALUES (-8, 0, 1, 1, 1, 1, 1, 0);"
+                                           "INSERT INTO Construction_Material VALUES (-8, -7, 1, 0.1);");
     ASSERT_TRUE(result.result) << result.report.toStdString();
     EXPECT_EQ(result.skipped, 6);
     for (const char *line : {"Not converted: material -2: empty bulk density",
@@ -128,14 +135,14 @@ TEST(RavoSQLite25, ElementsThatCannotBeWritten)
 TEST(RavoSQLite25, UserCataloguesKeepTheirParents)
 {
     TempFolder folder("parents");
-    const std::string src = folder / "src.mdb", dst = folder / "ravo.user.db";
-    buildSource(src, 25, 80, false,
-                "UPDATE Materialcatalogue SET Catalogue_Nr_Parent = 5 WHERE Catalogue_Nr = -1;"
-                "UPDATE Materialcatalogue SET Catalogue_Nr_Parent = -1 WHERE Catalogue_Nr = -2;"
-                "INSERT INTO Materialcatalogue (Catalogue_Nr, Datasource_Nr, Ver_0, Ver_1, Ver_2, Ravo_2D, "
-                "  Catalogue_Nr_Parent) VALUES (-4, 0, 1, 1, 1, 1, -2), (-6, 0, 1, 1, 1, 1, -9);"
-                "INSERT INTO Materialcatalogue_Language VALUES (-4, 1, 'Holz'), (-6, 1, 'Waise');");
-    const Converted result = convert(src, dst);
+    const std::string dst = folder / "ravo.user.db";
+    const Converted result =
+        convertSource(folder, false,
+                      "UPDATE Materialcatalogue SET Catalogue_Nr_Parent = 5 WHERE Catalogue_Nr = -1;"
+                      "UPDATE Materialcatalogue SET Catalogue_Nr_Parent = -1 WHERE Catalogue_Nr = -2;"
+                      "INSERT INTO Materialcatalogue (Catalogue_Nr, Datasource_Nr, Ver_0, Ver_1, Ver_2, Ravo_2D, "
+                      "  Catalogue_Nr_Parent) VALUES (-4, 0, 1, 1, 1, 1, -2), (-6, 0, 1, 1, 1, 1, -9);"
+                      "INSERT INTO Materialcatalogue_Language VALUES (-4, 1, 'Holz'), (-6, 1, 'Waise');");
     ASSERT_TRUE(result.result) << result.report.toStdString();
     EXPECT_EQ(text(dst, "SELECT group_concat(Catalogue_Nr || ':' || Name || ':' || Catalogue_Nr_Parent, ' ') FROM "
                         "(SELECT * FROM Materialcatalogue ORDER BY Catalogue_Nr DESC)"),
