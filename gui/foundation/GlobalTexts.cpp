@@ -138,7 +138,6 @@ const std::vector<TGlobalTextEntry> &GlobalTextEntries()
         {"Input checks before a calculation", &TGlobalTexts::SOutOfRange, QStringLiteral("%s is out of Range")},
         {"Configuration and files", &TGlobalTexts::SClimateDataMissing, QStringLiteral("Unable to locate climate data in directory %s. %sPlease reinstall the application and/or correct the path in %s.")},
         {"Configuration and files", &TGlobalTexts::SCanNotSwitchCacheDirectory, QStringLiteral("Can not switch to cache directory %s.")},
-        {"Configuration and files", &TGlobalTexts::SCacheDirectoryOfThisSession, QStringLiteral("This session works in %s; the setting stays as it is.")},
         {"Configuration and files", &TGlobalTexts::SCouldNotMoveFile, QStringLiteral("Could not move file \"%s\"")},
         {"Configuration and files", &TGlobalTexts::SCouldNotCopyFile, QStringLiteral("Could not copy file \"%s\"")},
         {"Text import", &TGlobalTexts::SFileContainsNoRecognisableData, QStringLiteral("File contains no recognisable Data!")},

@@ -107,7 +107,6 @@ struct TGlobalTexts {
     // Configuration and files
     QString SClimateDataMissing;
     QString SCanNotSwitchCacheDirectory;
-    QString SCacheDirectoryOfThisSession;
     QString SCouldNotMoveFile;
     QString SCouldNotCopyFile;
     // Text import

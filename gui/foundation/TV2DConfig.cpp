@@ -10,6 +10,7 @@
 #include "SpecialFolders.h"
 #include "TGlobals.h"
 #include "Tools.h"
+#include "Translator.h"
 
 #include <QDir>
 #include <QFile>
@@ -444,9 +445,9 @@ void TV2DConfig::LoadCacheDirectory(const QString &folder)
         return;
     const QString &reason =
         check == kCacheNotWritable ? GT().SSelectedDirectoryReadonly : GT().SMustNotUseSystemDirectory;
-    MsgDlg(Format(GT().SCanNotSwitchCacheDirectory, {folder}) + u'\r' + reason + u'\r' +
-               Format(GT().SCacheDirectoryOfThisSession, {CacheDirectory_}),
-           mtError, mb::OK);
+    const QString session =
+        TranslateFmt(QStringLiteral("This session works in %s; the setting stays as it is."), {CacheDirectory_});
+    MsgDlg(Format(GT().SCanNotSwitchCacheDirectory, {folder}) + u'\r' + reason + u'\r' + session, mtError, mb::OK);
 }
 
 void TV2DConfig::SetCacheDirectory(const QString &folder)
