@@ -42,7 +42,7 @@ void ConfigureInputWriter(TV2DInput &w, TData &data);
 // for it has ended: written is true when "input.dat" was written now.
 using TInputReadyEvent = std::function<void(bool written)>;
 // Told the page to show for a faulty input ("Surface/Climate", "Materials",
-// "Computational Parameters", "Initial Conditions", "Sources").
+// "Computational Parameters", "Initial Conditions", "Sources", "Grid").
 using TOpenPageEvent = std::function<void(const QString &page)>;
 
 // Writes what InputChanged finds out of date: the climate files of the
