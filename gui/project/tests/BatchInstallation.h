@@ -57,19 +57,21 @@ public:
     Installation(const Installation &) = delete;
     Installation &operator=(const Installation &) = delete;
 
-    RunResult run(const QStringList &args) const
+    // moreEnvironment: further NAME=value entries.
+    RunResult run(const QStringList &args, const std::vector<std::string> &moreEnvironment = {}) const
     {
         std::vector<std::string> v{"-u", "DISPLAY", "-u", "WAYLAND_DISPLAY", "-u", "QT_QPA_PLATFORM",
                                    Program.toStdString()};
         for (const QString &s : args)
             v.push_back(s.toStdString());
         const std::string r = Root.toStdString();
-        const ravotest::ProcessResult p = ravotest::runProcess(
-            "/usr/bin/env", v, r,
-            {"XDG_CONFIG_HOME=" + r + "/config", "XDG_CONFIG_DIRS=" + r + "/etc", "XDG_DATA_HOME=" + r + "/data",
-             "XDG_CACHE_HOME=" + r + "/cache", "XDG_DOCUMENTS_DIR=" + r + "/documents",
-             "XDG_RUNTIME_DIR=" + r + "/run", "TMPDIR=" + r, "V2D_NO_FINAL_WAIT=1", "OMP_NUM_THREADS=2",
-             "OMP_WAIT_POLICY=passive"});
+        std::vector<std::string> environment = {
+            "XDG_CONFIG_HOME=" + r + "/config", "XDG_CONFIG_DIRS=" + r + "/etc", "XDG_DATA_HOME=" + r + "/data",
+            "XDG_CACHE_HOME=" + r + "/cache", "XDG_DOCUMENTS_DIR=" + r + "/documents",
+            "XDG_RUNTIME_DIR=" + r + "/run", "TMPDIR=" + r, "V2D_NO_FINAL_WAIT=1", "OMP_NUM_THREADS=2",
+            "OMP_WAIT_POLICY=passive"};
+        environment.insert(environment.end(), moreEnvironment.begin(), moreEnvironment.end());
+        const ravotest::ProcessResult p = ravotest::runProcess("/usr/bin/env", v, r, environment);
         return {p.exitCode, p.out + p.err, p.err};
     }
 
