@@ -1,9 +1,12 @@
-// The entries of the kernel's readers, of the climate library's formats and
-// of the GUI foundation's filers and language files.
+// The entries of the kernel's readers, of the climate library's formats, of
+// the GUI foundation's filers and language files, of the material file, of
+// the DXF converter's reader, of the viewer's result readers and of the
+// monthly climate file that climgen writes.
 #pragma once
 
 #include "FuzzEntries.h"
 
+#include <string>
 #include <vector>
 
 namespace ravofuzz {
@@ -11,5 +14,16 @@ namespace ravofuzz {
 void addkernelentries(std::vector<Entry> &e);
 void addclimateentries(std::vector<Entry> &e);
 void addfoundationentries(std::vector<Entry> &e);
+void addmaterialentries(std::vector<Entry> &e);
+void adddxfentries(std::vector<Entry> &e);
+void addviewerentries(std::vector<Entry> &e);
+void addklientries(std::vector<Entry> &e);
+
+// The result file and its description of a whole run of the kernel's model
+// (testdata/kernel/allbranches), made once.
+struct ModelResult {
+    std::string kvd, xmf;
+};
+const ModelResult &modelresult();
 
 } // namespace ravofuzz

@@ -6,13 +6,17 @@
 #include "MessageDialogs.h"
 #include "TClimateExporter.h"
 #include "TIMaterial.h"
+#include "TProjectCommands.h"
 #include "TRavo2DCommandLineParser.h"
+#include "TSpawnApp.h"
 #include "Tools.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QThread>
+
+#include <cstdio>
 
 namespace ravo {
 
@@ -143,6 +147,21 @@ bool TProjectController::WriteInput(QString &reason)
     return false;
 }
 
+bool TProjectController::RunBatchHook(int stage)
+{
+    TProjectCommands commands(Folder);
+    if (commands.RunOnCmdHook(stage))
+        return true;
+    // The runner has said why on the console; the error goes to standard
+    // error as well, and the run ends.
+    const QString script = TProjectCommands::HookScript();
+    const QString text = QFileInfo::exists(script)
+                             ? QStringLiteral("The command hook \"%1\" could not be started.").arg(script)
+                             : QStringLiteral("The command hook \"%1\" does not exist.").arg(script);
+    std::fprintf(stderr, "%s\n", text.toUtf8().constData());
+    return false;
+}
+
 int TProjectController::RunBatch(TRavo2DCommandLineParser &parser)
 {
     QString reason;
@@ -152,6 +171,8 @@ int TProjectController::RunBatch(TRavo2DCommandLineParser &parser)
             parser.Print(reason);
             return kExitProjectNotOpened;
         }
+        if (!RunBatchHook(hook::Opened))
+            return kSpawnNotStarted;
     } else if (parser.CreateInputOnly()) {
         Folder.StartUp();
     }
@@ -175,7 +196,11 @@ int TProjectController::RunBatch(TRavo2DCommandLineParser &parser)
     }
     if (!parser.StartsCalculation())
         return 0;
+    if (!RunBatchHook(hook::CalcStarted))
+        return kSpawnNotStarted;
     const int code = parser.RunBatchCalculation();
+    if (!RunBatchHook(code == 0 ? hook::CalcFinished : hook::CalcStopped))
+        return kSpawnNotStarted;
     // The results of a run in the cache stay there.
     if (!parser.HasTargetDir())
         parser.Print(QStringLiteral("The results are kept in the cache folder \"%1\".").arg(cache));

@@ -1,6 +1,7 @@
 // Ravo2D-4 run as users and scripts run it: batch runs without a display,
-// a batch calculation with the real kernel, and the single-instance rule
-// between the program and other processes of the same user.
+// a batch calculation with the real kernel, the single-instance rule
+// between the program and other processes of the same user, and
+// scripts/run-example, whose settings are its own.
 #include "TSingleInstanceTask.h"
 #include "Zlib.h"
 #include "runprocess.h"
@@ -8,6 +9,7 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QLocalServer>
@@ -64,9 +66,43 @@ struct RunResult {
     QString err;
 };
 
-// The program copied into a folder of its own (its language files and its
-// ini lie beside it), with the user's folders and the runtime folder in the
-// same place and no display.
+// The user's folders below root, a runtime folder of the user's own, no
+// display.
+QProcessEnvironment userEnvironment(const QString &root)
+{
+    const QString runtime = root + QStringLiteral("/run");
+    QDir().mkpath(runtime);
+    QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+        env.remove(QLatin1String(name));
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), root + QStringLiteral("/config"));
+    env.insert(QStringLiteral("XDG_CONFIG_DIRS"), root + QStringLiteral("/etc"));
+    env.insert(QStringLiteral("XDG_DATA_HOME"), root + QStringLiteral("/data"));
+    env.insert(QStringLiteral("XDG_CACHE_HOME"), root + QStringLiteral("/cache"));
+    env.insert(QStringLiteral("XDG_DOCUMENTS_DIR"), root + QStringLiteral("/documents"));
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
+    env.insert(QStringLiteral("TMPDIR"), root);
+    env.insert(QStringLiteral("V2D_NO_FINAL_WAIT"), QStringLiteral("1"));
+    env.insert(QStringLiteral("OMP_NUM_THREADS"), QStringLiteral("2"));
+    return env;
+}
+
+RunResult runProgram(const QProcessEnvironment &env, const QString &program, const QStringList &args,
+                     const QString &cwd)
+{
+    QProcess p;
+    p.setProcessEnvironment(env);
+    p.setWorkingDirectory(cwd);
+    p.start(program, args);
+    p.waitForFinished(-1);
+    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, QString::fromUtf8(p.readAllStandardOutput()),
+            QString::fromUtf8(p.readAllStandardError())};
+}
+
+// The program copied into a folder of its own (its language files, its ini
+// and the command hook lie beside it), with the user's folders and the
+// runtime folder in the same place and no display.
 class Installation {
 public:
     explicit Installation(const QByteArray &programIni = {})
@@ -76,24 +112,13 @@ public:
         QDir().mkpath(Root + QStringLiteral("/bin"));
         QFile::copy(kRavo2D, Program);
         QFile::setPermissions(Program, QFile::permissions(kRavo2D));
+        // The command hook that the build places beside the program.
+        QFile::copy(QFileInfo(kRavo2D).absolutePath() + QStringLiteral("/v2doncmd.sh"),
+                    Root + QStringLiteral("/bin/v2doncmd.sh"));
         if (!programIni.isEmpty())
             writeFile(Root + QStringLiteral("/bin/Ravo2D-4.ini"), programIni);
-        const QString runtime = Root + QStringLiteral("/run");
-        QDir().mkpath(runtime);
-        QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        Env = QProcessEnvironment::systemEnvironment();
-        for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
-            Env.remove(QLatin1String(name));
-        Env.insert(QStringLiteral("XDG_CONFIG_HOME"), Root + QStringLiteral("/config"));
-        Env.insert(QStringLiteral("XDG_CONFIG_DIRS"), Root + QStringLiteral("/etc"));
-        Env.insert(QStringLiteral("XDG_DATA_HOME"), Root + QStringLiteral("/data"));
-        Env.insert(QStringLiteral("XDG_CACHE_HOME"), Root + QStringLiteral("/cache"));
-        Env.insert(QStringLiteral("XDG_DOCUMENTS_DIR"), Root + QStringLiteral("/documents"));
-        Env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
-        Env.insert(QStringLiteral("TMPDIR"), Root);
-        Env.insert(QStringLiteral("V2D_NO_FINAL_WAIT"), QStringLiteral("1"));
-        Env.insert(QStringLiteral("OMP_NUM_THREADS"), QStringLiteral("2"));
-        Instances = runtime + QStringLiteral("/Ravo2D/");
+        Env = userEnvironment(Root);
+        Instances = Root + QStringLiteral("/run/Ravo2D/");
     }
 
     QString UserIni() const { return Root + QStringLiteral("/config/Ravo/Ravo2D/Ravo2D-4.ini"); }
@@ -113,13 +138,7 @@ public:
 
     RunResult RunBatch(const QStringList &args, const QString &cwd = {}) const
     {
-        QProcess p;
-        p.setProcessEnvironment(Env);
-        p.setWorkingDirectory(cwd.isEmpty() ? Root : cwd);
-        p.start(Program, args);
-        p.waitForFinished(-1);
-        return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
-                QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
+        return runProgram(Env, Program, args, cwd.isEmpty() ? Root : cwd);
     }
 
     // The answer of a running instance to INFO, once it shows its window.
@@ -308,4 +327,110 @@ TEST(Ravo2D4Instance, TheYoungerGivesWayToTheOlderAndIgnoresAMessageClaimingAnot
     SendInstanceRequest(socket, "CLOSE\t" + self + '\n', &answer);
     ASSERT_TRUE(program->waitForFinished(60000));
     EXPECT_EQ(program->exitCode(), 0);
+}
+
+// A cache folder chosen in the settings holds a file that an earlier run
+// left (a crash, a batch run without -t).  Every start keeps the folder as
+// its cache, file and all, and works in it (the default project goes there
+// at the first start; a closing on request keeps the cache, and the next
+// start reopens what it finds); the user's ini still names it after each
+// exit, and no other cache folder is used.
+TEST(Ravo2D4Instance, AChosenCacheFolderWithFilesOfAnEarlierRunStaysTheCache)
+{
+    Installation install;
+    const QString builtDefault = QFileInfo(kRavo2D).absolutePath() + QStringLiteral("/default/ravo2d.xml");
+    QDir().mkpath(install.Root + QStringLiteral("/bin/default"));
+    ASSERT_TRUE(QFile::copy(builtDefault, install.Root + QStringLiteral("/bin/default/ravo2d.xml")));
+    const QString cache = install.Root + QStringLiteral("/scratch/KVD4/");
+    writeFile(install.UserIni(),
+              "[" + QByteArray(RAVO_VERSION_SECTION) + "]\nCacheDirectory=" + cache.toUtf8() + "\n");
+    writeFile(cache + QStringLiteral("left.txt"), "left by an earlier run");
+
+    for (int start = 1; start <= 2; ++start) {
+        SCOPED_TRACE(start);
+        auto program = install.StartWindow();
+        ASSERT_TRUE(program->waitForStarted(60000));
+        ASSERT_FALSE(install.WaitForWindow(program->processId()).isEmpty())
+            << program->readAllStandardError().constData();
+        EXPECT_TRUE(waitFor([&] { return QFileInfo::exists(cache + QStringLiteral("ravo2d.xml")); }))
+            << "the session does not work in " << cache.toStdString();
+        EXPECT_EQ(readFile(cache + QStringLiteral("left.txt")), "left by an earlier run");
+
+        QByteArray answer;
+        ASSERT_TRUE(SendInstanceRequest(install.SocketOf(program->processId()),
+                                        "CLOSE\t" + QByteArray::number(::getpid()) + '\n', &answer));
+        ASSERT_TRUE(program->waitForFinished(60000));
+        EXPECT_EQ(program->exitCode(), 0);
+        EXPECT_TRUE(readFile(install.UserIni()).contains("CacheDirectory=" + cache.toUtf8() + "\n"))
+            << readFile(install.UserIni()).constData();
+        EXPECT_EQ(readFile(cache + QStringLiteral("left.txt")), "left by an earlier run");
+    }
+    QDirIterator projects(install.Root, {QStringLiteral("ravo2d.xml")}, QDir::Files, QDirIterator::Subdirectories);
+    while (projects.hasNext()) {
+        const QString file = projects.next();
+        EXPECT_TRUE(file == cache + QStringLiteral("ravo2d.xml") || file.contains(QStringLiteral("/default/")))
+            << file.toStdString();
+    }
+}
+
+// The program's folder of an installation holds the language file of its
+// texts, as the build tree does, and the material database library the
+// about box asks for the database's version.
+TEST(Ravo2D4Install, TheProgramFolderHoldsTheLanguageFileAndTheDatabaseLibrary)
+{
+    const QString prefix = QString::fromStdString(ravotest::makeTempDir("prefix"));
+    QProcess install;
+    install.start(QStringLiteral(CMAKE_COMMAND_PATH),
+                  {QStringLiteral("-DCMAKE_INSTALL_PREFIX=") + prefix, QStringLiteral("-P"),
+                   QStringLiteral(APP_BINARY_DIR "/cmake_install.cmake")});
+    ASSERT_TRUE(install.waitForFinished(300000));
+    ASSERT_EQ(install.exitCode(), 0) << install.readAllStandardError().constData();
+    const QString programDir = prefix + QStringLiteral("/" INSTALL_PROGRAM_DIR "/");
+    const QString built = QFileInfo(kRavo2D).absolutePath() + u'/';
+    EXPECT_TRUE(QFileInfo(programDir + QStringLiteral("Ravo2D-4")).isExecutable());
+    for (const char *name : {"Ravo2D-4.en", "libravodb.so"}) {
+        SCOPED_TRACE(name);
+        ASSERT_TRUE(QFileInfo::exists(built + QLatin1String(name)));
+        EXPECT_EQ(readFile(programDir + QLatin1String(name)), readFile(built + QLatin1String(name)));
+    }
+    EXPECT_FALSE(ravo::GunzipFile(programDir + QStringLiteral("Ravo2D-4.en")).isEmpty());
+}
+
+TEST(RunExample, AKernelInTheUsersSettingsDoesNotReachTheExample)
+{
+    const QString root = QString::fromStdString(ravotest::makeTempDir("runexample"));
+    const QString beside = QFileInfo(kRavo2D).absolutePath() + QStringLiteral("/kernel/v2dcore");
+    ASSERT_TRUE(QFileInfo(beside).isExecutable());
+    // Another kernel marks that it ran and ends well.
+    const QString other = root + QStringLiteral("/other/v2dcore");
+    writeFile(other, "#!/bin/sh\ntouch \"$0.ran\"\n");
+    QFile::setPermissions(other, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    const QString input = root + QStringLiteral("/input");
+    for (const char *name : {"input.dat", "west.bcli"}) {
+        QDir().mkpath(input);
+        ASSERT_TRUE(QFile::copy(kTestdata + QStringLiteral("/kernel/heatonly/") + QLatin1String(name),
+                                input + u'/' + QLatin1String(name)));
+    }
+    const QStringList kernels = {root + QStringLiteral("/nowhere/v2dcore"), other};
+    for (const QString &kernel : kernels) {
+        SCOPED_TRACE(kernel.toStdString());
+        const QString user = root + QStringLiteral("/user ") + QFileInfo(QFileInfo(kernel).path()).fileName();
+        writeFile(user + QStringLiteral("/config/Ravo/Ravo2D/Ravo2D-4.ini"),
+                  "[" + QByteArray(RAVO_VERSION_SECTION) + "]\nKernel=" + kernel.toUtf8() + "\n");
+        QProcessEnvironment env = userEnvironment(user);
+        // Run in the user's settings, the program takes the user's kernel.
+        const RunResult own = runProgram(env, kRavo2D, {QStringLiteral("-c"), QStringLiteral("-t"), input}, root);
+        EXPECT_TRUE(own.out.contains(QStringLiteral("starting calculation \n") + kernel)) << own.out.toStdString();
+        QFile::remove(other + QStringLiteral(".ran"));
+
+        // The example's script runs it with settings of its own: the kernel
+        // beside the program calculates the example.
+        env.insert(QStringLiteral("RAVO2D_PROGRAM"), kRavo2D);
+        env.insert(QStringLiteral("BUILD_DIR"), user + QStringLiteral("/build"));
+        const RunResult example = runProgram(env, QStringLiteral(RAVO_SOURCE_DIR "/scripts/run-example"), {}, root);
+        EXPECT_EQ(example.exitCode, 0) << example.out.toStdString() << example.err.toStdString();
+        EXPECT_TRUE(example.out.contains(QStringLiteral("starting calculation \n") + beside)) << example.out.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(other + QStringLiteral(".ran")));
+        EXPECT_TRUE(QFileInfo::exists(user + QStringLiteral("/build/example-run/wallproject/ravo2dresult.kvd")));
+    }
 }

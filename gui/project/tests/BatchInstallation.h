@@ -1,7 +1,7 @@
 // The batch road of Ravo2D-4 for the end-to-end tests: the program copied
-// into a temporary installation with the climate library beside it and the
-// kernel named in its ini, run without a display in temporary user folders
-// that go with it.
+// into a temporary installation with the climate library and the command
+// hook beside it and the kernel named in its ini, run without a display in
+// temporary user folders that go with it.
 #pragma once
 
 #include "ProjectFilesEnv.h"
@@ -9,6 +9,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QString>
 #include <QStringList>
 
@@ -38,8 +39,9 @@ struct RunResult {
     std::string err;    // standard error alone
 };
 
-// The program with the climate library beside it and the kernel named in
-// its ini, the user's folders in a temporary place and no display.
+// The program with the climate library and the command hook beside it and
+// the kernel named in its ini, the user's folders in a temporary place and no
+// display.
 class Installation {
 public:
     explicit Installation(const QString &kernel)
@@ -51,25 +53,30 @@ public:
         QFile::copy(kRavo2D, Program);
         QFile::setPermissions(Program, QFile::permissions(kRavo2D));
         QFile::copy(kClimateLibrary, bin + QStringLiteral("libravoclimate.so"));
+        // The command hook that the build places beside the program.
+        Hook = bin + QStringLiteral("v2doncmd.sh");
+        QFile::copy(QFileInfo(kRavo2D).absolutePath() + QStringLiteral("/v2doncmd.sh"), Hook);
         pftest::put(bin + QStringLiteral("Ravo2D-4.ini"), "[Application]\nKernel=" + kernel.toUtf8() + "\n");
     }
     ~Installation() { QDir(Root).removeRecursively(); }
     Installation(const Installation &) = delete;
     Installation &operator=(const Installation &) = delete;
 
-    RunResult run(const QStringList &args) const
+    // moreEnvironment: further NAME=value entries.
+    RunResult run(const QStringList &args, const std::vector<std::string> &moreEnvironment = {}) const
     {
         std::vector<std::string> v{"-u", "DISPLAY", "-u", "WAYLAND_DISPLAY", "-u", "QT_QPA_PLATFORM",
                                    Program.toStdString()};
         for (const QString &s : args)
             v.push_back(s.toStdString());
         const std::string r = Root.toStdString();
-        const ravotest::ProcessResult p = ravotest::runProcess(
-            "/usr/bin/env", v, r,
-            {"XDG_CONFIG_HOME=" + r + "/config", "XDG_CONFIG_DIRS=" + r + "/etc", "XDG_DATA_HOME=" + r + "/data",
-             "XDG_CACHE_HOME=" + r + "/cache", "XDG_DOCUMENTS_DIR=" + r + "/documents",
-             "XDG_RUNTIME_DIR=" + r + "/run", "TMPDIR=" + r, "V2D_NO_FINAL_WAIT=1", "OMP_NUM_THREADS=2",
-             "OMP_WAIT_POLICY=passive"});
+        std::vector<std::string> environment = {
+            "XDG_CONFIG_HOME=" + r + "/config", "XDG_CONFIG_DIRS=" + r + "/etc", "XDG_DATA_HOME=" + r + "/data",
+            "XDG_CACHE_HOME=" + r + "/cache", "XDG_DOCUMENTS_DIR=" + r + "/documents",
+            "XDG_RUNTIME_DIR=" + r + "/run", "TMPDIR=" + r, "V2D_NO_FINAL_WAIT=1", "OMP_NUM_THREADS=2",
+            "OMP_WAIT_POLICY=passive"};
+        environment.insert(environment.end(), moreEnvironment.begin(), moreEnvironment.end());
+        const ravotest::ProcessResult p = ravotest::runProcess("/usr/bin/env", v, r, environment);
         return {p.exitCode, p.out + p.err, p.err};
     }
 
@@ -82,6 +89,7 @@ public:
 
     QString Root;
     QString Program;
+    QString Hook;
 };
 
 } // namespace batchtest

@@ -6,6 +6,7 @@
 #include "ExampleProjectBuilder.h"
 #include "ProjectController.h"
 #include "ProjectFilesEnv.h"
+#include "TSpawnApp.h"
 #include "runprocess.h"
 
 #include <QDir>
@@ -15,6 +16,11 @@
 #include <QRegularExpression>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <csignal>
+#include <functional>
+#include <map>
 
 using namespace ravo;
 using namespace batchtest;
@@ -221,4 +227,119 @@ TEST(BatchRoad, AMissingKernelEndsWithAnError)
                                QStringLiteral("-t"), install.Root + QStringLiteral("/target")});
     EXPECT_NE(r.exitCode, 0) << r.out;
     EXPECT_NE(r.out.find("/nowhere/v2dcore"), std::string::npos) << r.out;
+}
+
+TEST(BatchRoad, ACommandHookThatCannotBeStartedEndsTheRunWithItsName)
+{
+    Installation install(kV2dcore);
+    const QString project = install.Root + QStringLiteral("/project");
+    copyFolder(kExample, project);
+    // The hook that the build places beside the program runs at every event
+    // and leaves its stage where the test can see it.
+    ASSERT_TRUE(QFileInfo(install.Hook).isFile());
+    const QString stages = install.Root + QStringLiteral("/stages.txt");
+    pftest::put(install.Hook, "#!/bin/sh\necho \"$4\" >> '" + stages.toUtf8() + "'\n");
+    const QString target = install.Root + QStringLiteral("/target");
+    const RunResult ran = install.calculate(project, target);
+    ASSERT_EQ(ran.exitCode, 0) << ran.out;
+    EXPECT_EQ(pftest::get(stages), "3\n5\n6\n");
+
+    // Missing, or a folder in its place: named on standard error, and the
+    // kernel is not started.
+    struct Case {
+        std::function<void()> breakHook;
+        std::string says;
+    } cases[] = {
+        {[&] { QFile::remove(install.Hook); }, "does not exist"},
+        {[&] { QDir().mkpath(install.Hook); }, "could not be started"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.says);
+        c.breakHook();
+        QDir(target).removeRecursively();
+        const RunResult r = install.calculate(project, target);
+        EXPECT_EQ(r.exitCode, kSpawnNotStarted) << r.out;
+        EXPECT_NE(r.err.find("The command hook \"" + install.Hook.toStdString() + "\" " + c.says), std::string::npos)
+            << r.err;
+        EXPECT_EQ(r.out.find("starting calculation"), std::string::npos) << r.out;
+        EXPECT_FALSE(QFileInfo::exists(target + QStringLiteral("/ravo2dresult.kvd")));
+    }
+}
+
+namespace {
+
+// The files of a folder (hidden ones too) with their contents.
+std::map<QString, QByteArray> filesIn(const QString &folder)
+{
+    std::map<QString, QByteArray> files;
+    for (const QString &name : QDir(folder).entryList(QDir::Files | QDir::Hidden))
+        files[name] = pftest::get(folder + u'/' + name);
+    return files;
+}
+
+// The example under another project name.
+void copyExampleNamed(const QString &folder, const QByteArray &name)
+{
+    copyFolder(kExample, folder);
+    QByteArray xml = pftest::get(folder + QStringLiteral("/ravo2d.xml"));
+    ASSERT_TRUE(xml.contains("<ProjectName>Example wall</ProjectName>"));
+    xml.replace("<ProjectName>Example wall</ProjectName>", "<ProjectName>" + name + "</ProjectName>");
+    pftest::put(folder + QStringLiteral("/ravo2d.xml"), xml);
+}
+
+} // namespace
+
+TEST(BatchRoad, AKillAtAnyStepOfCopyingAProjectLeavesTheOldOrTheNewOneAndTheNextOpenTidiesUp)
+{
+    Installation install(kV2dcore);
+    const QString fresh = install.Root + QStringLiteral("/new project");
+    const QString old = install.Root + QStringLiteral("/old project");
+    copyExampleNamed(fresh, "New");
+    copyExampleNamed(old, "Old");
+    const auto copyInto = [&](const QString &target, int killAt) {
+        return install.run({QStringLiteral("-s"), fresh, QStringLiteral("-e"), QStringLiteral("-t"), target},
+                           {"RAVO_TEST_KILL_AT_SAVE_STEP=" + std::to_string(killAt)});
+    };
+    // What a whole copy leaves: the new project.
+    const QString reference = install.Root + QStringLiteral("/reference");
+    copyFolder(old, reference);
+    const RunResult whole = copyInto(reference, 0);
+    ASSERT_EQ(whole.exitCode, 0) << whole.out;
+    const std::map<QString, QByteArray> oldFiles = filesIn(old), newFiles = filesIn(reference);
+    ASSERT_NE(oldFiles, newFiles);
+
+    TestApplication();
+    int olds = 0, news = 0, leftOver = 0, step = 1;
+    for (;; ++step) {
+        SCOPED_TRACE(step);
+        const QString target = install.Root + QStringLiteral("/target %1").arg(step);
+        copyFolder(old, target);
+        const RunResult r = copyInto(target, step);
+        if (r.exitCode == 0)
+            break;
+        ASSERT_EQ(r.exitCode, 128 + SIGKILL) << r.out;
+        const std::map<QString, QByteArray> killed = filesIn(target);
+        leftOver += std::any_of(killed.begin(), killed.end(), [](const auto &f) { return f.first.startsWith(u'.'); });
+
+        // The folder opens, with the old or the new project, and nothing of
+        // the killed copy is left in it.
+        pftest::TEnv env;
+        pftest::TScriptedQuestions answers;
+        TProjectController controller;
+        QString reason;
+        ASSERT_TRUE(controller.OpenProject(target, reason)) << reason.toStdString();
+        const std::map<QString, QByteArray> files = filesIn(target);
+        const bool isOld = files == oldFiles, isNew = files == newFiles;
+        EXPECT_TRUE(isOld || isNew);
+        EXPECT_EQ(controller.Folder.Data->ProjectName, isNew ? QStringLiteral("New") : QStringLiteral("Old"));
+        olds += isOld;
+        news += isNew;
+        EXPECT_TRUE(answers.Texts.empty());
+    }
+    // The kills met the copy before and after the point from which it counts
+    // as done, and left files behind that the open then removed.
+    EXPECT_GT(step, 2);
+    EXPECT_GT(olds, 0);
+    EXPECT_GT(news, 0);
+    EXPECT_GT(leftOver, 0);
 }
