@@ -1,12 +1,12 @@
 #include "teamsize.h"
 
+#include "teamwait.h"
+
 #include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cstdio>
-#include <string>
 #include <string_view>
 
 namespace v2d {
@@ -15,15 +15,11 @@ bool teamadapts(const char *dynamic)
 {
     if (!dynamic)
         return true;
-    std::string_view v(dynamic);
-    while (!v.empty() && std::isspace(static_cast<unsigned char>(v.front())))
-        v.remove_prefix(1);
-    while (!v.empty() && std::isspace(static_cast<unsigned char>(v.back())))
-        v.remove_suffix(1);
-    std::string lower(v);
-    for (char &ch : lower)
-        ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
-    return !(lower == "false" || lower == "0" || lower == "no" || lower == "off");
+    const std::string_view v = trimmed(dynamic);
+    for (const char *no : {"false", "0", "no", "off"})
+        if (sameword(v, no))
+            return false;
+    return true;
 }
 
 bool threadtimes(double &ran, double &waited)

@@ -68,26 +68,6 @@ void waitfor(int &word, Done done)
     }
 }
 
-std::string_view trimmed(const char *text)
-{
-    std::string_view v(text);
-    while (!v.empty() && std::isspace(static_cast<unsigned char>(v.front())))
-        v.remove_prefix(1);
-    while (!v.empty() && std::isspace(static_cast<unsigned char>(v.back())))
-        v.remove_suffix(1);
-    return v;
-}
-
-bool sameword(std::string_view a, std::string_view b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (std::size_t k = 0; k < a.size(); ++k)
-        if (std::tolower(static_cast<unsigned char>(a[k])) != std::tolower(static_cast<unsigned char>(b[k])))
-            return false;
-    return true;
-}
-
 // The spin count as the run time reads GOMP_SPINCOUNT.
 std::optional<int> spincount(const char *text)
 {
@@ -120,6 +100,26 @@ std::optional<int> spincount(const char *text)
 }
 
 } // namespace
+
+std::string_view trimmed(const char *text)
+{
+    std::string_view v(text);
+    while (!v.empty() && std::isspace(static_cast<unsigned char>(v.front())))
+        v.remove_prefix(1);
+    while (!v.empty() && std::isspace(static_cast<unsigned char>(v.back())))
+        v.remove_suffix(1);
+    return v;
+}
+
+bool sameword(std::string_view a, std::string_view b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (std::size_t k = 0; k < a.size(); ++k)
+        if (std::tolower(static_cast<unsigned char>(a[k])) != std::tolower(static_cast<unsigned char>(b[k])))
+            return false;
+    return true;
+}
 
 WaitPolicyOrigin startwithwaitpolicy(char **argv)
 {
