@@ -15,6 +15,7 @@ const std::vector<Entry> &entries()
         addkernelentries(e);
         addclimateentries(e);
         addfoundationentries(e);
+        addprojectentries(e);
         return e;
     }();
     return all;

@@ -46,6 +46,11 @@ class EOverlappingSource : public Exception {
 public:
     using Exception::Exception;
 };
+// A point beyond kMaxCoordinate (or not a number).
+class ECoordinateOutOfRange : public Exception {
+public:
+    using Exception::Exception;
+};
 
 // Reports "Currently Ravo can only handle rectangular grids. <detail>" as an
 // error; without a message sink raises ENotRectangular with a CR in place of

@@ -91,6 +91,9 @@ private:
     void dropEmptyHalfLayers();
     // Keeps every per-half-layer array at least NLayer long.
     void sizeArrays();
+    // Raises the reading error of a loaded count or width beyond the limits
+    // of ProjectLimits.h, before anything is sized by it.
+    void checkLoadedRanges() const;
 
     std::vector<double> Nodes_;
     std::vector<double> Factors_;

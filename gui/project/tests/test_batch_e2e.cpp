@@ -1,19 +1,35 @@
 // The batch road of Ravo2D-4: the program run without a display on a saved
 // project (-s, -e, -c, -t), its result file read with h5dump and its kernel
 // input compared with the one the program writes for the same project when
-// a user calculates it.
+// a user calculates it; damaged projects, folders that cannot take a run
+// and killed processes.
 #include "ExampleProjectBuilder.h"
 #include "ProjectController.h"
 #include "ProjectFilesEnv.h"
 #include "runprocess.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QRegularExpression>
 
 #include <gtest/gtest.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <functional>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sched.h>
+#include <sys/mount.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 using namespace ravo;
 
@@ -35,6 +51,7 @@ void copyFolder(const QString &from, const QString &to)
 struct RunResult {
     int exitCode = -1;
     std::string out;
+    bool timedOut = false;
 };
 
 // The program with the climate library beside it and the kernel named in
@@ -53,12 +70,11 @@ public:
         pftest::put(bin + QStringLiteral("Ravo2D-4.ini"), "[Application]\nKernel=" + kernel.toUtf8() + "\n");
     }
 
-    RunResult run(const QStringList &args) const
+    RunResult run(const QStringList &args, const ravotest::ProcessLimits &limits = {}, const QString &cwd = {}) const
     {
         std::vector<std::string> a;
         for (const QString &s : args)
             a.push_back(s.toStdString());
-        const std::string r = Root.toStdString();
         const ravotest::ProcessResult p = ravotest::runProcess(
             "/usr/bin/env",
             [&] {
@@ -67,12 +83,18 @@ public:
                 v.insert(v.end(), a.begin(), a.end());
                 return v;
             }(),
-            r,
-            {"XDG_CONFIG_HOME=" + r + "/config", "XDG_CONFIG_DIRS=" + r + "/etc", "XDG_DATA_HOME=" + r + "/data",
-             "XDG_CACHE_HOME=" + r + "/cache", "XDG_DOCUMENTS_DIR=" + r + "/documents",
-             "XDG_RUNTIME_DIR=" + r + "/run", "TMPDIR=" + r, "V2D_NO_FINAL_WAIT=1", "OMP_NUM_THREADS=2",
-             "OMP_WAIT_POLICY=passive"});
-        return {p.exitCode, p.out + p.err};
+            cwd.isEmpty() ? Root.toStdString() : cwd.toStdString(), environment(), limits);
+        return {p.exitCode, p.out + p.err, p.timedOut};
+    }
+
+    // The user's folders below Root, no display.
+    std::vector<std::string> environment() const
+    {
+        const std::string r = Root.toStdString();
+        return {"XDG_CONFIG_HOME=" + r + "/config", "XDG_CONFIG_DIRS=" + r + "/etc", "XDG_DATA_HOME=" + r + "/data",
+                "XDG_CACHE_HOME=" + r + "/cache", "XDG_DOCUMENTS_DIR=" + r + "/documents",
+                "XDG_RUNTIME_DIR=" + r + "/run", "TMPDIR=" + r, "V2D_NO_FINAL_WAIT=1", "OMP_NUM_THREADS=2",
+                "OMP_WAIT_POLICY=passive"};
     }
 
     QString Root;
@@ -191,4 +213,348 @@ TEST(BatchRoad, AMissingKernelEndsWithAnError)
                                QStringLiteral("-t"), install.Root + QStringLiteral("/target")});
     EXPECT_NE(r.exitCode, 0) << r.out;
     EXPECT_NE(r.out.find("/nowhere/v2dcore"), std::string::npos) << r.out;
+}
+
+namespace {
+
+// A damaged project must end quickly and small: these bounds hold the
+// program and everything it starts.
+ravotest::ProcessLimits boundedRun()
+{
+    ravotest::ProcessLimits limits;
+    limits.addressSpaceBytes = 500ull << 20;
+    limits.fileSizeBytes = 64ull << 20;
+    limits.seconds = 30;
+    return limits;
+}
+
+// A copy of the example project with its project file changed.
+QString mutatedExample(const QString &folder, const std::function<void(QString &)> &change)
+{
+    copyFolder(kExample, folder);
+    QString xml = QString::fromUtf8(pftest::get(folder + QStringLiteral("/ravo2d.xml")));
+    change(xml);
+    pftest::put(folder + QStringLiteral("/ravo2d.xml"), xml.toUtf8());
+    return folder;
+}
+
+void replaceOnce(QString &xml, const QString &from, const QString &to)
+{
+    ASSERT_TRUE(xml.contains(from)) << from.toStdString();
+    xml.replace(xml.indexOf(from), from.size(), to);
+}
+
+// The files below folder whose names end with suffix.
+QStringList filesEndingWith(const QString &folder, const QString &suffix)
+{
+    QStringList found;
+    QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        if (const QString f = it.next(); f.endsWith(suffix))
+            found << f;
+    return found;
+}
+
+// The climate file names of input.dat, in the order of its surfaces.
+QStringList climateFilesOf(const QString &input)
+{
+    QStringList names;
+    for (const QByteArray &line : pftest::get(input).split('\n'))
+        if (line.trimmed().endsWith(".bcli"))
+            names << QString::fromUtf8(line.trimmed());
+    return names;
+}
+
+} // namespace
+
+TEST(BatchRoad, DamagedProjectsEndWithTheValueAtFaultBeforeAnythingIsWritten)
+{
+    Installation install(kV2dcore);
+    struct Case {
+        const char *name;
+        std::function<void(QString &)> change;
+        int exitCode;
+        std::string says;
+    } cases[] = {
+        {"coordinate",
+         [](QString &x) {
+             replaceOnce(x, QStringLiteral("100 mm 300 mm 100 mm 0 mm (r1) r stroke"),
+                         QStringLiteral("1e308 mm 300 mm 100 mm 0 mm (r1) r stroke"));
+         },
+         kExitInputNotWritten, "Coordinate 1E308 mm of (r1) is out of range"},
+        {"layers",
+         [](QString &x) { replaceOnce(x, QStringLiteral("<NLayer>4</NLayer>"), QStringLiteral("<NLayer>100000000</NLayer>")); },
+         kExitProjectNotOpened, "\"100000000\" in element \"NLayer\""},
+        {"steps",
+         [](QString &x) {
+             replaceOnce(x, QStringLiteral("<TimestepCount>48</TimestepCount>"),
+                         QStringLiteral("<TimestepCount>2147483647</TimestepCount>"));
+         },
+         kExitInputNotWritten, "NTimeStep: is out of Range 2147483647>10000000"},
+        {"startdate",
+         [](QString &x) {
+             replaceOnce(x, QStringLiteral("<StartDate>2025-10-01 00:00:00</StartDate>"),
+                         QStringLiteral("<StartDate>9999-99-99 99:99:99</StartDate>"));
+         },
+         kExitProjectNotOpened, "\"9999-99-99 99:99:99\" in element \"StartDate\""},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString folder = install.Root + u'/' + QLatin1String(c.name);
+        mutatedExample(folder, c.change);
+        const QString target = folder + QStringLiteral(" target");
+        const RunResult r = install.run({QStringLiteral("-s"), folder, QStringLiteral("-e"), QStringLiteral("-c"),
+                                         QStringLiteral("-t"), target},
+                                        boundedRun());
+        EXPECT_FALSE(r.timedOut) << r.out;
+        EXPECT_EQ(r.exitCode, c.exitCode) << r.out;
+        EXPECT_NE(r.out.find(c.says), std::string::npos) << r.out;
+        EXPECT_EQ(r.out.find("starting calculation"), std::string::npos) << r.out;
+        EXPECT_FALSE(QFileInfo::exists(target + QStringLiteral("/input.dat")));
+        // No climate file was begun anywhere.
+        EXPECT_EQ(filesEndingWith(install.Root, QStringLiteral(".bcli")), QStringList()) << r.out;
+    }
+}
+
+TEST(BatchRoad, SurfacesWhoseFileNamesCollideEachGetTheirOwnClimate)
+{
+    Installation install(kV2dcore);
+    // The example as it is: the outdoor wall and the room have climate
+    // files of their own.
+    const QString plain = install.Root + QStringLiteral("/plain");
+    copyFolder(kExample, plain);
+    ASSERT_EQ(install.run({QStringLiteral("-s"), plain, QStringLiteral("-e"), QStringLiteral("-t"), plain + QStringLiteral(" target")})
+                  .exitCode,
+              0);
+    const QString plainTarget = plain + QStringLiteral(" target/");
+    const QStringList plainFiles = climateFilesOf(plainTarget + QStringLiteral("input.dat"));
+    ASSERT_EQ(plainFiles, (QStringList{QStringLiteral("Outdoor_wall.bcli"), QStringLiteral("Room.bcli")}));
+
+    // The room renamed "Outdoor_wall", whose file name the outdoor wall
+    // "Outdoor wall" has already.
+    const QString renamed = mutatedExample(install.Root + QStringLiteral("/renamed"), [](QString &x) {
+        replaceOnce(x, QStringLiteral("<Name>Room</Name>"), QStringLiteral("<Name>Outdoor_wall</Name>"));
+    });
+    const RunResult r = install.run({QStringLiteral("-s"), renamed, QStringLiteral("-e"), QStringLiteral("-t"),
+                                     renamed + QStringLiteral(" target")});
+    ASSERT_EQ(r.exitCode, 0) << r.out;
+    const QString target = renamed + QStringLiteral(" target/");
+    const QStringList files = climateFilesOf(target + QStringLiteral("input.dat"));
+    ASSERT_EQ(files.size(), 2);
+    EXPECT_NE(files[0], files[1]);
+    // Each surface reads the climate it had under its old name.
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(files[i].toStdString());
+        const QByteArray climate = pftest::get(target + files[i]);
+        EXPECT_FALSE(climate.isEmpty());
+        EXPECT_EQ(climate, pftest::get(plainTarget + plainFiles[i]));
+    }
+    EXPECT_NE(pftest::get(target + files[0]), pftest::get(target + files[1]));
+}
+
+TEST(BatchRoad, ARelativeTargetCountsFromTheFolderTheProgramStartedIn)
+{
+    Installation install(kV2dcore);
+    const QString project = install.Root + QStringLiteral("/project");
+    copyFolder(kExample, project);
+    const QString start = install.Root + QStringLiteral("/start");
+    QDir().mkpath(start);
+    const RunResult r = install.run({QStringLiteral("-s"), project, QStringLiteral("-e"), QStringLiteral("-c"),
+                                     QStringLiteral("-t"), QStringLiteral("out")},
+                                    boundedRun(), start);
+    ASSERT_EQ(r.exitCode, 0) << r.out;
+    EXPECT_EQ(timeRecords(start + QStringLiteral("/out/ravo2dresult.kvd")), 49) << r.out;
+    EXPECT_TRUE(QFileInfo::exists(start + QStringLiteral("/out/input.dat")));
+    EXPECT_EQ(filesEndingWith(install.Root + QStringLiteral("/cache"), QStringLiteral(".kvd")), QStringList());
+}
+
+namespace {
+
+// Run in the child: a mount namespace of its own (inside a user namespace
+// of its own where the user may not make one) in which a tmpfs with the
+// given flags and options lies at path.  Only system calls.
+std::function<bool()> tmpfsAt(const std::string &path, unsigned long flags, const std::string &options)
+{
+    const uid_t uid = ::getuid();
+    const gid_t gid = ::getgid();
+    return [path, flags, options, uid, gid] {
+        if (::unshare(CLONE_NEWNS) != 0) {
+            if (::unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0)
+                return false;
+            char map[64];
+            const auto put = [](const char *file, const char *text) {
+                const int fd = ::open(file, O_WRONLY);
+                const bool ok = fd >= 0 && ::write(fd, text, std::strlen(text)) == ssize_t(std::strlen(text));
+                if (fd >= 0)
+                    ::close(fd);
+                return ok;
+            };
+            put("/proc/self/setgroups", "deny");
+            std::snprintf(map, sizeof map, "0 %u 1", unsigned(uid));
+            if (!put("/proc/self/uid_map", map))
+                return false;
+            std::snprintf(map, sizeof map, "0 %u 1", unsigned(gid));
+            if (!put("/proc/self/gid_map", map))
+                return false;
+        }
+        return ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
+               ::mount("tmpfs", path.c_str(), "tmpfs", flags, options.c_str()) == 0;
+    };
+}
+
+} // namespace
+
+TEST(BatchRoad, FoldersThatCannotTakeTheRunAreNamedBeforeTheyFillUp)
+{
+    Installation install(kV2dcore);
+    // A year of hours: two climate files of 245 kB each, and a result file
+    // of several MB.
+    const QString project = mutatedExample(install.Root + QStringLiteral("/project"), [](QString &x) {
+        replaceOnce(x, QStringLiteral("<TimestepCount>48</TimestepCount>"), QStringLiteral("<TimestepCount>8760</TimestepCount>"));
+    });
+    const QString cache = install.Root + QStringLiteral("/cache");
+    const QString target = install.Root + QStringLiteral("/target");
+    QDir().mkpath(cache);
+    QDir().mkpath(target);
+    struct Case {
+        const char *name;
+        QString mountPoint;
+        unsigned long flags;
+        std::string options;
+        int exitCode;
+        std::string says;
+    } cases[] = {
+        // Too small for the climate files beside the project (1.9 MB).
+        {"cache", cache, 0, "size=2200k", kExitInputNotWritten,
+         "Not enough disk space in \"" + cache.toStdString() + "/Ravo/Ravo2D/KVD4/\""},
+        // Room for the input, not for the result file.
+        {"target", target, 0, "size=3m", kExitInputNotWritten,
+         "Not enough disk space in \"" + target.toStdString() + "/\""},
+        // The code of folders that cannot be used.
+        {"read-only target", target, MS_RDONLY, "", 64,
+         "The folder \"" + target.toStdString() + "/\" cannot be written (Read-only file system)"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ravotest::ProcessLimits limits = boundedRun();
+        limits.inChild = tmpfsAt(c.mountPoint.toStdString(), c.flags, c.options);
+        const RunResult r = install.run({QStringLiteral("-s"), project, QStringLiteral("-e"), QStringLiteral("-c"),
+                                         QStringLiteral("-t"), target},
+                                        limits);
+        ASSERT_NE(r.exitCode, 125) << "no tmpfs could be mounted for the test";
+        EXPECT_FALSE(r.timedOut) << r.out;
+        EXPECT_EQ(r.exitCode, c.exitCode) << r.out;
+        EXPECT_NE(r.out.find(c.says), std::string::npos) << r.out;
+        EXPECT_EQ(r.out.find("run out of disk space"), std::string::npos) << r.out;
+        EXPECT_EQ(r.out.find("starting calculation"), std::string::npos) << r.out;
+        EXPECT_EQ(r.out.find("Error converting climate"), std::string::npos) << r.out;
+    }
+}
+
+namespace {
+
+// The process ids of the children of a process.
+std::vector<pid_t> childrenOf(pid_t parent)
+{
+    std::vector<pid_t> children;
+    for (const QString &name : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+        bool number = false;
+        const pid_t pid = name.toInt(&number);
+        if (!number)
+            continue;
+        // "pid (comm) state ppid ...": the name may hold blanks and brackets.
+        const QByteArray stat = pftest::get(QStringLiteral("/proc/%1/stat").arg(pid));
+        const QList<QByteArray> fields = stat.mid(stat.lastIndexOf(')') + 2).split(' ');
+        if (fields.size() > 1 && fields[1].toInt() == parent)
+            children.push_back(pid);
+    }
+    return children;
+}
+
+// A batch calculation of a kernel input that runs far longer than a test:
+// the heat-only fixture with ten million steps, in a target of its own.
+class LongCalculation {
+public:
+    explicit LongCalculation(const Installation &install)
+    {
+        const QString target = install.Root + QStringLiteral("/long");
+        QDir().mkpath(target);
+        const QString fixture = QStringLiteral(RAVO_TESTDATA_DIR "/kernel/heatonly/");
+        QFile::copy(fixture + QStringLiteral("west.bcli"), target + QStringLiteral("/west.bcli"));
+        QList<QByteArray> lines = pftest::get(fixture + QStringLiteral("input.dat")).split('\n');
+        // The fourth line begins with the number of steps.
+        lines[3] = "10000000" + lines[3].mid(lines[3].indexOf(' '));
+        pftest::put(target + QStringLiteral("/input.dat"), lines.join('\n'));
+
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+            env.remove(QLatin1String(name));
+        for (const std::string &entry : install.environment()) {
+            const QString e = QString::fromStdString(entry);
+            env.insert(e.section(u'=', 0, 0), e.section(u'=', 1));
+        }
+        Program.setProcessEnvironment(env);
+        Program.setProcessChannelMode(QProcess::MergedChannels);
+        Program.start(install.Program, {QStringLiteral("-c"), QStringLiteral("-t"), target});
+    }
+    ~LongCalculation()
+    {
+        if (Kernel > 0 && ::kill(Kernel, 0) == 0)
+            ::kill(Kernel, SIGKILL);
+        Program.kill();
+        Program.waitForFinished(30000);
+    }
+
+    // Reads the program's output until its kernel reports a step; the
+    // kernel's process id then, 0 when none reported within 30 s.
+    pid_t WaitForKernel()
+    {
+        QDeadlineTimer deadline(30000);
+        while (!Out.contains("time step no.") && !deadline.hasExpired() && Program.state() != QProcess::NotRunning)
+            if (Program.waitForReadyRead(100))
+                Out += Program.readAll();
+        if (!Out.contains("time step no."))
+            return 0;
+        const std::vector<pid_t> children = childrenOf(static_cast<pid_t>(Program.processId()));
+        Kernel = children.size() == 1 ? children.front() : 0;
+        return Kernel;
+    }
+
+    QProcess Program;
+    QByteArray Out;
+    pid_t Kernel = 0;
+};
+
+} // namespace
+
+TEST(BatchRoad, AKernelEndedByASignalIsNamedWithTheShellsExitCode)
+{
+    TestApplication();
+    Installation install(kV2dcore);
+    LongCalculation run(install);
+    const pid_t kernel = run.WaitForKernel();
+    ASSERT_GT(kernel, 0) << run.Out.constData();
+    ASSERT_EQ(::kill(kernel, SIGKILL), 0);
+    ASSERT_TRUE(run.Program.waitForFinished(30000));
+    run.Out += run.Program.readAll();
+    EXPECT_EQ(run.Program.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(run.Program.exitCode(), 128 + SIGKILL);
+    EXPECT_TRUE(run.Out.contains("\"" + kV2dcore.toUtf8() + "\" was ended by signal 9 (Killed).")) << run.Out.constData();
+}
+
+TEST(BatchRoad, NoKernelOutlivesAKilledProgram)
+{
+    TestApplication();
+    Installation install(kV2dcore);
+    LongCalculation run(install);
+    const pid_t kernel = run.WaitForKernel();
+    ASSERT_GT(kernel, 0) << run.Out.constData();
+    // Readable once the kernel has ended, whoever reaps it.
+    const int kernelFd = static_cast<int>(::syscall(SYS_pidfd_open, kernel, 0));
+    ASSERT_GE(kernelFd, 0) << std::strerror(errno);
+    run.Program.kill();
+    ASSERT_TRUE(run.Program.waitForFinished(30000));
+    pollfd ended{kernelFd, POLLIN, 0};
+    EXPECT_EQ(::poll(&ended, 1, 30000), 1) << "the kernel still runs";
+    ::close(kernelFd);
 }
