@@ -244,15 +244,15 @@ void replaceOnce(QString &xml, const QString &from, const QString &to)
     xml.replace(xml.indexOf(from), from.size(), to);
 }
 
-// The files below folder whose names end with suffix.
-QStringList filesEndingWith(const QString &folder, const QString &suffix)
+// The files below folder whose names end with suffix, one a line.
+std::string filesEndingWith(const QString &folder, const QString &suffix)
 {
     QStringList found;
     QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
     while (it.hasNext())
         if (const QString f = it.next(); f.endsWith(suffix))
             found << f;
-    return found;
+    return found.join(u'\n').toStdString();
 }
 
 // The climate file names of input.dat, in the order of its surfaces.
@@ -312,7 +312,7 @@ TEST(BatchRoad, DamagedProjectsEndWithTheValueAtFaultBeforeAnythingIsWritten)
         EXPECT_EQ(r.out.find("starting calculation"), std::string::npos) << r.out;
         EXPECT_FALSE(QFileInfo::exists(target + QStringLiteral("/input.dat")));
         // No climate file was begun anywhere.
-        EXPECT_EQ(filesEndingWith(install.Root, QStringLiteral(".bcli")), QStringList()) << r.out;
+        EXPECT_EQ(filesEndingWith(install.Root, QStringLiteral(".bcli")), "") << r.out;
     }
 }
 
@@ -365,7 +365,7 @@ TEST(BatchRoad, ARelativeTargetCountsFromTheFolderTheProgramStartedIn)
     ASSERT_EQ(r.exitCode, 0) << r.out;
     EXPECT_EQ(timeRecords(start + QStringLiteral("/out/ravo2dresult.kvd")), 49) << r.out;
     EXPECT_TRUE(QFileInfo::exists(start + QStringLiteral("/out/input.dat")));
-    EXPECT_EQ(filesEndingWith(install.Root + QStringLiteral("/cache"), QStringLiteral(".kvd")), QStringList());
+    EXPECT_EQ(filesEndingWith(install.Root + QStringLiteral("/cache"), QStringLiteral(".kvd")), "");
 }
 
 namespace {
@@ -494,7 +494,11 @@ public:
             env.insert(e.section(u'=', 0, 0), e.section(u'=', 1));
         }
         Program.setProcessEnvironment(env);
+        // Into a file, as on a terminal: a kernel that outlives the program
+        // goes on writing its lines.
         Program.setProcessChannelMode(QProcess::MergedChannels);
+        Console = target + QStringLiteral("/console.txt");
+        Program.setStandardOutputFile(Console);
         Program.start(install.Program, {QStringLiteral("-c"), QStringLiteral("-t"), target});
     }
     ~LongCalculation()
@@ -505,15 +509,18 @@ public:
         Program.waitForFinished(30000);
     }
 
-    // Reads the program's output until its kernel reports a step; the
-    // kernel's process id then, 0 when none reported within 30 s.
+    // The program's output so far.
+    QByteArray Out() const { return pftest::get(Console); }
+
+    // Waits until the kernel has reported a step (the lines stay in the
+    // file, so none is missed); the kernel's process id then, 0 when none
+    // reported within 30 s.
     pid_t WaitForKernel()
     {
         QDeadlineTimer deadline(30000);
-        while (!Out.contains("time step no.") && !deadline.hasExpired() && Program.state() != QProcess::NotRunning)
-            if (Program.waitForReadyRead(100))
-                Out += Program.readAll();
-        if (!Out.contains("time step no."))
+        while (!Out().contains("time step no.") && !deadline.hasExpired() && Program.state() != QProcess::NotRunning)
+            Program.waitForFinished(20);
+        if (!Out().contains("time step no."))
             return 0;
         const std::vector<pid_t> children = childrenOf(static_cast<pid_t>(Program.processId()));
         Kernel = children.size() == 1 ? children.front() : 0;
@@ -521,7 +528,7 @@ public:
     }
 
     QProcess Program;
-    QByteArray Out;
+    QString Console;
     pid_t Kernel = 0;
 };
 
@@ -533,13 +540,13 @@ TEST(BatchRoad, AKernelEndedByASignalIsNamedWithTheShellsExitCode)
     Installation install(kV2dcore);
     LongCalculation run(install);
     const pid_t kernel = run.WaitForKernel();
-    ASSERT_GT(kernel, 0) << run.Out.constData();
+    ASSERT_GT(kernel, 0) << run.Out().constData();
     ASSERT_EQ(::kill(kernel, SIGKILL), 0);
     ASSERT_TRUE(run.Program.waitForFinished(30000));
-    run.Out += run.Program.readAll();
     EXPECT_EQ(run.Program.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(run.Program.exitCode(), 128 + SIGKILL);
-    EXPECT_TRUE(run.Out.contains("\"" + kV2dcore.toUtf8() + "\" was ended by signal 9 (Killed).")) << run.Out.constData();
+    const QByteArray out = run.Out();
+    EXPECT_TRUE(out.endsWith("\"" + kV2dcore.toUtf8() + "\" was ended by signal 9 (Killed).\n")) << out.right(2000).constData();
 }
 
 TEST(BatchRoad, NoKernelOutlivesAKilledProgram)
@@ -548,7 +555,7 @@ TEST(BatchRoad, NoKernelOutlivesAKilledProgram)
     Installation install(kV2dcore);
     LongCalculation run(install);
     const pid_t kernel = run.WaitForKernel();
-    ASSERT_GT(kernel, 0) << run.Out.constData();
+    ASSERT_GT(kernel, 0) << run.Out().constData();
     // Readable once the kernel has ended, whoever reaps it.
     const int kernelFd = static_cast<int>(::syscall(SYS_pidfd_open, kernel, 0));
     ASSERT_GE(kernelFd, 0) << std::strerror(errno);

@@ -180,6 +180,35 @@ TEST(InputCheck, FaultyInputDeletesTheFileAndOpensItsPage)
     EXPECT_EQ(answers.Texts.size(), 1u);
 }
 
+TEST(InputCheck, ARunBeyondTheLimitsStartsNoClimateExport)
+{
+    struct Case {
+        const char *name;
+        std::function<void(INumericProperties &)> set;
+        const char *says;
+    } cases[] = {
+        {"steps", [](INumericProperties &n) { n.SetTimestepCount(QStringLiteral("20000000")); },
+         "out of Range 20000000>10000000"},
+        // 24 steps of 68 years.
+        {"span", [](INumericProperties &n) { n.SetTimestep(QStringLiteral("2147483647")); }, "add up to"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        TWall w;
+        c.set(*w.Data->Numerics);
+        pftest::TScriptedQuestions answers(mr::Yes);
+        QString page;
+        bool told = false;
+        WriteKernelInput(*w.Data, [&](bool) { told = true; }, false, [&](const QString &p) { page = p; });
+        EXPECT_FALSE(told);
+        EXPECT_EQ(page, "Computational Parameters");
+        ASSERT_EQ(answers.Texts.size(), 1u);
+        EXPECT_TRUE(answers.Texts[0].contains(QLatin1String(c.says))) << answers.Texts[0].toStdString();
+        EXPECT_TRUE(QDir(w.c.Env.Cache).entryList({QStringLiteral("*.bcli")}, QDir::Files).isEmpty());
+        EXPECT_EQ(ClimateExporterCount(), 0);
+    }
+}
+
 TEST(InputCheck, ErrorPages)
 {
     struct Case {
@@ -195,6 +224,7 @@ TEST(InputCheck, ErrorPages)
         {[] { throw EIC("x"); }, "Initial Conditions", true},
         {[] { throw ESource("x"); }, "Sources", true},
         {[] { throw EMCLS("x"); }, "", true},
+        {[] { throw EDiskSpace("x"); }, "", true},
         {[] { throw EKernelInput("x"); }, "", false},
     };
     for (const Case &c : cases) {
@@ -216,4 +246,7 @@ TEST(InputCheck, IntSeries)
     EXPECT_EQ(ReadIntSeries("steps.dat"), (std::vector<std::int64_t>{600, 600, 600, 1200, 0, 3}));
     EXPECT_EQ(ReadIntSeries("3600"), (std::vector<std::int64_t>{3600}));
     EXPECT_EQ(ReadIntSeries("2.5"), (std::vector<std::int64_t>{2}));
+    // More steps than a run may have: refused before they are counted out.
+    kitest::writeCacheFile(env.Cache, "huge.dat", "600\r\n2147483647*600\r\n");
+    EXPECT_THROW(ReadIntSeries("huge.dat"), ENumeric);
 }
