@@ -2,9 +2,9 @@
 // read into the project data (its construction script run on the way), the
 // completeness check, and the kernel input built in memory as a calculation
 // builds it before anything is written.  The project's material files lie
-// beside it; its weather file is an empty stand-in (it is read only by the
-// climate export, which this entry does not run).  The entry works in the
-// cache folder, as the program does.
+// beside it; its weather file, an empty stand-in in the climate folder, is
+// read only by the climate export, which this entry does not run.  The
+// entry leaves the current folder alone: the fuzzer's paths count from it.
 #include "Entries.h"
 #include "FuzzSupport.h"
 
@@ -39,6 +39,11 @@ const QString &cache()
         for (const char *name : {"XDG_CONFIG_HOME", "XDG_CONFIG_DIRS", "XDG_CACHE_HOME", "XDG_DATA_HOME",
                                  "XDG_DOCUMENTS_DIR"})
             ::setenv(name, (home + "/" + name).c_str(), 1);
+        // The climate folder of the machine holds the weather file.
+        const std::string climates = scratch("project/climates");
+        writefile(climates + "/weather.epw", std::string());
+        scratch("project/XDG_CONFIG_DIRS/Ravo");
+        writefile(home + "/XDG_CONFIG_DIRS/Ravo/ravo.ini", "[DB_27]\nClimatePath=" + climates + "\n");
         static IPtr<IConfig> config(MakeObj<TV2DConfig>(QString::fromStdString(home + "/program/Ravo2D-4")));
         SetConfig(config.get());
         SetMsgDlgProc([](const QString &, int, std::uint16_t, int) { return mr::None; });
@@ -48,9 +53,6 @@ const QString &cache()
         QDir().mkpath(dir);
         for (const char *name : {"Brick.xml", "Insulation.xml"})
             writefile(dir.toStdString() + name, readfile(std::string(RAVO_EXAMPLES_DIR "/wallproject/") + name));
-        writefile(dir.toStdString() + "weather.epw", std::string());
-        // As the program works: names in the project count from the cache.
-        QDir::setCurrent(dir);
         return dir;
     }();
     return folder;
