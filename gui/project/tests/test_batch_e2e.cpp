@@ -23,6 +23,7 @@
 #include <cstdio>
 #include <cstring>
 #include <functional>
+#include <memory>
 
 #include <fcntl.h>
 #include <poll.h>
@@ -270,38 +271,26 @@ QStringList climateFilesOf(const QString &input)
 TEST(BatchRoad, DamagedProjectsEndWithTheValueAtFaultBeforeAnythingIsWritten)
 {
     Installation install(kV2dcore);
+    // Each a value of the example's project file replaced.
     struct Case {
         const char *name;
-        std::function<void(QString &)> change;
+        QString from, to;
         int exitCode;
         std::string says;
     } cases[] = {
-        {"coordinate",
-         [](QString &x) {
-             replaceOnce(x, QStringLiteral("100 mm 300 mm 100 mm 0 mm (r1) r stroke"),
-                         QStringLiteral("1e308 mm 300 mm 100 mm 0 mm (r1) r stroke"));
-         },
+        {"coordinate", "100 mm 300 mm 100 mm 0 mm (r1) r stroke", "1e308 mm 300 mm 100 mm 0 mm (r1) r stroke",
          kExitInputNotWritten, "Coordinate 1E308 mm of (r1) is out of range"},
-        {"layers",
-         [](QString &x) { replaceOnce(x, QStringLiteral("<NLayer>4</NLayer>"), QStringLiteral("<NLayer>100000000</NLayer>")); },
-         kExitProjectNotOpened, "\"100000000\" in element \"NLayer\""},
-        {"steps",
-         [](QString &x) {
-             replaceOnce(x, QStringLiteral("<TimestepCount>48</TimestepCount>"),
-                         QStringLiteral("<TimestepCount>2147483647</TimestepCount>"));
-         },
+        {"layers", "<NLayer>4</NLayer>", "<NLayer>100000000</NLayer>", kExitProjectNotOpened,
+         "\"100000000\" in element \"NLayer\""},
+        {"steps", "<TimestepCount>48</TimestepCount>", "<TimestepCount>2147483647</TimestepCount>",
          kExitInputNotWritten, "NTimeStep: is out of Range 2147483647>10000000"},
-        {"startdate",
-         [](QString &x) {
-             replaceOnce(x, QStringLiteral("<StartDate>2025-10-01 00:00:00</StartDate>"),
-                         QStringLiteral("<StartDate>9999-99-99 99:99:99</StartDate>"));
-         },
+        {"startdate", "<StartDate>2025-10-01 00:00:00</StartDate>", "<StartDate>9999-99-99 99:99:99</StartDate>",
          kExitProjectNotOpened, "\"9999-99-99 99:99:99\" in element \"StartDate\""},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         const QString folder = install.Root + u'/' + QLatin1String(c.name);
-        mutatedExample(folder, c.change);
+        mutatedExample(folder, [&](QString &x) { replaceOnce(x, c.from, c.to); });
         const QString target = folder + QStringLiteral(" target");
         const RunResult r = install.run({QStringLiteral("-s"), folder, QStringLiteral("-e"), QStringLiteral("-c"),
                                          QStringLiteral("-t"), target},
@@ -534,33 +523,40 @@ public:
 
 } // namespace
 
-TEST(BatchRoad, AKernelEndedByASignalIsNamedWithTheShellsExitCode)
+// A batch calculation whose kernel runs.
+class BatchRoadKernel : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        TestApplication();
+        Run = std::make_unique<LongCalculation>(Install);
+        Kernel = Run->WaitForKernel();
+        ASSERT_GT(Kernel, 0) << Run->Out().constData();
+    }
+
+    Installation Install{kV2dcore};
+    std::unique_ptr<LongCalculation> Run;
+    pid_t Kernel = 0;
+};
+
+TEST_F(BatchRoadKernel, EndedByASignalIsNamedWithTheShellsExitCode)
 {
-    TestApplication();
-    Installation install(kV2dcore);
-    LongCalculation run(install);
-    const pid_t kernel = run.WaitForKernel();
-    ASSERT_GT(kernel, 0) << run.Out().constData();
-    ASSERT_EQ(::kill(kernel, SIGKILL), 0);
-    ASSERT_TRUE(run.Program.waitForFinished(30000));
-    EXPECT_EQ(run.Program.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(run.Program.exitCode(), 128 + SIGKILL);
-    const QByteArray out = run.Out();
-    EXPECT_TRUE(out.endsWith("\"" + kV2dcore.toUtf8() + "\" was ended by signal 9 (Killed).\n")) << out.right(2000).constData();
+    ASSERT_EQ(::kill(Kernel, SIGKILL), 0);
+    ASSERT_TRUE(Run->Program.waitForFinished(30000));
+    EXPECT_EQ(Run->Program.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(Run->Program.exitCode(), 128 + SIGKILL);
+    const QByteArray out = Run->Out();
+    EXPECT_TRUE(out.endsWith("\"" + kV2dcore.toUtf8() + "\" was ended by signal 9 (Killed).\n"))
+        << out.right(2000).constData();
 }
 
-TEST(BatchRoad, NoKernelOutlivesAKilledProgram)
+TEST_F(BatchRoadKernel, DoesNotOutliveAKilledProgram)
 {
-    TestApplication();
-    Installation install(kV2dcore);
-    LongCalculation run(install);
-    const pid_t kernel = run.WaitForKernel();
-    ASSERT_GT(kernel, 0) << run.Out().constData();
     // Readable once the kernel has ended, whoever reaps it.
-    const int kernelFd = static_cast<int>(::syscall(SYS_pidfd_open, kernel, 0));
+    const int kernelFd = static_cast<int>(::syscall(SYS_pidfd_open, Kernel, 0));
     ASSERT_GE(kernelFd, 0) << std::strerror(errno);
-    run.Program.kill();
-    ASSERT_TRUE(run.Program.waitForFinished(30000));
+    Run->Program.kill();
+    ASSERT_TRUE(Run->Program.waitForFinished(30000));
     pollfd ended{kernelFd, POLLIN, 0};
     EXPECT_EQ(::poll(&ended, 1, 30000), 1) << "the kernel still runs";
     ::close(kernelFd);

@@ -74,6 +74,22 @@ struct TWall {
     IPtr<TData> Data;
 };
 
+// A write of a faulty input: whether done was told, the page opened and the
+// texts shown.
+struct TFaultyWrite {
+    bool Told = false;
+    QString Page;
+    std::vector<QString> Texts;
+};
+TFaultyWrite writeFaulty(TWall &w)
+{
+    pftest::TScriptedQuestions answers(mr::Yes);
+    TFaultyWrite r;
+    WriteKernelInput(*w.Data, [&](bool) { r.Told = true; }, false, [&](const QString &p) { r.Page = p; });
+    r.Texts = answers.Texts;
+    return r;
+}
+
 } // namespace
 
 TEST(InputCheck, WritesOnlyWhatIsOutOfDate)
@@ -170,14 +186,11 @@ TEST(InputCheck, FaultyInputDeletesTheFileAndOpensItsPage)
         ASSERT_TRUE(w.write(written));
     }
     w.Data->Numerics->SetTimestep(QStringLiteral("abc"));
-    pftest::TScriptedQuestions answers(mr::Yes);
-    QString page;
-    bool told = false;
-    WriteKernelInput(*w.Data, [&](bool) { told = true; }, false, [&](const QString &p) { page = p; });
-    EXPECT_FALSE(told);
-    EXPECT_EQ(page, "Computational Parameters");
+    const TFaultyWrite r = writeFaulty(w);
+    EXPECT_FALSE(r.Told);
+    EXPECT_EQ(r.Page, "Computational Parameters");
     EXPECT_FALSE(QFileInfo::exists(w.c.Env.Cache + "input.dat"));
-    EXPECT_EQ(answers.Texts.size(), 1u);
+    EXPECT_EQ(r.Texts.size(), 1u);
 }
 
 TEST(InputCheck, ARunBeyondTheLimitsStartsNoClimateExport)
@@ -196,14 +209,11 @@ TEST(InputCheck, ARunBeyondTheLimitsStartsNoClimateExport)
         SCOPED_TRACE(c.name);
         TWall w;
         c.set(*w.Data->Numerics);
-        pftest::TScriptedQuestions answers(mr::Yes);
-        QString page;
-        bool told = false;
-        WriteKernelInput(*w.Data, [&](bool) { told = true; }, false, [&](const QString &p) { page = p; });
-        EXPECT_FALSE(told);
-        EXPECT_EQ(page, "Computational Parameters");
-        ASSERT_EQ(answers.Texts.size(), 1u);
-        EXPECT_TRUE(answers.Texts[0].contains(QLatin1String(c.says))) << answers.Texts[0].toStdString();
+        const TFaultyWrite r = writeFaulty(w);
+        EXPECT_FALSE(r.Told);
+        EXPECT_EQ(r.Page, "Computational Parameters");
+        ASSERT_EQ(r.Texts.size(), 1u);
+        EXPECT_TRUE(r.Texts[0].contains(QLatin1String(c.says))) << r.Texts[0].toStdString();
         EXPECT_TRUE(QDir(w.c.Env.Cache).entryList({QStringLiteral("*.bcli")}, QDir::Files).isEmpty());
         EXPECT_EQ(ClimateExporterCount(), 0);
     }
