@@ -658,10 +658,12 @@ void Hdf5ResultFile::writeresultstep()
             continue;
         packcellfield(g, *sc.field, plane_);
         h5::appendrow(sets[sc.set], k, interior, st);
-        if (sc.bounds)
-            minmaxbounds(s_, sc.fieldno, sets[sc.set], interior, table_, st);
+        // The boundaries of the initial state hold no climate yet: the first
+        // climate record is read with the first time step.
+        if (sc.bounds && s_.ctl.time > 0)
+            minmaxbounds(s_, sc.fieldno, sets[sc.set], interior, table_, st, &g);
         else
-            minmaxfield(s_, sc.fieldno, sets[sc.set], interior, st);
+            minmaxfield(s_, sc.fieldno, sets[sc.set], interior, st, &g);
     }
 
     struct Vector {
@@ -679,7 +681,7 @@ void Hdf5ResultFile::writeresultstep()
         h5::appendrow(sets[vc.xset], k, interior, st);
         packfacefield(g, *vc.y, 1, yplane_);
         h5::appendrow(sets[vc.yset], k, yinterior, st);
-        minmaxfield(s_, vc.ycomponent, sets[vc.yset], yinterior, st);
+        minmaxfield(s_, vc.ycomponent, sets[vc.yset], yinterior, st, &g);
         minmaxmagnitude(s_, vc.magnitude, sets[vc.xset], plane_, yplane_, st);
     }
 

@@ -426,15 +426,22 @@ void ResultContinuation::widenby(FieldCut &c, long long k, const std::vector<flo
         if (!magnituderange(g, x, yp, lo, hi))
             return;
     } else {
-        for (float v : rec) {
-            if (v < lo)
-                lo = v;
-            if (v > hi)
-                hi = v;
-        }
+        // Over the cells with material, as the step writer keeps the range.
+        for (int q = 0; q < ny_; ++q)
+            for (int p = 0; p < nx_; ++p) {
+                if (!hasmaterial(g, p, q))
+                    continue;
+                const float v = rec[static_cast<std::size_t>(p) + static_cast<std::size_t>(q) * static_cast<std::size_t>(nx_)];
+                if (v < lo)
+                    lo = v;
+                if (v > hi)
+                    hi = v;
+            }
         // Relative humidity and temperature also cover the boundaries with
-        // climate series, stored in "bounds" (temperature in kelvin).
-        if (c.fieldno == kFieldRh || c.fieldno == kFieldTeta) {
+        // climate series, stored in "bounds" (temperature in kelvin), once
+        // the clock has moved: the initial record holds no climate yet.
+        const bool climate = static_cast<std::size_t>(k) < times_.size() && times_[static_cast<std::size_t>(k)] > 0;
+        if (climate && (c.fieldno == kFieldRh || c.fieldno == kFieldTeta)) {
             if (!boundsread_)
                 loadbounds();
             const std::size_t nb = static_cast<std::size_t>(s_.bnd.nb > 0 ? s_.bnd.nb : 0);

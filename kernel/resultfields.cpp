@@ -22,7 +22,8 @@ void widen(minmax2d &pair, float lo, float hi, hid_t dset, h5::Status &st)
     }
 }
 
-void scan(const h5::Plane &plane, float &lo, float &hi)
+// The extremes of the plane; with a grid, over the cells with material only.
+void scan(const h5::Plane &plane, float &lo, float &hi, const grid2d *cells)
 {
     lo = std::numeric_limits<float>::infinity();
     hi = -std::numeric_limits<float>::infinity();
@@ -33,6 +34,8 @@ void scan(const h5::Plane &plane, float &lo, float &hi)
     }
     for (int q = 0; q < plane.b; ++q)
         for (int p = 0; p < plane.a; ++p) {
+            if (cells && !hasmaterial(*cells, p, q))
+                continue;
             const float v = plane.data[p * plane.sa + q * plane.sb];
             if (v < lo)
                 lo = v;
@@ -84,18 +87,18 @@ void packfacefield(const grid2d &g, const Array1<double> &field, int offset, std
         }
 }
 
-void minmaxfield(KernelState &s, int f, hid_t dset, const h5::Plane &plane, h5::Status &st)
+void minmaxfield(KernelState &s, int f, hid_t dset, const h5::Plane &plane, h5::Status &st, const grid2d *cells)
 {
     float lo, hi;
-    scan(plane, lo, hi);
+    scan(plane, lo, hi, cells);
     widen(s.fieldminmax(f), lo, hi, dset, st);
 }
 
 void minmaxbounds(KernelState &s, int f, hid_t dset, const h5::Plane &plane, const std::vector<float> &table,
-                  h5::Status &st)
+                  h5::Status &st, const grid2d *cells)
 {
     float lo, hi;
-    scan(plane, lo, hi);
+    scan(plane, lo, hi, cells);
     const int nb = s.bnd.nb > 0 ? s.bnd.nb : 0;
     for (int b = 1; b <= nb; ++b) {
         const std::size_t row = static_cast<std::size_t>(b - 1);
@@ -128,7 +131,7 @@ bool magnituderange(const grid2d &g, const h5::Plane &X, const h5::Plane &Y, flo
     int counted = 0;
     for (int q = 0; q < X.b; ++q)
         for (int p = 0; p < X.a; ++p) {
-            if (g.ks(g.ioff(p + 2) + q + 2) <= 0)
+            if (!hasmaterial(g, p, q))
                 continue;
             const float x = X.data[p * X.sa + q * X.sb];
             const float y = Y.data[p * Y.sa + q * Y.sb];

@@ -53,18 +53,25 @@ void packfacefield(const grid2d &g, const Array1<double> &field, int offset, std
 // they changed; a missing attribute is left alone.
 //
 // minmaxfield: by the values of the plane (values that are not numbers are
-// skipped).
-void minmaxfield(KernelState &s, int f, hid_t dset, const h5::Plane &plane, h5::Status &st);
+// skipped).  With a grid the plane is a view over the interior (element
+// (p, q) belongs to cell (p + 2, q + 2)) and only the cells with material
+// count: the zeros stored for the others are no values of the quantity.
+void minmaxfield(KernelState &s, int f, hid_t dset, const h5::Plane &plane, h5::Status &st,
+                 const grid2d *cells = nullptr);
 // minmaxbounds: as minmaxfield, with column f of the boundary value table
 // (nb x 5, boundary fastest) folded in for every boundary whose column 5
 // (the sym flag) is 0.
 void minmaxbounds(KernelState &s, int f, hid_t dset, const h5::Plane &plane, const std::vector<float> &table,
-                  h5::Status &st);
+                  h5::Status &st, const grid2d *cells = nullptr);
 // minmaxmagnitude: by the magnitudes of the vector (X, Y) over the interior
 // cells with material; whole planes.  Without any counted cell the range is
 // left as it is.
 void minmaxmagnitude(KernelState &s, int f, hid_t xdset, const std::vector<float> &X, const std::vector<float> &Y,
                      h5::Status &st);
+
+// True when the cell of element (p, q) of an interior view, cell (p + 2,
+// q + 2), has material.
+inline bool hasmaterial(const grid2d &g, int p, int q) { return g.ks(g.ioff(p + 2) + q + 2) >= 1; }
 
 // The range lo..hi of the magnitudes of the vector (X, Y) over the cells
 // with material, both views over the interior (element (p, q) belongs to

@@ -149,6 +149,22 @@ bool InputChanged(TData &data)
     return result;
 }
 
+QString MaterialWarnings(TConstruction_Path &path)
+{
+    std::vector<TMaterial2D *> materials;
+    path.GetMaterialList(materials);
+    QString warnings;
+    for (TMaterial2D *m : materials) {
+        QString text;
+        if (!m || m->GetErrors(text))
+            continue;
+        if (!text.endsWith(u'\n'))
+            text += QStringLiteral("\r\n");
+        warnings += m->GetCaption() + QStringLiteral(":\r\n") + text;
+    }
+    return warnings;
+}
+
 QString InputErrorPage(const std::exception &error, bool &known)
 {
     const std::type_info &t = typeid(error);
@@ -252,14 +268,7 @@ void WriteKernelInput(TData &data, const TInputReadyEvent &done, bool runInProgr
             climatesChanged = true;
         }
 
-    std::vector<TMaterial2D *> materials;
-    path->GetMaterialList(materials);
-    QString problems;
-    for (TMaterial2D *m : materials) {
-        QString text;
-        if (m && m->GetErrors(text) && !text.isEmpty())
-            problems += text + u'\r';
-    }
+    const QString problems = MaterialWarnings(*path);
     if (!problems.isEmpty())
         MsgDlg(problems + QStringLiteral("\rThis might cause unexpected results!"), mtWarning, mb::OK);
 

@@ -35,6 +35,11 @@ std::vector<TClimateSurface> CollectSurfaces(TConstruction_Path &path);
 // is not the recorded one.
 bool InputChanged(TData &data);
 
+// The validation messages of the distinct materials of the path, each
+// material's under its caption and a colon (lines end in CR LF); empty when
+// no material has any.
+QString MaterialWarnings(TConstruction_Path &path);
+
 // Sets the writer to the project's path, grid and parameters (the grid
 // brought up to date first); the result-size estimate needs no more.  The
 // project must have a path.

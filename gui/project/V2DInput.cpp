@@ -897,6 +897,13 @@ void TV2DInput::writeFunction(const QString &caption, const QString &name, int m
     if (n < minPoints)
         n = 0;
     writeLine({QString::number(n)});
+    // A tabulated point is its texts: an empty or unreadable text has no
+    // value, however the table would evaluate it.
+    const bool tabulated = f && !f->GetGenerated();
+    const auto readable = [](const QString &text) {
+        double v = 0;
+        return ValFloat(text, v) == 0 && std::isfinite(v);
+    };
     double last = 0;
     for (int i = 0; i < n; ++i) {
         double x = 0, v = 0;
@@ -905,7 +912,7 @@ void TV2DInput::writeFunction(const QString &caption, const QString &name, int m
         } catch (const std::exception &) {
             x = std::numeric_limits<double>::quiet_NaN();
         }
-        if (!std::isfinite(x))
+        if (!std::isfinite(x) || (tabulated && !readable(f->GetXText(i))))
             fail(name + QStringLiteral(" x[") + QString::number(i) + u']', QStringLiteral("-"), last);
         last = x;
         try {
@@ -913,7 +920,7 @@ void TV2DInput::writeFunction(const QString &caption, const QString &name, int m
         } catch (const std::exception &) {
             v = std::numeric_limits<double>::quiet_NaN();
         }
-        if (!std::isfinite(v))
+        if (!std::isfinite(v) || (tabulated && !readable(f->GetYText(i))))
             fail(name + QStringLiteral(" y[") + QString::number(i) + u']', QStringLiteral("-"), last);
         last = v;
         writeLine({Format(QStringLiteral("%*.*e %*.*e"), {0, xDigits, x, 0, valueDigits, std::max(v, minValue)})});

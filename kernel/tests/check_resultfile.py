@@ -6,9 +6,10 @@ usage: check_resultfile.py [--killed] KVD XMF [SNAPSHOT_DIR]
 
 - the field datasets carry the dimension scales time, y and x; the boundary
   maps y and x; "cls" and "r" none;
-- "min" and "max" of every field equal the range of the stored data (the
-  x components the range of the vector magnitude over cells with material;
-  rh and teta include the boundaries with climate series);
+- "min" and "max" of every field equal the range of the stored data over
+  the cells with material (the x components the range of the vector
+  magnitude there; rh and teta include the boundaries with climate series
+  of every step after the initial state);
 - the material tables are padded with -999999 behind each table's count;
 - the description holds one grid per stored step with the stored times, and
   its step count DIM equals the number of steps;
@@ -72,11 +73,15 @@ def check_ranges(f, steps=None):
     climate = bounds[:, 4, :] == 0
     for name in ["wc", "pvap", "hf_y", "df_y", "cf_y", "rh", "teta"]:
         data = res[name][:steps]
-        lo, hi = np.nanmin(data), np.nanmax(data)
+        cells = data[:, material]
+        lo, hi = (np.nanmin(cells), np.nanmax(cells)) if cells.size else (np.float32(np.inf), np.float32(-np.inf))
         if name in ("rh", "teta"):
             row = bounds[:, 1, :] if name == "rh" else bounds[:, 2, :] - np.float32(273.15)
-            # Only the steps stored for the field enter its range.
-            row = row[: data.shape[0]][climate[: data.shape[0]]]
+            # Only the steps stored for the field enter its range, and only
+            # once the clock has moved: the initial state has no climate yet.
+            n = data.shape[0]
+            moved = res["time"][:n] > 0
+            row = row[:n][climate[:n] & moved[:, None]]
             if row.size:
                 lo, hi = min(lo, row.min()), max(hi, row.max())
         check(np.isclose(attr(res[name], "min"), lo, rtol=1e-6, atol=1e-6), f"{name}: min {attr(res[name], 'min')} != {lo}")

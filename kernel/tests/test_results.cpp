@@ -295,6 +295,31 @@ TEST_F(ResultRanges, MagnitudeRangeCountsCellsWithMaterialOnly)
     EXPECT_EQ(st_.failures, 0);
 }
 
+TEST_F(ResultRanges, CellsWithoutMaterialAreNoValuesOfTheField)
+{
+    // Interior cells (2, 2) with material and (3, 2) without: the packed
+    // planes hold 0 there, which is no temperature and no humidity.
+    KernelState s;
+    test::makeResultFixture(s, {.ni = 4, .nj = 3, .nb = 2});
+    const grid2d &g = s.grid;
+    ASSERT_GE(g.ks(g.ioff(2) + 2), 1);
+    ASSERT_LT(g.ks(g.ioff(3) + 2), 1);
+    std::vector<float> plane(12, -7.0f);
+    plane[planeIndex(g, 2, 2)] = 18.5f;
+    plane[planeIndex(g, 3, 2)] = 0.0f;
+    minmaxfield(s, kFieldTeta, dset_, interiorPlane(g, plane), st_, &g);
+    EXPECT_EQ(attr("min"), 18.5f);
+    EXPECT_EQ(attr("max"), 18.5f);
+
+    // With the boundaries: boundary 1 has a climate at 12 °C, boundary 2 none.
+    const std::vector<float> table = {8.0f, 8.0f, 0.8f, 0.5f, 12.0f, 30.0f, 1013.0f, 1013.0f, 0.0f, 1.0f};
+    plane[planeIndex(g, 2, 2)] = 19.0f;
+    minmaxbounds(s, kFieldTeta, dset_, interiorPlane(g, plane), table, st_, &g);
+    EXPECT_EQ(attr("min"), 12.0f);
+    EXPECT_EQ(attr("max"), 19.0f);
+    EXPECT_EQ(st_.failures, 0);
+}
+
 TEST_F(ResultRanges, MissingAttributeMovesOnlyTheRunningRange)
 {
     H5Adelete(dset_, "min");

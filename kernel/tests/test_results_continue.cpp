@@ -143,12 +143,19 @@ const int kFieldNumbers[] = {kFieldRh,          kFieldTeta, kFieldWc,          k
 std::string field(const char *name) { return std::string("/results/") + name; }
 
 // The range of the values of a record.
+// The range of a record of the fixture's grid over its cells with material,
+// where the stored zeros of the others are no values.
 minmax2d rangeOf(const std::vector<float> &rec)
 {
+    KernelState s;
+    test::makeResultFixture(s);
+    const int nx = s.grid.ni - 2;
     minmax2d r;
-    for (float v : rec) {
-        r.min = std::min(r.min, v);
-        r.max = std::max(r.max, v);
+    for (std::size_t e = 0; e < rec.size(); ++e) {
+        if (!hasmaterial(s.grid, static_cast<int>(e) % nx, static_cast<int>(e) / nx))
+            continue;
+        r.min = std::min(r.min, rec[e]);
+        r.max = std::max(r.max, rec[e]);
     }
     return r;
 }

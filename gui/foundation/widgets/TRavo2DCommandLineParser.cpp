@@ -29,12 +29,12 @@ TRavo2DCommandLineParser *&parserRef()
     return parser;
 }
 
-void printLines(const QString &text)
+void printLines(const QString &text, bool toErrors = false)
 {
     if (TRavo2DCommandLineParser *p = parserRef()) {
         const QStringList lines = text.split(QRegularExpression(QStringLiteral("\r\n|\r|\n")));
         for (const QString &line : lines)
-            p->Print(line);
+            p->Print(line, toErrors);
     }
 }
 
@@ -125,13 +125,14 @@ bool TRavo2DCommandLineParser::CheckBatchFolders(QString &message) const
     return true;
 }
 
-void TRavo2DCommandLineParser::Print(const QString &text) const
+void TRavo2DCommandLineParser::Print(const QString &text, bool toErrors) const
 {
     if (!ConsoleOpened_)
         return;
     const QByteArray line = text.toUtf8() + '\n';
-    std::fwrite(line.constData(), 1, static_cast<std::size_t>(line.size()), stdout);
-    std::fflush(stdout);
+    std::FILE *to = toErrors ? stderr : stdout;
+    std::fwrite(line.constData(), 1, static_cast<std::size_t>(line.size()), to);
+    std::fflush(to);
 }
 
 QString TRavo2DCommandLineParser::UsageText() const
@@ -179,9 +180,10 @@ bool BatchConfirm(const QString &text, int, int, std::uint16_t, int)
     return true;
 }
 
-int BatchMessage(const QString &text, int, std::uint16_t, int)
+int BatchMessage(const QString &text, int type, std::uint16_t, int)
 {
-    printLines(text);
+    // A warning does not stop the batch run: it goes where diagnostics go.
+    printLines(text, type == mtWarning);
     return mr::None;
 }
 

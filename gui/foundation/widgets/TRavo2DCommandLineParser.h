@@ -55,9 +55,9 @@ public:
     // cause.
     bool CheckBatchFolders(QString &message) const;
 
-    // The text and a line end on standard output in batch mode; nothing
-    // otherwise.
-    void Print(const QString &text) const;
+    // The text and a line end on standard output (on standard error when
+    // toErrors) in batch mode; nothing otherwise.
+    void Print(const QString &text, bool toErrors = false) const;
     void PrintUsage() const;
     QString UsageText() const;
     // Runs the configured kernel on input.dat of the target folder (the
@@ -81,8 +81,9 @@ private:
 };
 
 // The batch replacements of ConfirmDlg and MsgDlg: each line of the text
-// printed on its own line (through the program's command-line parser); the
-// question is answered true at once, the message with mr::None.
+// printed on its own line (through the program's command-line parser), a
+// warning on standard error; the question is answered true at once, the
+// message with mr::None.
 bool BatchConfirm(const QString &text, int type, int expected, std::uint16_t buttons, int helpContext);
 int BatchMessage(const QString &text, int type, std::uint16_t buttons, int helpContext);
 // The program's command-line parser (none before the program body made it).

@@ -1,10 +1,13 @@
-// The example wall as the program saves it: two materials side by side, the
-// left surface outdoors on the weather year beside the project, the right
-// one indoors, top and bottom closed; two days of hourly steps.
+// The example wall as the program saves it: solid brick outdoors with a
+// mineral-wool board on its room side, the brick's face outdoors on the
+// weather year beside the project, the board's face indoors, top and bottom
+// closed; two days of hourly steps.
 #pragma once
 
 #include "KernelInputFixture.h"
+#include "TCFDFace.h"
 #include "TData.h"
+#include "TMaterial2D.h"
 #include "TRavoClimate.h"
 
 #include <QDir>
@@ -15,16 +18,61 @@ namespace exampletest {
 
 inline const QString kWeatherName = QStringLiteral("weather.epw");
 
+// Published-style data of a building material as the material record holds
+// them (SI texts, water contents by volume).
+struct TExampleMaterial {
+    const char *BulkDensity, *Porosity, *HeatCapacity, *Conductivity, *DiffusionResistance;
+    const char *ReferenceWaterContent, *FreeWaterSaturation;
+    kitest::TPoints Storage;  // relative humidity -> water content [kg/m³]
+    int Red, Green, Blue;
+};
+
+// Solid brick: 1900 kg/m³, porosity 0.24, 850 J/(kg K), 0.6 W/(m K) dry,
+// mu 10, about 5 kg/m³ at 80 % and 190 kg/m³ at free saturation.
+inline const TExampleMaterial kBrick = {"1900", "0.24", "850", "0.6", "10", "5", "190",
+                                        {{0, 0}, {0.5, 3}, {0.8, 5}, {0.9, 7}, {0.95, 10}, {0.99, 30}, {1, 190}},
+                                        200, 120, 40};
+// Mineral-wool board: 60 kg/m³, porosity 0.95, 850 J/(kg K), 0.04 W/(m K)
+// dry, mu 1.3, a fraction of a kg/m³ of sorption moisture.
+inline const TExampleMaterial kMineralWool = {"60", "0.95", "850", "0.04", "1.3", "0.3", "10",
+                                              {{0, 0}, {0.5, 0.15}, {0.8, 0.3}, {0.95, 0.8}, {1, 10}},
+                                              240, 220, 120};
+
+// Gives the material record the data; the check that ends it derives the
+// dry points of the conductivity and diffusion tables.
+inline void setExampleMaterial(ravo::IMaterialProperties &m, const TExampleMaterial &d)
+{
+    m.SetBulkDensity(QString::fromLatin1(d.BulkDensity));
+    m.SetPorosity(QString::fromLatin1(d.Porosity));
+    m.SetHeatCapacity(QString::fromLatin1(d.HeatCapacity));
+    m.SetThermalConductivity(QString::fromLatin1(d.Conductivity));
+    m.SetDiffusionResistance(QString::fromLatin1(d.DiffusionResistance));
+    m.SetReferenceWaterContent(QString::fromLatin1(d.ReferenceWaterContent));
+    m.SetFreeWaterSaturation(QString::fromLatin1(d.FreeWaterSaturation));
+    ravo::IMaterialFunction *storage = m.GetMoistureStorageFunction();
+    storage->Clear();
+    storage->SetCount(static_cast<int>(d.Storage.size()));
+    for (int i = 0; i < storage->GetCount(); ++i) {
+        storage->SetXText(i, QString::number(d.Storage[static_cast<std::size_t>(i)].first));
+        storage->SetYText(i, QString::number(d.Storage[static_cast<std::size_t>(i)].second));
+    }
+    m.SetColorRed(static_cast<std::uint8_t>(d.Red));
+    m.SetColorGreen(static_cast<std::uint8_t>(d.Green));
+    m.SetColorBlue(static_cast<std::uint8_t>(d.Blue));
+    m.SetValid(true);
+}
+
 // Saves the project into folder (with its weather file copied from
 // weather); withMaterials false leaves the second polygon without one.
 inline void saveExampleProject(const QString &folder, const QString &weather, bool withMaterials = true)
 {
     using namespace ravo;
     kitest::TConstruction c({"Brick", "Insulation"}, 100, 300);
-    c.Materials[1]->SetBulkDensity(QStringLiteral("60"));
-    c.Materials[1]->SetHeatCapacity(QStringLiteral("1500"));
-    kitest::setPoints(c.Materials[1]->GetConductivityFunction(), {{0.0, 0.04}});
-    kitest::setPoints(c.Materials[1]->GetDiffusionResistanceFunction(), {{0.0, 2.0}});
+    setExampleMaterial(*c.Materials[0], kBrick);
+    setExampleMaterial(*c.Materials[1], kMineralWool);
+    // The initial water content follows each material's own storage function.
+    for (int k : {0, 1})
+        c.Path().GetMaterial(k)->SetInitialPhi(QStringLiteral("0.8"));
     if (!withMaterials) {
         c.Path().GetMaterial(1)->SetXMaterial(nullptr);
         c.Path().GetMaterial(1)->SetYMaterial(nullptr);
@@ -32,15 +80,28 @@ inline void saveExampleProject(const QString &folder, const QString &weather, bo
     c.setCells(4, 4, 6, 6);
     for (int k : {1, 3})
         c.Surfaces[static_cast<std::size_t>(k)]->SetOutletBoundary(1);
-    c.Surfaces[0]->SetName(QStringLiteral("Outdoor wall"));
-    c.Surfaces[2]->SetName(QStringLiteral("Room"));
+    ICFDOuterFace &outdoor = *c.Surfaces[0];
+    outdoor.SetName(QStringLiteral("Outdoor wall"));
+    outdoor.SetFaceType(ft::Exterior);
+    outdoor.SetIsInside(false);
+    outdoor.SetHeatTransferCoefficient(QStringLiteral("17"));
+    // The room: an interior surface takes no rain and no sun.
+    ICFDOuterFace &room = *c.Surfaces[2];
+    room.SetName(QStringLiteral("Room"));
+    room.SetFaceType(ft::Interior);
+    room.SetIsInside(true);
+    room.SetHeatTransferCoefficient(QStringLiteral("8"));
+    for (void (ICFDFace::*set)(const QString &) :
+         {&ICFDFace::SetRainAbsorption, &ICFDFace::SetRadiationAbsorption, &ICFDFace::SetRadiationEmissivity})
+        (room.*set)(QStringLiteral("0"));
     QFile::remove(folder + kWeatherName);
     QFile::copy(weather, folder + kWeatherName);
-    IPtr<IRavoClimate> outdoor = RavoClimateOf(c.Surfaces[0].get());
-    outdoor->SetFilename(kWeatherName);
-    outdoor->SetAzimut(QStringLiteral("0"));
-    outdoor->SetInclination(QStringLiteral("90"));
-    IPtr<IRavoClimate> indoor = RavoClimateOf(c.Surfaces[2].get());
+    IPtr<IRavoClimate> outdoorClimate = RavoClimateOf(&outdoor);
+    outdoorClimate->SetFilename(kWeatherName);
+    outdoorClimate->SetAzimut(QStringLiteral("0"));
+    outdoorClimate->SetInclination(QStringLiteral("90"));
+    outdoorClimate->SetConstructionSideType(0);
+    IPtr<IRavoClimate> indoor = RavoClimateOf(&room);
     indoor->SetFilename(kWeatherName);
     indoor->SetConstructionSideType(1);
     indoor->SetClimateType(3);
@@ -54,11 +115,19 @@ inline void saveExampleProject(const QString &folder, const QString &weather, bo
     // As the program saves: into the cache (the material files go there
     // too), then the cache's files into the project folder.
     data->SaveProjectFile(c.Env.Cache, false);
+    data->SetDocument(nullptr);
+    // Read back and saved again, as opening and saving does: the edges
+    // then stand in the construction's own order, not in the order the
+    // construction above gave them.
+    {
+        IPtr<TData> opened(MakeObj<TData>());
+        opened->ReadProjectFile(c.Env.Cache);
+        opened->SaveProjectFile(c.Env.Cache, false);
+    }
     for (const QString &name : QDir(c.Env.Cache).entryList(QDir::Files)) {
         QFile::remove(folder + name);
         QFile::copy(c.Env.Cache + name, folder + name);
     }
-    data->SetDocument(nullptr);
 }
 
 } // namespace exampletest

@@ -47,9 +47,13 @@ inline IPtr<IMaterialProperties> completeMaterial(const char *name, double rho =
     m->SetColorRed(200);
     m->SetColorGreen(120);
     m->SetColorBlue(40);
+    m->SetThermalConductivity(QStringLiteral("0.8"));
+    m->SetDiffusionResistance(QStringLiteral("10"));
     setPoints(m->GetConductivityFunction(), {{0.0, 0.8}});
     setPoints(m->GetDiffusionResistanceFunction(), {{0.0, 10.0}});
     setPoints(m->GetMoistureStorageFunction(), {{0.0, 0.0}, {0.8, 45.3}, {1.0, 150.0}});
+    // The check gives the temperature table its point: the dry value at 10 °C.
+    m->SetValid(true);
     return m;
 }
 

@@ -3,6 +3,7 @@
 // input compared with the one the program writes for the same project when
 // a user calculates it; damaged projects, folders that cannot take a run
 // and killed processes.
+#include "BatchInstallation.h"
 #include "ExampleProjectBuilder.h"
 #include "ProjectController.h"
 #include "ProjectFilesEnv.h"
@@ -33,74 +34,9 @@
 #include <unistd.h>
 
 using namespace ravo;
+using namespace batchtest;
 
 namespace {
-
-const QString kRavo2D = QStringLiteral(RAVO2D_PATH);
-const QString kV2dcore = QStringLiteral(V2DCORE_PATH);
-const QString kClimateLibrary = QStringLiteral(RAVOCLIMATE_PATH);
-const QString kExample = QStringLiteral(RAVO_EXAMPLES_DIR "/wallproject");
-const QString kWeather = QStringLiteral(RAVO_TESTDATA_DIR "/weather/tmy_45.000_8.000_2005_2023.epw");
-
-void copyFolder(const QString &from, const QString &to)
-{
-    QDir().mkpath(to);
-    for (const QString &name : QDir(from).entryList(QDir::Files))
-        ASSERT_TRUE(QFile::copy(from + u'/' + name, to + u'/' + name)) << name.toStdString();
-}
-
-struct RunResult {
-    int exitCode = -1;
-    std::string out;
-    bool timedOut = false;
-};
-
-// The program with the climate library beside it and the kernel named in
-// its ini, the user's folders in a temporary place and no display.
-class Installation {
-public:
-    explicit Installation(const QString &kernel)
-    {
-        Root = QString::fromStdString(ravotest::makeTempDir("batch"));
-        const QString bin = Root + QStringLiteral("/bin/");
-        QDir().mkpath(bin);
-        Program = bin + QStringLiteral("Ravo2D-4");
-        QFile::copy(kRavo2D, Program);
-        QFile::setPermissions(Program, QFile::permissions(kRavo2D));
-        QFile::copy(kClimateLibrary, bin + QStringLiteral("libravoclimate.so"));
-        pftest::put(bin + QStringLiteral("Ravo2D-4.ini"), "[Application]\nKernel=" + kernel.toUtf8() + "\n");
-    }
-
-    RunResult run(const QStringList &args, const ravotest::ProcessLimits &limits = {}, const QString &cwd = {}) const
-    {
-        std::vector<std::string> a;
-        for (const QString &s : args)
-            a.push_back(s.toStdString());
-        const ravotest::ProcessResult p = ravotest::runProcess(
-            "/usr/bin/env",
-            [&] {
-                std::vector<std::string> v{"-u", "DISPLAY", "-u", "WAYLAND_DISPLAY", "-u", "QT_QPA_PLATFORM",
-                                           Program.toStdString()};
-                v.insert(v.end(), a.begin(), a.end());
-                return v;
-            }(),
-            cwd.isEmpty() ? Root.toStdString() : cwd.toStdString(), environment(), limits);
-        return {p.exitCode, p.out + p.err, p.timedOut};
-    }
-
-    // The user's folders below Root, no display.
-    std::vector<std::string> environment() const
-    {
-        const std::string r = Root.toStdString();
-        return {"XDG_CONFIG_HOME=" + r + "/config", "XDG_CONFIG_DIRS=" + r + "/etc", "XDG_DATA_HOME=" + r + "/data",
-                "XDG_CACHE_HOME=" + r + "/cache", "XDG_DOCUMENTS_DIR=" + r + "/documents",
-                "XDG_RUNTIME_DIR=" + r + "/run", "TMPDIR=" + r, "V2D_NO_FINAL_WAIT=1", "OMP_NUM_THREADS=2",
-                "OMP_WAIT_POLICY=passive"};
-    }
-
-    QString Root;
-    QString Program;
-};
 
 // The number of records of /results/time in a result file; -1 when h5dump
 // cannot read it.

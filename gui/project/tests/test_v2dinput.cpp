@@ -288,6 +288,20 @@ TEST(KernelInput, TheChecksRaiseTheirClassWithTheirText)
         {"conductivity point", [](TConstruction &c) { setPoints(c.Materials[0]->GetConductivityFunction(), {}); },
          "EMaterial",
          QStringLiteral("Error in Material *Brick:\rFloat conversion of Thermal conductivity (x-dir) x[0] (-) results in 0.00")},
+        // A point whose text holds no number has no value to write, however
+        // the table would evaluate it.
+        {"empty conductivity value", [](TConstruction &c) {
+             IMaterialFunction *f = c.Materials[0]->GetConductivityTempFunction();
+             f->SetCount(1);
+             f->SetXText(0, QStringLiteral("10"));
+             f->SetYText(0, QString());
+         }, "EMaterial",
+         QStringLiteral("Error in Material *Brick:\rFloat conversion of Thermal conductivity, f(te) (x-dir) y[0] (-) "
+                        "results in 10.00")},
+        {"empty storage abscissa", [](TConstruction &c) {
+             c.Materials[0]->GetMoistureStorageFunction()->SetXText(2, QString());
+         }, "EMaterial",
+         QStringLiteral("Error in Material *Brick:\rFloat conversion of Moisture storage function x[2] (-) results in 45.30")},
         {"step series", [](TConstruction &c) {
              c.Numerics->SetConstTimestep(false);
              c.Numerics->SetTimestepFile(QStringLiteral("dt.txt"));
