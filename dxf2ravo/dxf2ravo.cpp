@@ -8,6 +8,8 @@
 // Exit code 0 on success (also for a drawing without rectangles), 1 for a bad
 // command line, a file that cannot be read or output that cannot be written;
 // the messages of fatal errors begin with "FATAL" and go to standard error.
+// A rectangle thinner than the rounding to whole millimetres (a sliver) is
+// not written: standard error names it in a comment line.
 
 #include "dxfreader.h"
 #include "entities.h"
@@ -171,6 +173,12 @@ int run(const std::vector<std::string> &args)
         if (!inMillimetreRange(rects))
             return fatal("FATAL Coordinates out of range: " + options.file +
                          ": the drawing is too large to be written in whole millimetres");
+        // Before any rectangle line, so that a report never splits one
+        // where both streams go into one pipe.
+        std::fflush(stdout);
+        for (const rect &r : rects)
+            if (rounds_to_nothing(r))
+                std::fputs(sliver_report(r).c_str(), stderr);
         written = write_rectangles(stdout, rects);
     }
     errno = 0;

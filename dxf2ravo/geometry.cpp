@@ -381,11 +381,35 @@ int write_rectangle(std::FILE *out, const rect &r, bool comment)
     return std::fwrite(line.data(), 1, line.size(), out) == line.size() ? 0 : -1;
 }
 
+bool rounds_to_nothing(const rect &r)
+{
+    return to_millimetres(r.x1) == to_millimetres(r.x2) || to_millimetres(r.y1) == to_millimetres(r.y2);
+}
+
+std::string sliver_report(const rect &r)
+{
+    const auto size = [](double metres) {
+        char text[32];
+        std::snprintf(text, sizeof text, "%.3g", std::fabs(metres) * 1000.0);
+        return std::string(text) + " mm";
+    };
+    const bool thin = to_millimetres(r.x1) == to_millimetres(r.x2), low = to_millimetres(r.y1) == to_millimetres(r.y2);
+    std::string what;
+    if (thin)
+        what = "its width of " + size(r.x2 - r.x1);
+    if (low)
+        what += (thin ? " and its height of " : "its height of ") + size(r.y2 - r.y1);
+    return "% dxf2ravo: " + (r.label ? *r.label : std::string("none")) + " is left out: " + what +
+           (thin && low ? " round" : " rounds") + " to 0 mm\n";
+}
+
 bool write_rectangles(std::FILE *out, const rect_list &rects)
 {
     std::vector<const rect *> written;
     bool ok = true;
     for (const rect &r : rects) {
+        if (rounds_to_nothing(r))
+            continue;
         const bool overlaps = cuts_rectangle_in_list(r, written) != 0;
         if (write_rectangle(out, r, overlaps) != 0)
             ok = false;

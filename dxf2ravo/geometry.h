@@ -87,8 +87,17 @@ std::string rectangle_line(const rect &r, bool comment);
 // Writes that line; 0, or -1 when the write failed.
 int write_rectangle(std::FILE *out, const rect &r, bool comment);
 
-// Writes the rectangles in their order; one that overlaps a rectangle written
-// before (not as a comment) becomes a comment line.  False when a write failed.
+// A sliver: the rectangle's width or height is 0 in whole millimetres, so
+// its line would draw a rectangle without area.
+bool rounds_to_nothing(const rect &r);
+// Why a sliver is left out, as a comment line of the construction language
+// (so that it is harmless where standard error and output are one stream):
+// "% dxf2ravo: <label> is left out: its width of 0.3 mm rounds to 0 mm".
+std::string sliver_report(const rect &r);
+
+// Writes the rectangles in their order, slivers left out; one that overlaps
+// a rectangle written before (not as a comment) becomes a comment line.
+// False when a write failed.
 bool write_rectangles(std::FILE *out, const rect_list &rects);
 
 } // namespace dxf2ravo

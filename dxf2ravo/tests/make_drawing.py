@@ -75,6 +75,14 @@ def wall_and_slab(msp):
     h.paths.add_polyline_path([(7, 0.5), (8.25, 0.5), (8.25, 1), (7, 1)], is_closed=True)
 
 
+def wall_and_sliver(msp):
+    # A wall of 1 m and, beside it, a foil of 0.3 mm that whole millimetres
+    # cannot hold.
+    msp.add_lwpolyline([(0, 0), (1, 0), (1, 0.1), (0, 0.1)], close=True)
+    msp.add_lwpolyline([(1.0001, 0), (1.0004, 0), (1.0004, 0.1), (1.0001, 0.1)], close=True,
+                       dxfattribs={"layer": "Foil"})
+
+
 DRAWINGS = {
     "l-shape": l_shape,
     "lw-rectangle": lw_rectangle,
@@ -86,6 +94,7 @@ DRAWINGS = {
     "with-point": with_point,
     "mixed": mixed,
     "wall-and-slab": wall_and_slab,
+    "wall-and-sliver": wall_and_sliver,
 }
 
 

@@ -96,6 +96,16 @@ TEST_F(Dxf2Ravo, DrawingsConvertToTheirRectangleLines)
     }
 }
 
+TEST_F(Dxf2Ravo, ASliverThatRoundsToNothingIsNamedInsteadOfWritten)
+{
+    auto r = runProcess(kProgram, {drawing("wall-and-sliver")});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.out, "1000 mm 100 mm 0 mm 0 mm (layer0-poly1) r stroke\n");
+    // A comment of the construction language, harmless where both streams
+    // are read as one.
+    EXPECT_EQ(r.err, "% dxf2ravo: Foil-poly1 is left out: its width of 0.3 mm rounds to 0 mm\n");
+}
+
 TEST_F(Dxf2Ravo, UsageTextAndBadCommandLines)
 {
     auto help = runProcess(kProgram, {"-h"});

@@ -167,6 +167,21 @@ TEST(DxfOutput, LinesInWholeMillimetres)
     EXPECT_EQ(to_millimetres(-0.0025), -2);
 }
 
+TEST(DxfOutput, SliversAreLeftOutAndNamed)
+{
+    const rect_list rects{make(0, 0, 1, 1, "a"), make(1.0001, 0, 1.0004, 1, "thin"),
+                          make(0, 1.0002, 1, 1.0004, "low"), make(2, 2, 2.0003, 2.0002, "speck"),
+                          make(1.0004, 0, 1.0006, 1, "rounds-to-1mm")};
+    CapturedStream out;
+    EXPECT_TRUE(write_rectangles(out.stream(), rects));
+    EXPECT_EQ(out.text(), "1000 mm 1000 mm 0 mm 0 mm (a) r stroke\n"
+                          "1 mm 1000 mm 1000 mm 0 mm (rounds-to-1mm) r stroke\n");
+    EXPECT_EQ(sliver_report(rects[1]), "% dxf2ravo: thin is left out: its width of 0.3 mm rounds to 0 mm\n");
+    EXPECT_EQ(sliver_report(rects[2]), "% dxf2ravo: low is left out: its height of 0.2 mm rounds to 0 mm\n");
+    EXPECT_EQ(sliver_report(rects[3]),
+              "% dxf2ravo: speck is left out: its width of 0.3 mm and its height of 0.2 mm round to 0 mm\n");
+}
+
 TEST(DxfOutput, OverlappingRectanglesBecomeComments)
 {
     const rect_list rects{

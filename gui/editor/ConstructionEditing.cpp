@@ -7,6 +7,7 @@
 #include "NumberFormat.h"
 #include "PSFile.h"
 #include "TConstruction_Path.h"
+#include "Tools.h"
 #include "Translator.h"
 
 #include <QBuffer>
@@ -123,6 +124,13 @@ QString FormatRectangleLine(const TFRect &rect, const QString &name, int decimal
     return Format(QStringLiteral("%.*f mm %.*f mm %.*f mm %.*f mm (%s) r stroke"),
                   {decimals, rect.Right - rect.Left, decimals, rect.Top - rect.Bottom, decimals, rect.Left, decimals,
                    rect.Bottom, name});
+}
+
+bool RectangleLineHasArea(const TFRect &rect, int decimals)
+{
+    const double width = rect.Right - rect.Left, height = rect.Top - rect.Bottom;
+    const auto written = [decimals](double v) { return StrToDoubleLax(Format(QStringLiteral("%.*f"), {decimals, v})); };
+    return std::fabs(width * height) > 1e-6 && written(width) != 0 && written(height) != 0;
 }
 
 double SnapTolerance(double xScale, double yScale)

@@ -73,6 +73,9 @@ QString NextRectName(const TConstruction_Path &path);
 // The script line of a drawn rectangle: width, height, left and bottom with
 // the given decimals, then the name.
 QString FormatRectangleLine(const TFRect &rect, const QString &name, int decimals);
+// False when the rectangle has no area as that line writes it: its area is
+// at most 1e-6 or its width or height is 0 with the given decimals.
+bool RectangleLineHasArea(const TFRect &rect, int decimals);
 
 // Model units of about five pixels at the transform's scale.
 double SnapTolerance(double xScale, double yScale);

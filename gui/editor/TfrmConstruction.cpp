@@ -398,6 +398,7 @@ void TfrmConstruction::DataToControls()
         return;
     showScript(Doc_->Script);
     guarded([this] { RunScript(); });
+    showGridNote();
     PaintBox()->Repaint();
 }
 
@@ -427,9 +428,18 @@ void TfrmConstruction::SetPage(int page)
     else
         Flags_ = 0;
     setupTable();
-    if (page == vm::Grid)
+    if (page == vm::Grid) {
         setGridLimitEdits();
+        showGridNote();
+    }
     refreshView();
+}
+
+void TfrmConstruction::showGridNote()
+{
+    // Why the grid of a new construction is in the Manual mode.
+    if (Page_ == vm::Grid && Path().Grid && !Path().Grid->StartNote.isEmpty())
+        ShowStatus(Path().Grid->StartNote, gsl::Info, ssender::GridStatus);
 }
 
 void TfrmConstruction::setupTable()
@@ -861,13 +871,13 @@ void TfrmConstruction::geometryMouseUp(TFPoint point)
     SnapToEdges(Path().BoundaryEdges, point, edge, flags, snapTolerance(), false);
     BandEnd_ = point;
     const TFRect rect = RubberBand();
+    const int decimals = std::max(Doc_->Precision(), configuredDecimals());
     try {
-        if (std::fabs((rect.Right - rect.Left) * (rect.Top - rect.Bottom)) <= 1e-6) {
+        if (!RectangleLineHasArea(rect, decimals)) {
             Beep();
         } else {
             if (Path().FindOverlap(RectToPolygon(rect), true) < 0) {
-                const QString line =
-                    FormatRectangleLine(rect, NextRectName(Path()), std::max(Doc_->Precision(), configuredDecimals()));
+                const QString line = FormatRectangleLine(rect, NextRectName(Path()), decimals);
                 QString text = Memo1->toPlainText();
                 if (!text.isEmpty() && !text.endsWith(u'\n'))
                     text += u'\n';
@@ -1520,6 +1530,7 @@ void TfrmConstruction::setGridMode(bool x, std::uint8_t mode)
 {
     IGrid1D *grid = x ? static_cast<IGrid1D *>(Path().Grid->XGrid.get()) : Path().Grid->YGrid.get();
     grid->SetMode(mode);
+    Path().Grid->StartNote.clear();
     if (mode != gm::Manual)
         grid->Update();
     TableModel_->Reload();

@@ -183,6 +183,8 @@ private:
     void placeEditButtons();
     void setGridLimitEdits();
     void gridLimitChanged(bool x, bool max);
+    // On the grid page: why a new construction's grid is in the Manual mode.
+    void showGridNote();
     void setGridMode(bool x, std::uint8_t mode);
     void updateGridModeMenu();
     void updateTotals();

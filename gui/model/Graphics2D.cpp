@@ -327,6 +327,18 @@ double TriangleArea(const TTriangle &t)
     return Distance(t[1], t[2]) * PointLineDistance(t[0], TFLine{QString(), t[1], t[2]}) / 2;
 }
 
+double PolygonArea(const TFPoints &polygon)
+{
+    // Taken about the first point, so that far coordinates lose no digits.
+    double twice = 0;
+    for (std::size_t i = 1; i + 1 < polygon.size(); ++i) {
+        const double ax = polygon[i].X - polygon[0].X, ay = polygon[i].Y - polygon[0].Y;
+        const double bx = polygon[i + 1].X - polygon[0].X, by = polygon[i + 1].Y - polygon[0].Y;
+        twice += ax * by - ay * bx;
+    }
+    return twice / 2;
+}
+
 namespace {
 
 // SegmentCrossesPolygon on a ring of n points (no copy for triangles).

@@ -130,6 +130,9 @@ bool LineIntersection(const TFLine &l1, const TFLine &l2, TFPoint &x);
 // distance of at most GeomEpsilon is returned as that square.
 double PointLineDistance(const TFPoint &p, const TFLine &line);
 double TriangleArea(const TTriangle &t);
+// The signed area of the polygon (shoelace formula): positive when it runs
+// counter-clockwise; 0 for fewer than three points.
+double PolygonArea(const TFPoints &polygon);
 // A->B meets an edge of the polygon; without touching, only at a point
 // farther than GeomEpsilon from the edge's ends and from A and B.
 bool SegmentCrossesPolygon(const TFPoint &a, const TFPoint &b, const TFPoints &polygon, bool touchingCounts);

@@ -68,6 +68,9 @@ public:
     virtual void Load() = 0;
     // No half-layer was dropped.
     virtual bool IsComplete() = 0;
+    // Why the last Update failed (the text it reported); empty after one
+    // that succeeded.
+    virtual QString GetUpdateError() = 0;
 
 protected:
     ~IGrid1D() override = default;
@@ -114,12 +117,17 @@ public:
                              std::vector<double> &nodes) = 0;
     // Why the generator cannot be reached, for the message after -1.
     virtual QString UnreachableReason() = 0;
+    // Whether it can be asked now (may start what it needs to answer).
+    virtual bool Reachable() { return true; }
 };
 
 // The generator the preset grids use; none at start (the presets then say
 // so).  The program installs the Java one, tests a stand-in.
 void SetGridGenerator(std::shared_ptr<IGridGenerator> generator);
 IGridGenerator *GridGenerator();
+// Why the preset grids cannot be made (no generator, or one that cannot be
+// reached); empty when they can.
+QString GridGeneratorUnreachable();
 
 // Status levels of the grid's messages.
 namespace gsl {

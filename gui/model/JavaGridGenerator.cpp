@@ -17,6 +17,18 @@ QString TJavaGridGenerator::UnreachableReason()
     return TranslateText(QStringLiteral("the Java runtime or its grid component is not available"));
 }
 
+bool TJavaGridGenerator::Reachable()
+{
+    std::vector<double> halfWidths, ratios, nodes;
+    std::vector<int> counts;
+    try {
+        return GenerateGrid(1, 1, 2, {1.0}, halfWidths, ratios, counts, nodes) >= 0;
+    } catch (const std::exception &) {
+        // The generator answered, with a failure of its own.
+        return true;
+    }
+}
+
 void InstallJavaGridGenerator() { SetGridGenerator(std::make_shared<TJavaGridGenerator>()); }
 
 } // namespace ravo

@@ -12,6 +12,9 @@ public:
                      std::vector<double> &halfWidths, std::vector<double> &ratios, std::vector<int> &counts,
                      std::vector<double> &nodes) override;
     QString UnreachableReason() override;
+    // Asks the generator for the grid of one layer (the JVM starts when it
+    // has not yet).
+    bool Reachable() override;
 };
 
 // Makes the Java grid generator the one of the preset grids.

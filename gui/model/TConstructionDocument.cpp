@@ -33,6 +33,7 @@ TConstructionDocument::TConstructionDocument(TCanvasPath::TGetCanvasFunc getCanv
       Parser_(std::make_unique<TPSParser>(Lexer_.get(), configuredDecimals()))
 {
     Path_->BackgroundColor = 0xFFFFFF;
+    Path_->ScriptLine = [this] { return Parser_->CurrentLine(); };
 }
 
 TConstructionDocument::~TConstructionDocument() = default;

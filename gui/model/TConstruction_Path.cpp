@@ -161,6 +161,25 @@ bool coordinatesInRange(const TFPoints &points, const QString &name)
     return true;
 }
 
+// The index of a side of the polygon that lies along the axis-parallel
+// segment a-b and covers it, or -1.
+int sideAlong(const TFPoints &polygon, const TFPoint &a, const TFPoint &b)
+{
+    const bool horizontal = std::fabs(a.Y - b.Y) <= kLineTolerance;
+    const auto along = [horizontal](const TFPoint &p) { return horizontal ? p.X : p.Y; };
+    const auto across = [horizontal](const TFPoint &p) { return horizontal ? p.Y : p.X; };
+    for (std::size_t i = 0; i < polygon.size(); ++i) {
+        const TFPoint &s = polygon[i], &t = polygon[(i + 1) % polygon.size()];
+        if (std::fabs(across(s) - across(t)) > kLineTolerance || std::fabs(across(s) - across(a)) > kLineTolerance)
+            continue;
+        const double from = std::min(along(s), along(t)) - kLineTolerance,
+                     to = std::max(along(s), along(t)) + kLineTolerance;
+        if (from <= along(a) && along(a) <= to && from <= along(b) && along(b) <= to)
+            return static_cast<int>(i);
+    }
+    return -1;
+}
+
 void reportPolyOverlap(const QString &argument)
 {
     const QString text = Format(GT().SPolygonsMustNotOverlap, {argument});
@@ -209,6 +228,7 @@ TConstruction_Path::TConstruction_Path(TGetCanvasFunc getCanvas)
         [this](const TSource &s, TFRect &r) { GetSourceRect(s, r); },
         [this](std::vector<IPtr<ICFDFace>> &list) { GetOuterSurfaces(list); }, SourceOverlapCallback);
     Grid->SetEdges(&BoundaryEdges);
+    Grid->StartNew();
 }
 
 TConstruction_Path::~TConstruction_Path()
@@ -235,15 +255,45 @@ void TConstruction_Path::ClosePath()
     }
     const TFPoint &first = Points.front();
     TFPoint &last = Points.back();
-    if (std::fabs(first.X - last.X) < kCloseSnap)
+    const TFPoint *before = Points.size() > 2 ? &Points[Points.size() - 2] : nullptr;
+    const auto axisParallel = [](const TFPoint &a, const TFPoint &b) {
+        return std::min(std::fabs(a.X - b.X), std::fabs(a.Y - b.Y)) <= kLineTolerance;
+    };
+    // A difference too small for any grid is rounding: that coordinate is
+    // the first point's.
+    if (std::fabs(first.X - last.X) <= kLineTolerance)
         last.X = first.X;
-    if (std::fabs(first.Y - last.Y) < kCloseSnap)
+    if (std::fabs(first.Y - last.Y) <= kLineTolerance)
         last.Y = first.Y;
+    if (!axisParallel(first, last)) {
+        // A slanted closing side: the last point is snapped onto the first
+        // (both coordinates within 0.05), else the coordinate with the
+        // smaller difference, else the other one, as long as the side that
+        // leads to the last point does not turn slanted by it.  So a thin
+        // layer, whose closing side is already axis-parallel, keeps its
+        // corners, and a side is never bent to close a path.
+        const double dx = std::fabs(first.X - last.X), dy = std::fabs(first.Y - last.Y);
+        const bool wasParallel = before && axisParallel(*before, last);
+        const TFPoint snapX = FPoint(first.X, last.Y), snapY = FPoint(last.X, first.Y);
+        std::vector<TFPoint> candidates;
+        if (dx < kCloseSnap && dy < kCloseSnap)
+            candidates.push_back(first);
+        for (bool x : {dx <= dy, dx > dy})
+            if ((x ? dx : dy) < kCloseSnap)
+                candidates.push_back(x ? snapX : snapY);
+        const auto fits = [&](const TFPoint &p) { return !wasParallel || axisParallel(*before, p); };
+        const auto chosen = std::find_if(candidates.begin(), candidates.end(), fits);
+        if (chosen == candidates.end()) {
+            RaiseNotRectangular(GT().SCanNotCloseCurrentPath + placeOfPath());
+            return;
+        }
+        last = *chosen;
+    }
     if (std::fabs(first.X - last.X) * std::fabs(first.Y - last.Y) < kCloseArea) {
         TCanvasPath::ClosePath();
         return;
     }
-    RaiseNotRectangular(GT().SCanNotCloseCurrentPath);
+    RaiseNotRectangular(GT().SCanNotCloseCurrentPath + placeOfPath());
 }
 
 void TConstruction_Path::Fill() { Stroke(); }
@@ -334,11 +384,28 @@ int TConstruction_Path::FindOverlap(const TFPoints &points, bool report)
     return -1;
 }
 
+QString TConstruction_Path::placeOfPath() const
+{
+    QStringList parts;
+    if (!Name.isEmpty())
+        parts << Name;
+    if (const int line = ScriptLine ? ScriptLine() : 0; line > 0)
+        parts << Format(TranslateText(QStringLiteral("line %d")), {line});
+    return parts.isEmpty() ? QString() : QStringLiteral(" (") + parts.join(QStringLiteral(", ")) + u')';
+}
+
 TOrthoPoly *TConstruction_Path::strokePolygon()
 {
-    // A path without area (fewer than three points) is no region.
-    if (Points.size() < 3)
+    if (Points.empty())
         return nullptr;
+    // A path without area is no region: it would add vertices and grid
+    // layers but no cell, and no one could click it to give it a material.
+    if (std::fabs(PolygonArea(Points)) <= kCloseArea) {
+        const QString text = TranslateText(QStringLiteral("Polygons must have an area")) + placeOfPath();
+        if (!ReportPSMessage(text, psmWarning))
+            throw EZeroAreaPoly(text);
+        return nullptr;
+    }
     // Only pooled polygons that this run has not taken yet may be taken
     // again, so that polygons sharing a name (an import names them all
     // "none") stay apart: by name the first of them, by points the last.
@@ -479,6 +546,43 @@ void TConstruction_Path::GetOuterSurfaces(std::vector<IPtr<ICFDFace>> &list) con
     }
 }
 
+namespace {
+
+QString millimetres(const TFPoint &a, const TFPoint &b)
+{
+    return Format(QStringLiteral("(%g, %g) to (%g, %g) mm"), {a.X, a.Y, b.X, b.Y});
+}
+
+} // namespace
+
+QString TConstruction_Path::DescribePolygon(int index) const
+{
+    const TOrthoPoly *poly = Polygons.GetPoly(index);
+    if (!poly)
+        return {};
+    bool own = !poly->ID.isEmpty();
+    for (int i = 0; i < Polygons.Count() && own; ++i)
+        own = i == index || Polygons.GetPoly(i)->ID != poly->ID;
+    if (own)
+        return poly->ID;
+    const TFRect box = BoundingBox(poly->Points);
+    const QString where = millimetres(FPoint(box.Left, box.Bottom), FPoint(box.Right, box.Top));
+    return poly->ID.isEmpty() ? where : poly->ID + QStringLiteral(", ") + where;
+}
+
+QString TConstruction_Path::DescribeEdge(const TEdge &edge) const
+{
+    const TFPoint &a = edge.Line.P1, &b = edge.Line.P2;
+    // The polygon with a side along the edge that covers it; the end points
+    // tell apart the polygons of one name.
+    for (int p = 0; p < Polygons.Count(); ++p) {
+        const QString &name = Polygons.GetPoly(p)->ID;
+        if (!name.isEmpty() && sideAlong(Polygons.GetPoly(p)->Points, a, b) >= 0)
+            return name + QStringLiteral(", ") + millimetres(a, b);
+    }
+    return millimetres(a, b);
+}
+
 void TConstruction_Path::SetViewMode(std::uint8_t mode)
 {
     ViewMode = mode;
@@ -567,21 +671,9 @@ void TConstruction_Path::BuildEdges()
             bool boundary = false;
             if (!inner) {
                 // A polygon side along the same line that covers the segment.
-                const double lo = along(a), hi = along(b);
-                for (int p : index.Near(a)) {
-                    const TFPoints &pts = Polygons.GetPoly(p)->Points;
-                    for (std::size_t i = 0; i < pts.size() && !boundary; ++i) {
-                        const TFPoint &s = pts[i], &t = pts[(i + 1) % pts.size()];
-                        if (std::fabs(across(s) - across(t)) > kLineTolerance ||
-                            std::fabs(across(s) - line) > kLineTolerance)
-                            continue;
-                        const double from = std::min(along(s), along(t)) - kLineTolerance,
-                                     to = std::max(along(s), along(t)) + kLineTolerance;
-                        boundary = from <= lo && lo <= to && from <= hi && hi <= to;
-                    }
-                    if (boundary)
+                for (int p : index.Near(a))
+                    if ((boundary = sideAlong(Polygons.GetPoly(p)->Points, a, b) >= 0))
                         break;
-                }
                 if (!boundary)
                     continue;  // a gap between polygons
             }

@@ -51,6 +51,11 @@ class ECoordinateOutOfRange : public Exception {
 public:
     using Exception::Exception;
 };
+// A closed path without area (a rectangle of width or height 0).
+class EZeroAreaPoly : public Exception {
+public:
+    using Exception::Exception;
+};
 
 // Reports "Currently Ravo can only handle rectangular grids. <detail>" as an
 // error; without a message sink raises ENotRectangular with a CR in place of
@@ -74,12 +79,17 @@ public:
     explicit TConstruction_Path(TGetCanvasFunc getCanvas = {});
     ~TConstruction_Path() override;
 
-    // Snaps the last point to the first within 0.05 and closes the path, or
-    // reports that it cannot be closed.
+    // Closes the path.  A slanted closing side is made axis-parallel by
+    // snapping the last point onto the first point's coordinates within
+    // 0.05 (both, or only one where snapping both would bend the side before
+    // it); a closing side that is axis-parallel already is kept, so a thin
+    // rectangle keeps its four corners.  A path that cannot be closed so is
+    // reported with its name and script line.
     void ClosePath() override;
     void Fill() override;
     // Turns the path into a polygon (taken from the pool when its name or
-    // vertices are known) unless it overlaps a polygon of this run.
+    // vertices are known) unless it overlaps a polygon of this run or has no
+    // area (reported as a warning with its name and script line).
     void Stroke() override;
     // Before a script run: the current polygons and edges go into the pools.
     void Reset() override;
@@ -120,6 +130,13 @@ public:
     // At most 16 characters: a longer name becomes its first 15 in upper
     // case and "~".
     static QString ShortName(const QString &name);
+    // A polygon as a user finds it in the script: its name, and where it
+    // lies ("(0, 0) to (100, 300) mm") when the name is empty or not its own.
+    QString DescribePolygon(int index) const;
+    // An edge as a user finds it: the polygon it bounds and its end points
+    // in millimetres ("r0, (0, 0) to (0, 300) mm"), in place of its vertex
+    // names.
+    QString DescribeEdge(const TEdge &edge) const;
 
     // Persistence (the section "Path"); materials go to or come from the
     // cache directory.
@@ -167,12 +184,17 @@ public:
     bool SelectionHatch = false;
     TFPoint PreviousOrigin{1e15, 1e15};
     TRedrawHook RedrawHook;
+    // The line of the script that is running (from 1), 0 when unknown; the
+    // messages about a path name it.
+    std::function<int()> ScriptLine;
 
 private:
     struct TLookups;
 
     // The polygon made of the current points, or nullptr.
     TOrthoPoly *strokePolygon();
+    // " (name, line n)" of the current path, as far as known.
+    QString placeOfPath() const;
     const TPolygonIndex &polygonIndex();
     // The bounding boxes of the current polygons, in their order.
     const std::vector<TFRect> &currentBoxes();

@@ -49,14 +49,27 @@ public:
     using Exception::Exception;
 };
 
-QString unreachableText(const QString &reason)
+QString noGeneratorText() { return TranslateText(QStringLiteral("no grid generator is installed")); }
+
+QString modeName(std::uint8_t mode)
 {
-    return Format(TranslateText(QStringLiteral("The grid generator cannot be reached (%s). The Manual grid mode does "
-                                               "not need it.")),
-                  {reason});
+    switch (mode) {
+    case gm::Coarse: return TranslateText(QStringLiteral("Coarse"));
+    case gm::Medium: return TranslateText(QStringLiteral("Medium"));
+    case gm::Fine: return TranslateText(QStringLiteral("Fine"));
+    default: return TranslateText(QStringLiteral("Manual"));
+    }
 }
 
 } // namespace
+
+QString TGrid1D::unreachableText(const QString &reason) const
+{
+    return Format(TranslateText(QStringLiteral("The %s grid cannot be made in the %s mode: the grid generator cannot "
+                                               "be reached (%s). Switch the grid to the Manual mode on the grid "
+                                               "page.")),
+                  {Name, modeName(Mode), reason});
+}
 
 void SetGridGenerator(std::shared_ptr<IGridGenerator> generator) { generatorSlot() = std::move(generator); }
 
@@ -68,6 +81,14 @@ void ReportGridStatus(const QString &text, int level)
 {
     if (statusSink())
         statusSink()(text, level);
+}
+
+QString GridGeneratorUnreachable()
+{
+    IGridGenerator *generator = GridGenerator();
+    if (!generator)
+        return noGeneratorText();
+    return generator->Reachable() ? QString() : generator->UnreachableReason();
 }
 
 QString TooFewElementsText() { return TranslateText(QStringLiteral("The requested number of elements is too small.")); }
@@ -110,6 +131,7 @@ void TGrid1D::AssignFrom(IInterface *source)
     LayerWidths_ = o->LayerWidths_;
     FirstElement_ = o->FirstElement_;
     LastElement_ = o->LastElement_;
+    UpdateError_ = o->UpdateError_;
 }
 
 void TGrid1D::sizeArrays()
@@ -248,8 +270,15 @@ QString TGrid1D::GetLayerName(int index)
     return inLayers(index) ? LayerNames_[static_cast<std::size_t>(index)] : QStringLiteral("error");
 }
 
+void TGrid1D::fail(const QString &text)
+{
+    UpdateError_ = text;
+    ReportGridStatus(text, gsl::Error);
+}
+
 bool TGrid1D::Update()
 {
+    UpdateError_.clear();
     if (NLayer <= 0)
         return false;
     if (Mode == gm::Manual)
@@ -261,10 +290,10 @@ bool TGrid1D::Update()
         return true;
     } catch (const Exception &e) {
         TotalElements = 0;
-        ReportGridStatus(e.Message(), gsl::Error);
+        fail(e.Message());
     } catch (const std::exception &e) {
         TotalElements = 0;
-        ReportGridStatus(QString::fromUtf8(e.what()), gsl::Error);
+        fail(QString::fromUtf8(e.what()));
     }
     return false;
 }
@@ -288,9 +317,8 @@ bool TGrid1D::UpdateManual()
         // or whose power overflows would divide by zero or give no nodes.
         const double q = Factors_[static_cast<std::size_t>(j)];
         if (!(q > 0) || !std::isfinite(std::pow(q, n))) {
-            ReportGridStatus(GT().SInvalidValue + QStringLiteral(" (") + GetLayerName(j).trimmed() +
-                                 QStringLiteral(": ") + Geometry[static_cast<std::size_t>(j)] + u')',
-                             gsl::Error);
+            fail(GT().SInvalidValue + QStringLiteral(" (") + GetLayerName(j).trimmed() + QStringLiteral(": ") +
+                 Geometry[static_cast<std::size_t>(j)] + u')');
             return false;
         }
     }
@@ -333,7 +361,7 @@ void TGrid1D::generate()
     const std::size_t halves = static_cast<std::size_t>(2 * L);
     IGridGenerator *generator = GridGenerator();
     if (!generator)
-        throw EGridGeneration(unreachableText(TranslateText(QStringLiteral("no grid generator is installed"))));
+        throw EGridGeneration(unreachableText(noGeneratorText()));
 
     auto clearCounts = [&] {
         std::fill(Splitting.begin(), Splitting.begin() + NLayer, 0);

@@ -58,6 +58,7 @@ public:
     void Save() override;
     void Load() override;
     bool IsComplete() override { return NLayer == LayersInUse; }
+    QString GetUpdateError() override { return UpdateError_; }
 
     // The nodes from the counts and factors of the half-layers.  Refuses
     // ("Invalid Value") a factor that is not above 0.
@@ -94,6 +95,10 @@ private:
     // Raises the reading error of a loaded count or width beyond the limits
     // of ProjectLimits.h, before anything is sized by it.
     void checkLoadedRanges() const;
+    // Notes why the update failed and reports it as an error.
+    void fail(const QString &text);
+    // The grid cannot be made in its preset mode without the generator.
+    QString unreachableText(const QString &reason) const;
 
     std::vector<double> Nodes_;
     std::vector<double> Factors_;
@@ -101,6 +106,7 @@ private:
     std::vector<double> LayerWidths_;
     std::vector<double> FirstElement_;
     std::vector<double> LastElement_;
+    QString UpdateError_;
 };
 
 // The grid's messages.

@@ -1,7 +1,9 @@
 #include "TGrid2D.h"
 
+#include "NumberFormat.h"
 #include "TEdge.h"
 #include "TFilerStack.h"
+#include "Translator.h"
 
 namespace ravo {
 
@@ -20,6 +22,19 @@ void TGrid2D::AssignFrom(IInterface *source)
     YGrid->AssignFrom(o->YGrid.get());
     SelectedX = o->SelectedX;
     SelectedY = o->SelectedY;
+    StartNote = o->StartNote;
+}
+
+void TGrid2D::StartNew()
+{
+    const QString reason = GridGeneratorUnreachable();
+    if (reason.isEmpty())
+        return;
+    XGrid->SetMode(gm::Manual);
+    YGrid->SetMode(gm::Manual);
+    StartNote = Format(TranslateText(QStringLiteral("The grid generator cannot be reached (%s): the grid of this new "
+                                                    "construction is in the Manual mode.")),
+                       {reason});
 }
 
 bool TGrid2D::Update()
@@ -53,6 +68,7 @@ void TGrid2D::Save()
 
 void TGrid2D::Load()
 {
+    StartNote.clear();
     if (BeginSection(QStringLiteral("Grid"))) {
         if (BeginSection(QStringLiteral("X-Direction")))
             XGrid->Load();

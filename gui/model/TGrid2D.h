@@ -26,6 +26,9 @@ public:
     // The list is not owned (the construction path's boundary edges).
     void SetEdges(TEdgeList *edges) { Edges = edges; }
     virtual void ClearSelection();
+    // A new construction's grid: without a reachable grid generator both
+    // directions start in the Manual mode, and StartNote says why.
+    void StartNew();
 
     void Save() override;
     void Load() override;
@@ -35,6 +38,9 @@ public:
     TEdgeList *Edges = nullptr;
     int SelectedY = -1;
     int SelectedX = -1;
+    // Why a new construction's grid started in the Manual mode; empty for a
+    // loaded grid and once the user chose a mode.
+    QString StartNote;
 };
 
 } // namespace ravo

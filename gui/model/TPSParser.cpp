@@ -8,6 +8,7 @@
 
 #include <QIODevice>
 
+#include <algorithm>
 #include <stdexcept>
 #include <string_view>
 
@@ -79,8 +80,29 @@ void TPSParser::Execute(const QByteArray &text)
     // A text saved as a PostScript file begins with the prolog that sets up
     // the printed page.  It is no construction: its "name" would replace
     // the command that names the polygons, so it is passed over.
-    TByteStream stream(text.mid(OwnPSPrologLength(text)));
+    textStart_ = OwnPSPrologLength(text);
+    wordEnd_ = 0;
+    text_ = &text;
+    struct TextGuard {
+        const QByteArray *&text;
+        ~TextGuard() { text = nullptr; }
+    } guard{text_};
+    TByteStream stream(text.mid(textStart_));
     run(stream);
+}
+
+int TPSParser::CurrentLine() const
+{
+    if (!text_)
+        return 0;
+    // Line ends (CR LF, CR or LF) before the last byte the word took.
+    const QByteArray &t = *text_;
+    const qsizetype end = std::min(textStart_ + wordEnd_ - 1, t.size());
+    int line = 1;
+    for (qsizetype k = 0; k < end; ++k)
+        if (t[k] == '\n' || (t[k] == '\r' && (k + 1 >= t.size() || t[k + 1] != '\n')))
+            ++line;
+    return line;
 }
 
 QByteArray TPSParser::ReadToken(TByteStream &stream)
@@ -142,6 +164,8 @@ void TPSParser::run(TByteStream &stream)
         const QByteArray token = ReadToken(stream);
         if (token.isEmpty())
             continue;
+        if (depth_ == 0)
+            wordEnd_ = stream.Position();
         if (++words_ > MaxWords)
             RaiseExecutionLimit(Format(GT().STooManyWordsExecuted, {MaxWords}));
         std::int32_t i = 0;

@@ -69,6 +69,9 @@ public:
     void PushFloat(double value);
     bool ExecuteCommand(const QByteArray &name);
     void SetLexer(TPSLexer *lexer) { Lexer = lexer; }
+    // While a text runs: the line (from 1) of its word that is running (a
+    // definition called there runs in that word's line); 0 otherwise.
+    int CurrentLine() const;
 
 private:
     void run(TByteStream &stream);
@@ -76,6 +79,11 @@ private:
 
     int depth_ = 0;
     std::int64_t words_ = 0;
+    // The text of the outermost run, where its stream starts in it and
+    // where the stream's last word ended.
+    const QByteArray *text_ = nullptr;
+    qsizetype textStart_ = 0;
+    qsizetype wordEnd_ = 0;
 };
 
 } // namespace ravo

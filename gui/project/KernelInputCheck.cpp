@@ -179,6 +179,8 @@ QString InputErrorPage(const std::exception &error, bool &known)
         return QStringLiteral("Initial Conditions");
     if (t == typeid(ESource))
         return QStringLiteral("Sources");
+    if (t == typeid(EGridInput))
+        return QStringLiteral("Grid");
     known = t == typeid(EMCLS) || t == typeid(EDiskSpace);
     return {};
 }

@@ -49,7 +49,7 @@ void ConfigureInputWriter(TV2DInput &w, TData &data);
 // for it has ended: written is true when "input.dat" was written now.
 using TInputReadyEvent = std::function<void(bool written)>;
 // Told the page to show for a faulty input ("Surface/Climate", "Materials",
-// "Computational Parameters", "Initial Conditions", "Sources").
+// "Computational Parameters", "Initial Conditions", "Sources", "Grid").
 using TOpenPageEvent = std::function<void(const QString &page)>;
 
 // The step counts and step lengths the climate exports of a run get, once

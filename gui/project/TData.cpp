@@ -91,13 +91,13 @@ TCompleteness TData::CheckComplete() const
     for (int i = 0; i < path->GetPolyCount(); ++i) {
         TMaterial2D *m = path->GetMaterial(i);
         if (!m || !m->IsAssigned())
-            return {1, path->GetPoly(i)->ID};
+            return {1, path->DescribePolygon(i)};
     }
     TEdgeList &edges = path->BoundaryEdges;
     for (int i = 0; i < edges.Count(); ++i) {
         TEdge *e = edges.Edge(i);
         if (!e->GetSurface() || !Supports<ICFDOuterFace>(e->GetSurface()))
-            return {2, e->GetSurfaceName()};
+            return {2, path->DescribeEdge(*e)};
     }
     for (int i = 0; i < edges.Count(); ++i) {
         ICFDFace *face = edges.Edge(i)->GetSurface();

@@ -505,8 +505,13 @@ void TV2DInput::BuildText()
     }
     IGrid1D &gx = *Grid->GetXGrid(), &gy = *Grid->GetYGrid();
     const int nx = gx.GetTotalElements(), ny = gy.GetTotalElements();
-    if (nx < 1 || ny < 1)
+    if (nx < 1 || ny < 1) {
+        // The grid says why it has none (a preset grid without its generator).
+        for (IGrid1D *g : {&gx, &gy})
+            if (const QString why = g->GetUpdateError(); !why.isEmpty())
+                throw EGridInput(QStringLiteral("The kernel input cannot be written. ") + why);
         throw EKernelInput(QStringLiteral("The kernel input cannot be written: the grid has no cells."));
+    }
     if (nx > kMaxGridElements || ny > kMaxGridElements || std::int64_t(nx) * ny > kMaxGridCells)
         throw EKernelInput(Format(QStringLiteral("The kernel input cannot be written: the grid has %d x %d cells, "
                                                  "more than %d in a direction or %d in all."),
@@ -830,10 +835,18 @@ void TV2DInput::writeMaterial(TMaterial2D &m)
 {
     IMaterialProperties *X = m.GetXMaterial(), *Y = m.GetYMaterial();
     const QString caption = oneLine(m.GetCaption());
-    if (!X->GetValid())
-        throw EUnassignedMaterial(Format(GT().SUnassignedMaterialIn, {GT().SXDirection, caption}));
-    if (!Y->GetValid())
-        throw EUnassignedMaterial(Format(GT().SUnassignedMaterialIn, {GT().SYDirection, caption}));
+    if (!X->GetValid() || !Y->GetValid()) {
+        // The first polygon of the assignment, as the user finds it.
+        QString where = caption;
+        for (int i = 0; i < Path->GetPolyCount(); ++i)
+            if (const TMaterial2D *p = Path->GetMaterial(i);
+                p && p->XMaterialID == m.XMaterialID && p->YMaterialID == m.YMaterialID) {
+                where += QStringLiteral(", ") + oneLine(Path->DescribePolygon(i));
+                break;
+            }
+        throw EUnassignedMaterial(
+            Format(GT().SUnassignedMaterialIn, {X->GetValid() ? GT().SYDirection : GT().SXDirection, where}));
+    }
     writeLine({caption});
     writeLine({Format(QStringLiteral("%d %d %d"), {X->GetColorRed(), X->GetColorGreen(), X->GetColorBlue()})});
     const auto initial = [&](const QString &label, const QString &typed, double min, double max) {

@@ -75,6 +75,11 @@ class ESource : public EKernelInput {
 public:
     using EKernelInput::EKernelInput;
 };
+// A grid that cannot be made (the grid page).
+class EGridInput : public EKernelInput {
+public:
+    using EKernelInput::EKernelInput;
+};
 
 // Kinds of the surface values in EBV messages.
 namespace bvk {

@@ -153,6 +153,17 @@ TEST_F(ConstructionEditor, ADragOnAnEmptyConstructionAddsRectangleR1)
     EXPECT_EQ(Path().GetPolyCount(), 0);
 }
 
+TEST_F(ConstructionEditor, ARectangleWhoseLineWouldHaveNoAreaOnlyBeeps)
+{
+    // One pixel high: a quarter millimetre, written with no decimals as 0.
+    Open("");
+    const QString before = Script();
+    Drag(0, 0, 20, 0.25);
+    EXPECT_EQ(Beeps, 1);
+    EXPECT_EQ(Script(), before);
+    EXPECT_EQ(Path().GetPolyCount(), 0);
+}
+
 TEST_F(ConstructionEditor, RectanglesStartOnlyAtEdgeCoordinatesAndTakeTheFreeName)
 {
     Open("10 mm 10 mm 0 mm 0 mm (r1) r stroke\r\n10 mm 10 mm 10 mm 0 mm (r3) r stroke");
@@ -395,6 +406,26 @@ TEST_F(ConstructionEditor, GridLimitsAndModes)
     EXPECT_TRUE(modeAction(Form, false, gm::Manual)->isEnabled());
     EXPECT_EQ(Form->TableModel()->rowCount(),
               Path().Grid->XGrid->GetLayerCount() + Path().Grid->YGrid->GetLayerCount());
+}
+
+TEST_F(ConstructionEditor, TheGridPageSaysWhyANewConstructionIsManual)
+{
+    // A new construction while no grid generator can be reached.
+    SetGridGenerator(nullptr);
+    Project = IPtr<TFakeProject>(MakeObj<TFakeProject>());
+    Open(kRect, vm::Grid);
+    EXPECT_TRUE(modeAction(Form, true, gm::Manual)->isChecked());
+    EXPECT_TRUE(modeAction(Form, false, gm::Manual)->isChecked());
+    EXPECT_TRUE(Form->StatusPanel()->text().contains(QStringLiteral("no grid generator is installed")))
+        << Form->StatusPanel()->text().toStdString();
+    EXPECT_GT(Path().Grid->XGrid->GetTotalElements(), 0);
+    EXPECT_TRUE(Form->TableModel()->flags(Form->TableModel()->index(0, gridcol::Elements)) & Qt::ItemIsEditable);
+
+    // A preset chosen all the same says what to do instead.
+    modeAction(Form, true, gm::Medium)->trigger();
+    EXPECT_TRUE(Form->StatusPanel()->text().contains(QStringLiteral("Switch the grid to the Manual mode")))
+        << Form->StatusPanel()->text().toStdString();
+    EXPECT_EQ(Path().Grid->StartNote, QString());
 }
 
 TEST_F(ConstructionEditor, TheFirstYRowIsDrawnInTheSelectionColour)

@@ -49,6 +49,7 @@ public:
         return 0;
     }
     QString UnreachableReason() override { return QStringLiteral("no Java here"); }
+    bool Reachable() override { return Result != -1; }
 };
 
 } // namespace ravo

@@ -48,6 +48,8 @@ TEST_F(JavaGrid, WithComponentsTheGeneratorsGridIsTaken)
     EXPECT_EQ(Grid->GetElements(1), 5);
     EXPECT_EQ(Grid->GetTotalElements(), 10);
     EXPECT_EQ(Grid->GetNode(10), 55);
+    // A new construction may take the presets.
+    EXPECT_TRUE(GridGenerator()->Reachable());
 
     // A failure of the generator reaches the status with its message.
     ravotest::StubSet("gridCode", "3");
@@ -60,12 +62,16 @@ TEST_F(JavaGrid, WithComponentsTheGeneratorsGridIsTaken)
 TEST_F(JavaGrid, WithoutComponentsThePresetsSaySoOnce)
 {
     EXPECT_FALSE(Grid->Update());
-    EXPECT_EQ(Status, QStringList{"2 The grid generator cannot be reached (the Java runtime or its grid component is not "
-                                  "available). The Manual grid mode does not need it."});
+    EXPECT_EQ(Status, QStringList{"2 The X grid cannot be made in the Fine mode: the grid generator cannot be reached "
+                                  "(the Java runtime or its grid component is not available). Switch the grid to the "
+                                  "Manual mode on the grid page."});
     // The bridge has named the missing classes once.
     const QStringList reports = ravotest::Host().Errors + ravotest::Messages();
     ASSERT_EQ(reports.size(), 1) << reports.join(u'\n').toStdString();
     EXPECT_TRUE(reports[0].contains(QStringLiteral("ravo/grid/Grid"))) << reports[0].toStdString();
+    // A new construction starts without them.
+    EXPECT_FALSE(GridGenerator()->Reachable());
+    EXPECT_EQ((ravotest::Host().Errors + ravotest::Messages()).size(), 1);
     Grid->SetMode(gm::Manual);
     EXPECT_TRUE(Grid->Update());
     EXPECT_EQ(Grid->GetTotalElements(), 10);

@@ -193,7 +193,7 @@ TEST_F(Construction, TheDialectAllowsAxisParallelPathsOnly)
         {"45 rotate", 0, "The angle has to be a multiple of 90°"},
         {"135.4 rotate", 0, "The angle has to be a multiple of 90°"},
         {"0 0 moveto 0 10 rlineto 10 0 rlineto 0 -10 rlineto -9.94 0 rlineto 0 0.06 rlineto closepath", 6,
-         "Currently Ravo can only handle rectangular grids. Can not close current path therefore"},
+         "Currently Ravo can only handle rectangular grids. Can not close current path therefore (line 1)"},
     };
     for (const Case &c : cases) {
         Doc.Loading = true;  // messages noted, the run goes on
@@ -217,6 +217,89 @@ TEST_F(Construction, TheDialectAllowsAxisParallelPathsOnly)
     EXPECT_THROW(bare.Parser.Execute("1 2 lineto"), ECmdUnsupported);
     EXPECT_THROW(bare.Parser.Execute("0 0 moveto 1 1 rlineto"), ENotRectangular);
     EXPECT_THROW(bare.Parser.Execute("0 0 moveto 0 9 rlineto 9 0 rlineto 1 -8 rlineto closepath"), ENotRectangular);
+}
+
+TEST_F(Construction, ClosingKeepsThinLayersAndSnapsOnlyASlantedClosingSide)
+{
+    struct Case {
+        QString text;
+        TFPoints points;      // of the path after closepath
+        const char *message;  // "" for none
+    } cases[] = {
+        // Thin layers of either direction keep their four corners.
+        {script({"0.03 mm 300 mm 100 mm 0 mm (foil) r"}), {{100, 0}, {100, 300}, {100.03, 300}, {100.03, 0}}, ""},
+        {script({"0.01 mm 300 mm 100 mm 0 mm (foil) r"}), {{100, 0}, {100, 300}, {100.01, 300}, {100.01, 0}}, ""},
+        {script({"300 mm 0.04 mm 0 mm 100 mm (film) r"}), {{0, 100}, {0, 100.04}, {300, 100.04}, {300, 100}}, ""},
+        // A closing point slightly off the first point's line is put on it;
+        // snapping x as well would bend the side before it.
+        {"0 0 moveto 0 10 rlineto 0.03 0 rlineto 0 -9.99999 rlineto closepath",
+         {{0, 0}, {0, 10}, {0.03, 10}, {0.03, 0}}, ""},
+        // No snap can close it without bending a side.
+        {"(bent) name 0 0 moveto 0 10 rlineto 0.03 0 rlineto 0 -9 rlineto closepath",
+         {{0, 0}, {0, 10}, {0.03, 10}, {0.03, 1}},
+         "Currently Ravo can only handle rectangular grids. Can not close current path therefore (bent, line 1)"},
+    };
+    for (const Case &c : cases) {
+        Doc.Loading = true;
+        run(c.text);
+        ASSERT_EQ(path().Points.size(), c.points.size()) << c.text.toStdString();
+        for (std::size_t i = 0; i < c.points.size(); ++i)
+            EXPECT_LT(Distance(path().Points[i], c.points[i]), 1e-9) << c.text.toStdString() << " point " << i;
+        const QString message = Doc.Messages().empty() ? QString() : Doc.Messages()[0].Text;
+        EXPECT_EQ(message, QString::fromUtf8(c.message)) << c.text.toStdString();
+    }
+
+    // A foil between two layers: its column of cells holds it from bottom
+    // to top, and it is a grid layer of its own.
+    Doc.Loading = false;
+    ASSERT_EQ(run(script({"100 mm 300 mm 0 mm 0 mm (brick) r stroke", "0.03 mm 300 mm 100 mm 0 mm (foil) r stroke",
+                          "100 mm 300 mm 100.03 mm 0 mm (wool) r stroke"})),
+              QString());
+    EXPECT_TRUE(Doc.Messages().empty());
+    for (float y : {0.5f, 150.f, 299.5f})
+        EXPECT_EQ(path().FindPolyAt(FPoint(100.015, y)), 1) << y;
+    for (TGrid1D *g : {path().Grid->XGrid.get(), path().Grid->YGrid.get()})
+        g->SetMode(gm::Manual);
+    EXPECT_EQ(path().UpdateGrid()->XGrid->LayerWidths(), (std::vector<double>{100, 0.03, 100}));
+}
+
+TEST_F(Construction, PolygonsWithoutAreaAreLeftOutWithTheirNameAndLine)
+{
+    // Lines 13 to 15, after the 12 lines of the header.
+    run(script({"100 mm 300 mm 0 mm 0 mm (a) r stroke", "0 mm 300 mm 250 mm 0 mm (oops) r stroke",
+                "100 mm 300 mm 100 mm 0 mm (b) r stroke", "0 0 moveto 0 5 rlineto closepath stroke"}));
+    EXPECT_EQ(path().GetPolyCount(), 2);
+    ASSERT_EQ(Doc.Messages().size(), 2u);
+    EXPECT_EQ(Doc.Messages()[0].Text, QString("Polygons must have an area (oops, line 14)"));
+    EXPECT_EQ(Doc.Messages()[0].Level, psmWarning);
+    EXPECT_EQ(Doc.Messages()[1].Text, QString("Polygons must have an area (line 16)"));
+    // Nothing of it reaches the vertices, edges or grid layers.
+    EXPECT_EQ(path().BoundaryEdges.Count(), 6);
+    for (TGrid1D *g : {path().Grid->XGrid.get(), path().Grid->YGrid.get()})
+        g->SetMode(gm::Manual);
+    EXPECT_EQ(path().UpdateGrid()->XGrid->LayerWidths(), (std::vector<double>{100, 100}));
+
+    TBareLexer bare;
+    EXPECT_THROW(bare.Parser.Execute(script({"0 mm 9 mm 0 mm 0 mm (z) r stroke"}).toUtf8()), EZeroAreaPoly);
+    EXPECT_EQ(bare.Path.GetPolyCount(), 0);
+}
+
+TEST_F(Construction, PolygonsAndEdgesAreDescribedAsTheUserFindsThem)
+{
+    run(script({"100 mm 300 mm 0 mm 0 mm (r0) r stroke", "50.5 mm 300 mm 100 mm 0 mm (none) r stroke",
+                "20 mm 300 mm 150.5 mm 0 mm (none) r stroke", "10 mm 300 mm 170.5 mm 0 mm () r stroke"}));
+    ASSERT_EQ(path().GetPolyCount(), 4);
+    EXPECT_EQ(path().DescribePolygon(0), QString("r0"));
+    // Names that are no polygon's own, and no name: where it lies.
+    EXPECT_EQ(path().DescribePolygon(1), QString("none, (100, 0) to (150.5, 300) mm"));
+    EXPECT_EQ(path().DescribePolygon(3), QString("(170.5, 0) to (180.5, 300) mm"));
+    const TEdge *left = edgeAt(path().BoundaryEdges, FPoint(0, 0), FPoint(0, 300));
+    ASSERT_NE(left, nullptr);
+    EXPECT_EQ(left->ID, QString("0@r0,1@r0"));
+    EXPECT_EQ(path().DescribeEdge(*left), QString("r0, (0, 0) to (0, 300) mm"));
+    const TEdge *bottom = edgeAt(path().BoundaryEdges, FPoint(150.5, 0), FPoint(170.5, 0));
+    ASSERT_NE(bottom, nullptr);
+    EXPECT_EQ(path().DescribeEdge(*bottom), QString("none, (150.5, 0) to (170.5, 0) mm"));
 }
 
 TEST_F(Construction, DefinitionsReachTheKeywordCallback)

@@ -90,6 +90,13 @@ TEST(Geometry, EdgeCasesOfGeometryAndMapping)
          [] { return PolygonsOverlap(kRect, RectToPolygon(FRect(1, 1.5, 3, 0.5))); }},
         {"thin rectangle across a wide one overlaps",
          [] { return PolygonsOverlap(RectToPolygon(FRect(0, 2, 10, 1)), RectToPolygon(FRect(4, 5, 5, -2))); }},
+        // Off the centres: no corner and no centroid lies in the other one,
+        // and the line between the centroids crosses no edge inside it, so
+        // only the crossing edges tell.
+        {"off-centre cross overlaps, either way round", [] {
+             const TFPoints wide = RectToPolygon(FRect(0, 6, 10, 4)), thin = RectToPolygon(FRect(2, 20, 3, 0));
+             return PolygonsOverlap(wide, thin) && PolygonsOverlap(thin, wide);
+         }},
         {"rectangles sharing a corner do not overlap",
          [] { return !PolygonsOverlap(kRect, RectToPolygon(FRect(2, 2, 3, 1))); }},
         {"empty polygon overlaps nothing", [] { return !PolygonsOverlap({}, kRect); }},

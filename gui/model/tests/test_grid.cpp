@@ -6,6 +6,7 @@
 #include "ModelTestEnv.h"
 #include "QtPrinters.h"
 #include "TFilerStack.h"
+#include "TConstruction_Path.h"
 #include "TGrid2D.h"
 
 #include <gtest/gtest.h>
@@ -190,15 +191,55 @@ TEST_F(Grids, AnUnreachableGeneratorSaysSoOnceAndManualStillWorks)
     EXPECT_FALSE(g->Update());
     EXPECT_EQ(Generator->Requests.size(), 1u);
     ASSERT_EQ(Status.size(), 1u);
-    EXPECT_EQ(Status[0].first, QString("The grid generator cannot be reached (no Java here). The Manual grid mode "
-                                       "does not need it."));
+    const QString unreachable("The X grid cannot be made in the Coarse mode: the grid generator cannot be reached (no "
+                              "Java here). Switch the grid to the Manual mode on the grid page.");
+    EXPECT_EQ(Status[0].first, unreachable);
+    // The grid keeps the reason for whoever needs its nodes.
+    EXPECT_EQ(g->GetUpdateError(), unreachable);
     SetGridGenerator(nullptr);
     EXPECT_FALSE(g->Update());
     EXPECT_TRUE(Status.back().first.contains(QStringLiteral("no grid generator is installed")));
 
     g->SetMode(gm::Manual);
     EXPECT_TRUE(g->Update());
+    EXPECT_EQ(g->GetUpdateError(), QString());
     EXPECT_EQ(g->GetTotalElements(), 20);  // the counts and factors from before the attempt
+}
+
+TEST_F(Grids, ANewConstructionWithoutTheGeneratorStartsInTheManualMode)
+{
+    const auto modes = [](TConstruction_Path &p) {
+        return std::pair{p.Grid->XGrid->GetMode(), p.Grid->YGrid->GetMode()};
+    };
+    {
+        TConstruction_Path reachable;
+        EXPECT_EQ(modes(reachable), std::pair(gm::Medium, gm::Medium));
+        EXPECT_EQ(reachable.Grid->StartNote, QString());
+    }
+    Generator->Result = -1;
+    TConstruction_Path unreachable;
+    EXPECT_EQ(modes(unreachable), std::pair(gm::Manual, gm::Manual));
+    EXPECT_EQ(unreachable.Grid->StartNote, QString("The grid generator cannot be reached (no Java here): the grid of "
+                                                   "this new construction is in the Manual mode."));
+    EXPECT_TRUE(Generator->Requests.empty());  // asked whether it answers, not for a grid
+    SetGridGenerator(nullptr);
+    TConstruction_Path none;
+    EXPECT_EQ(modes(none), std::pair(gm::Manual, gm::Manual));
+    EXPECT_TRUE(none.Grid->StartNote.contains(QStringLiteral("no grid generator is installed")));
+
+    // A saved grid keeps its own mode, and the note goes.
+    TTestCache env;
+    IPtr<TGrid2D> saved(MakeObj<TGrid2D>());
+    saved->XGrid->SetMode(gm::Fine);
+    const QString file = env.Root + QStringLiteral("/grid.xml");
+    OpenFiler(file, kFilerXML, kFilerModeWrite, QStringLiteral("Test"));
+    saved->Save();
+    CloseFiler();
+    OpenFiler(file, kFilerXML, kFilerModeRead);
+    none.Grid->Load();
+    CloseFiler();
+    EXPECT_EQ(modes(none), std::pair(gm::Fine, gm::Medium));
+    EXPECT_EQ(none.Grid->StartNote, QString());
 }
 
 TEST_F(Grids, GeneratorAnswersThatDoNotFitAreRefused)

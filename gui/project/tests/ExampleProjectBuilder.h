@@ -64,14 +64,17 @@ inline void setExampleMaterial(ravo::IMaterialProperties &m, const TExampleMater
 
 // Saves the project into folder (with its weather file copied from
 // weather); withMaterials false leaves the second polygon without one.
-inline void saveExampleProject(const QString &folder, const QString &weather, bool withMaterials = true)
+// Other layers may stand between the brick and the insulation (the last
+// layer).
+inline void saveExampleProject(const QString &folder, const QString &weather, bool withMaterials = true,
+                               const std::vector<kitest::TLayer> &layers = {{"Brick", 100}, {"Insulation", 100}})
 {
     using namespace ravo;
-    kitest::TConstruction c({"Brick", "Insulation"}, 100, 300);
-    setExampleMaterial(*c.Materials[0], kBrick);
-    setExampleMaterial(*c.Materials[1], kMineralWool);
+    kitest::TConstruction c(layers, 300);
+    setExampleMaterial(*c.Materials.front(), kBrick);
+    setExampleMaterial(*c.Materials.back(), kMineralWool);
     // The initial water content follows each material's own storage function.
-    for (int k : {0, 1})
+    for (int k = 0; k < c.Path().GetPolyCount(); ++k)
         c.Path().GetMaterial(k)->SetInitialPhi(QStringLiteral("0.8"));
     if (!withMaterials) {
         c.Path().GetMaterial(1)->SetXMaterial(nullptr);

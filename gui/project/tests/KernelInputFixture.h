@@ -72,27 +72,52 @@ inline QStringList linesOf(const QByteArray &text)
     return lines;
 }
 
-// Rectangles side by side, each `width` x `height` mm, with a material
-// each (the same material object for equal names) and one outer surface for
-// each side of the outline: left, bottom, right, top, in that order in the
-// edge list so that they are outer surfaces 1 to 4.  Cells per half-layer
-// as given (x per rectangle half, y per half).
+// A layer of a construction: its material and its width [mm].
+struct TLayer {
+    const char *material;
+    double width;
+};
+
+inline std::vector<TLayer> equalLayers(const std::vector<const char *> &materials, double width)
+{
+    std::vector<TLayer> layers;
+    for (const char *m : materials)
+        layers.push_back({m, width});
+    return layers;
+}
+
+// Rectangles side by side, each `width` x `height` mm (or as wide as its
+// layer), named r0, r1, ..., with a material each (the same material object
+// for equal names) and one outer surface for each side of the outline: left,
+// bottom, right, top, in that order in the edge list so that they are outer
+// surfaces 1 to 4.  Cells per half-layer as given (x per rectangle half, y
+// per half).
 class TConstruction {
 public:
     explicit TConstruction(std::vector<const char *> materials = {"Brick"}, double width = 100, double height = 100)
+        : TConstruction(equalLayers(materials, width), height)
+    {
+    }
+    TConstruction(const std::vector<TLayer> &layers, double height)
     {
         InstallMaterialFactory();
         QString script = DefaultConstructionScript();
-        for (std::size_t i = 0; i < materials.size(); ++i)
+        double left = 0;
+        for (std::size_t i = 0; i < layers.size(); ++i) {
             script += QStringLiteral("\r\n%1 mm %2 mm %3 mm 0 mm (r%4) r stroke")
-                          .arg(width)
+                          .arg(layers[i].width)
                           .arg(height)
-                          .arg(width * static_cast<double>(i))
+                          .arg(left)
                           .arg(i);
+            left += layers[i].width;
+        }
         Doc.Script = script;
         Doc.RunScript();
-        Width = width * static_cast<double>(materials.size());
+        Width = left;
         Height = height;
+        std::vector<const char *> materials;
+        for (const TLayer &l : layers)
+            materials.push_back(l.material);
         for (std::size_t i = 0; i < materials.size(); ++i) {
             IPtr<IMaterialProperties> m;
             for (std::size_t k = 0; k < i; ++k)

@@ -141,6 +141,94 @@ TEST(BatchRoad, RefusesWhatCannotBeCalculatedWithoutStartingTheKernel)
     }
 }
 
+namespace {
+
+// The numbers of the lines from line `from` on, as many as asked for; the
+// kernel's repeat form "n*v" stands for n values v.
+std::vector<double> numbersFrom(const QStringList &lines, qsizetype from, std::size_t count)
+{
+    std::vector<double> values;
+    for (qsizetype l = from; l < lines.size() && values.size() < count; ++l)
+        for (const QString &item : lines[l].split(u' ', Qt::SkipEmptyParts)) {
+            const qsizetype star = item.indexOf(u'*');
+            const int repeat = star < 0 ? 1 : item.left(star).toInt();
+            for (int k = 0; k < repeat; ++k)
+                values.push_back(item.mid(star + 1).toDouble());
+        }
+    values.resize(std::min(values.size(), count));
+    return values;
+}
+
+} // namespace
+
+TEST(BatchRoad, AThinFoilKeepsItsColumnOfCellsInTheKernelInput)
+{
+    Installation install(kV2dcore);
+    const QString project = install.Root + QStringLiteral("/foil/");
+    {
+        pftest::TEnv env;
+        QDir().mkpath(project);
+        // A vapour barrier of 0.03 mm between the brick and the insulation.
+        exampletest::saveExampleProject(project, kWeather, true, {{"Brick", 100}, {"Foil", 0.03}, {"Insulation", 100}});
+    }
+    const QString target = install.Root + QStringLiteral("/target");
+    const RunResult r = install.run({QStringLiteral("-s"), project, QStringLiteral("-e"), QStringLiteral("-t"), target});
+    ASSERT_EQ(r.exitCode, 0) << r.out;
+
+    const QStringList lines = QString::fromUtf8(pftest::get(target + QStringLiteral("/input.dat"))).split(QStringLiteral("\r\n"));
+    // The grid line follows the start date and the output flags.
+    const qsizetype date = lines.indexOf(QRegularExpression(QStringLiteral("^\\d+\\.\\d+\\.\\d{4}_\\d+\\.\\d\\d$")));
+    ASSERT_GT(date, 0);
+    const QStringList counts = lines[date + 2].split(u' ');
+    const int nx = counts[0].toInt() - 2, ny = counts[1].toInt() - 2;
+    ASSERT_GT(nx, 0);
+    ASSERT_GT(ny, 0);
+    // The x nodes in metres (nx + 1 of them and the last one again).
+    const std::vector<double> x = numbersFrom(lines, date + 3, static_cast<std::size_t>(nx) + 1);
+    const qsizetype materials = lines.indexOf(QRegularExpression(QStringLiteral("\\d+ # Number of materials")));
+    ASSERT_GT(materials, 0);
+    EXPECT_TRUE(lines[materials].startsWith(QStringLiteral("3 ")));
+    const std::vector<double> field = numbersFrom(lines, materials + 1, static_cast<std::size_t>(nx * ny));
+    ASSERT_EQ(field.size(), static_cast<std::size_t>(nx * ny));
+
+    // The columns whose cells lie between 100 and 100.03 mm.
+    std::vector<int> foil;
+    for (int i = 0; i < nx; ++i) {
+        const double centre = (x[i] + x[i + 1]) / 2;
+        if (centre > 0.1 && centre < 0.10003)
+            foil.push_back(i);
+    }
+    ASSERT_FALSE(foil.empty());
+    const double foilMaterial = field[foil.front()];
+    EXPECT_NE(foilMaterial, field[0]);
+    EXPECT_NE(foilMaterial, field[nx - 1]);
+    for (int j = 0; j < ny; ++j)
+        for (int i = 0; i < nx; ++i) {
+            const bool inFoil = std::find(foil.begin(), foil.end(), i) != foil.end();
+            EXPECT_EQ(field[j * nx + i] == foilMaterial, inFoil) << "row " << j << ", column " << i;
+        }
+}
+
+TEST(BatchRoad, APresetGridWithoutItsGeneratorNamesTheRemedy)
+{
+    Installation install(kV2dcore);
+    const QString project = install.Root + QStringLiteral("/preset");
+    copyFolder(kExample, project);
+    QByteArray xml = pftest::get(project + QStringLiteral("/ravo2d.xml"));
+    ASSERT_EQ(xml.count("<Mode>0</Mode>"), 2);
+    xml.replace("<Mode>0</Mode>", "<Mode>2</Mode>");
+    pftest::put(project + QStringLiteral("/ravo2d.xml"), xml);
+    const QString target = install.Root + QStringLiteral("/target");
+    const RunResult r = install.run({QStringLiteral("-s"), project, QStringLiteral("-e"), QStringLiteral("-c"),
+                                     QStringLiteral("-t"), target});
+    EXPECT_EQ(r.exitCode, kExitInputNotWritten) << r.out;
+    EXPECT_NE(r.out.find("the grid generator cannot be reached"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("Switch the grid to the Manual mode"), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find("no cells"), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find("starting calculation"), std::string::npos) << r.out;
+    EXPECT_FALSE(QFileInfo::exists(target + QStringLiteral("/input.dat")));
+}
+
 TEST(BatchRoad, AMissingKernelEndsWithAnError)
 {
     Installation install(QStringLiteral("/nowhere/v2dcore"));

@@ -233,6 +233,7 @@ TEST(InputCheck, ErrorPages)
         {[] { throw ENumeric("x"); }, "Computational Parameters", true},
         {[] { throw EIC("x"); }, "Initial Conditions", true},
         {[] { throw ESource("x"); }, "Sources", true},
+        {[] { throw EGridInput("x"); }, "Grid", true},
         {[] { throw EMCLS("x"); }, "", true},
         {[] { throw EDiskSpace("x"); }, "", true},
         {[] { throw EKernelInput("x"); }, "", false},

@@ -187,6 +187,8 @@ TEST(ProjectFile, CheckComplete)
     // polygons come first.
     c.Path().BoundaryEdges.Edge(0)->SetSurface(nullptr);
     EXPECT_EQ(data->CheckComplete().Code, 2);
+    // The edge as the user finds it, not by its vertex names ("0@r0,1@r0").
+    EXPECT_EQ(data->CheckComplete().Name, "r0, (0, 0) to (0, 100) mm");
     c.Path().GetMaterial(1)->SetXMaterial(nullptr);
     c.Path().GetMaterial(1)->SetYMaterial(nullptr);
     const TCompleteness r = data->CheckComplete();

@@ -4,7 +4,9 @@
 #include "OutsidePrograms.h"
 #include "ProjectTestSupport.h"
 #include "TCalcController.h"
+#include "TConstructionDocument.h"
 #include "TConvergence.h"
+#include "TIMaterial.h"
 #include "TConsoleLines.h"
 #include "paramwriter.h"
 
@@ -224,4 +226,32 @@ TEST(DXFImport, TheConverterTurnsADrawingIntoTheScript)
     // A file the converter cannot read: the script stays.
     EXPECT_FALSE(ConvertDXF(QStringLiteral(DXF2RAVO_PATH), DXFArguments(2, false, dir.Path + QStringLiteral("/none.dxf")),
                             output));
+}
+
+TEST(DXFImport, ASliverOfTheDrawingIsNamedOnceAndAddsNothing)
+{
+    ProgramConfig config;
+    TempDir dir("dxf");
+    const QString drawing = dir.Path + QStringLiteral("/wall.dxf");
+    // A wall of 1000 x 100 mm and beside it a foil of 0.3 mm.
+    const auto outline = [](const char *layer, const char *x1, const char *x2) {
+        return "0\nLWPOLYLINE\n8\n" + std::string(layer) + "\n70\n1\n10\n" + x1 + "\n20\n0\n10\n" + x2 +
+               "\n20\n0\n10\n" + x2 + "\n20\n100\n10\n" + x1 + "\n20\n100\n";
+    };
+    writeText(drawing, QByteArray::fromStdString("0\nSECTION\n2\nENTITIES\n" + outline("WALL", "0", "1000") +
+                                                 outline("FOIL", "1000.1", "1000.4") + "0\nENDSEC\n0\nEOF\n"));
+    QString output;
+    ASSERT_TRUE(ConvertDXF(QStringLiteral(DXF2RAVO_PATH), DXFArguments(0, false, drawing), output));
+    EXPECT_EQ(output.count(QStringLiteral("FOIL")), 1) << output.toStdString();
+
+    // The imported script: the wall alone, and no message of the
+    // interpreter (the converter's note is a comment).
+    InstallMaterialFactory();
+    TConstructionDocument doc;
+    doc.Script = DXFScript(output);
+    doc.RunScript();
+    EXPECT_TRUE(doc.Messages().empty());
+    ASSERT_EQ(doc.Path().GetPolyCount(), 1);
+    EXPECT_EQ(doc.Path().GetPoly(0)->ID, QString("WALL-poly1"));
+    EXPECT_EQ(BoundingBox(doc.Path().GetPoly(0)->Points), FRect(0, 100, 1000, 0));
 }

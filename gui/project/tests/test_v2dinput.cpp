@@ -282,7 +282,14 @@ TEST(KernelInput, TheChecksRaiseTheirClassWithTheirText)
         {"initial file path", [](TConstruction &c) { c.Numerics->SetPhiInitialFile(QStringLiteral("../t.txt")); }, "EIC",
          QStringLiteral("Error in initial condition: \rFile ../t.txt not found")},
         {"unassigned", [](TConstruction &c) { c.Path().GetMaterial(0)->SetYMaterial(nullptr); }, "EUnassignedMaterial",
-         QStringLiteral("Unassigned Material in y-Direction (name: *Brick)")},
+         QStringLiteral("Unassigned Material in y-Direction (name: *Brick, r0)")},
+        {"preset grid", [](TConstruction &c) {
+             c.Path().Grid->XGrid->SetMode(gm::Medium);
+             c.Path().UpdateGrid();
+         }, "EGridInput",
+         QStringLiteral("The kernel input cannot be written. The X grid cannot be made in the Medium mode: the grid "
+                        "generator cannot be reached (no grid generator is installed). Switch the grid to the Manual "
+                        "mode on the grid page.")},
         {"porosity", [](TConstruction &c) { c.Materials[0]->SetPorosity(QStringLiteral("a")); }, "EMaterial",
          QStringLiteral("Error in Material *Brick:\rFloat conversion of Porosity (a) results in 0.00")},
         {"conductivity point", [](TConstruction &c) { setPoints(c.Materials[0]->GetConductivityFunction(), {}); },
@@ -352,6 +359,7 @@ TEST(KernelInput, TheChecksRaiseTheirClassWithTheirText)
                    : dynamic_cast<const EUnassignedMaterial *>(&e) ? "EUnassignedMaterial"
                    : dynamic_cast<const EMaterial *>(&e)           ? "EMaterial"
                    : dynamic_cast<const ESource *>(&e)             ? "ESource"
+                   : dynamic_cast<const EGridInput *>(&e)          ? "EGridInput"
                                                                    : "EKernelInput";
         }
         EXPECT_EQ(kind, QString::fromLatin1(k.kind)) << k.what;
