@@ -349,6 +349,7 @@ void TfrmConstruction::bindDocument(TConstructionDocument *document)
         Doc_->Path().GetCanvasFunc = {};
         Doc_->Lexer().OnUserKeyword = {};
         Doc_->OnStatus = {};
+        Doc_->OnTakeEdits = {};
     }
     Doc_ = document;
     if (!Doc_) {
@@ -362,6 +363,7 @@ void TfrmConstruction::bindDocument(TConstructionDocument *document)
     Doc_->OnStatus = [this](const QString &text, int level) {
         ShowStatus(text, level, level == 0 ? ssender::Ready : ssender::Interpreter);
     };
+    Doc_->OnTakeEdits = [this] { TakeEdits(); };
     PickedEdge_ = -1;
     // The editor shows the document's script before anything draws (a
     // drawing of a changed path runs the editor's script).
@@ -376,6 +378,8 @@ void TfrmConstruction::bindDocument(TConstructionDocument *document)
 
 void TfrmConstruction::SetData(IInterface *data)
 {
+    // Another page shows the construction again from its script.
+    TakeEdits();
     Dialog_ = Supports<IConstructionDialog>(data);
     if (Dialog_) {
         bindDocument(Dialog_->GetDocument());
@@ -487,6 +491,7 @@ void TfrmConstruction::setScriptText(const QString &text)
     QString plain = text;
     plain.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\r', u'\n');
     Memo1->setPlainText(plain);
+    Memo1->document()->setModified(false);
 }
 
 void TfrmConstruction::showScript(const QString &text)
@@ -541,6 +546,7 @@ void TfrmConstruction::RunScript()
     Path().PaintRect = TRect{0, 0, PaintBox()->width(), PaintBox()->height()};
     Path().ClearBackground();
     Doc_->Script = scriptText();
+    Memo1->document()->setModified(false);
     Status_.BeginRun();
     Doc_->Loading = Dialog_ && Dialog_->IsLoading();
     struct TAfterRun {
@@ -553,6 +559,12 @@ void TfrmConstruction::RunScript()
         }
     } afterRun{this};
     Doc_->RunScript();
+}
+
+void TfrmConstruction::TakeEdits()
+{
+    if (Doc_ && (Memo1->document()->isModified() || Path().Modified))
+        guarded([this] { RunScript(); });
 }
 
 void TfrmConstruction::setDrawFlags()
@@ -1541,6 +1553,13 @@ void TfrmConstruction::setGridMode(bool x, std::uint8_t mode)
 // ---- module ------------------------------------------------------------------
 
 TRavoDialogForm *TConstruction::CreateForm() { return new TfrmConstruction(this); }
+
+void TConstruction::Deactivate()
+{
+    if (auto *form = static_cast<TfrmConstruction *>(Form()))
+        form->TakeEdits();
+    TRavoDialog::Deactivate();
+}
 
 void RegisterConstructionModule() { RegisterModuleClass<TConstruction>(QStringLiteral("TConstruction")); }
 

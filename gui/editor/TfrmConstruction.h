@@ -119,6 +119,10 @@ public:
     // Interprets the script of the editor and draws the result.  An error
     // propagates (a silent EAbort when the status line showed it).
     void RunScript();
+    // Text typed since the last run (or an Enter whose run waits for the
+    // next drawing) is run now, so that the construction's script is the
+    // editor's text: before a save, another page or another module.
+    void TakeEdits();
     // The status line: the text, its level and who sent it.
     void ShowStatus(const QString &text, int level, int sender);
     const TStatusLine &Status() const { return Status_; }
@@ -285,6 +289,10 @@ private:
 
 // The module "TConstruction": its form shows page 0 first.
 class TConstruction : public TRavoDialog {
+public:
+    // The editor's pending text goes into the construction first.
+    void Deactivate() override;
+
 protected:
     TRavoDialogForm *CreateForm() override;
 };

@@ -47,6 +47,15 @@ public:
     bool Loading = false;
     // Hears every message and, after a run without any, "Ready" (level 0).
     TStatusHook OnStatus;
+    // Set by the view that edits the script: takes the text typed since the
+    // last run into Script, running it as Enter does.  Whoever saves the
+    // construction calls TakeEdits first.
+    std::function<void()> OnTakeEdits;
+    void TakeEdits()
+    {
+        if (OnTakeEdits)
+            OnTakeEdits();
+    }
 
     // Runs the script: path and lexer reset, the text interpreted from the
     // configured decimal places on, the sources anchored, the edges made.

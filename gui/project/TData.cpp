@@ -48,10 +48,11 @@ QString DefaultScriptHeader()
 }
 
 TData::TData()
-    : CheckSums(std::make_unique<TCheckSumData>()), Date(nowToTheSecond()), Script(DefaultScriptHeader()),
-      Numerics(MakeObj<TNumericProperty>()), ConstructionData(MakeObj<TConstructionData>())
+    : CheckSums(std::make_unique<TCheckSumData>()), Date(nowToTheSecond()),
+      Numerics(MakeObj<TNumericProperty>()), ConstructionData(MakeObj<TConstructionData>()),
+      Script_(DefaultScriptHeader())
 {
-    ScriptLength = Script.size();
+    ScriptLength = Script_.size();
     RegisterNamedPTs<QString>({&ProjectName, &CaseName, &Contact, &Phone, &CityZip, &Street, &Client, &Number,
                                &Remarks, &EMail, &Responsible, &Fax, &Comment},
                               PTKind::String,
@@ -77,8 +78,22 @@ TConstructionDocument *TData::GetDocument()
     if (!Document) {
         OwnDocument = std::make_unique<TConstructionDocument>();
         Document = OwnDocument.get();
+        if (Script_ != DefaultScriptHeader())
+            Document->Script = Script_;
     }
     return Document;
+}
+
+QString TData::GetScript() const { return Document ? Document->Script : Script_; }
+
+void TData::SetScript(const QString &script)
+{
+    Script_ = script;
+    if (Document) {
+        // Text still pending in the editor is not to come back over it.
+        Document->TakeEdits();
+        Document->Script = script;
+    }
 }
 
 TConstruction_Path *TData::PathOf() const { return Document ? &Document->Path() : nullptr; }
@@ -128,6 +143,9 @@ void TData::SaveProjectFile(const QString &folder, bool withChecksum, const TPro
             progress(QString::fromLatin1(text));
     };
     const QString dir = WithTrailingSlash(folder);
+    // What the editor shows is what is saved.
+    if (Document)
+        Document->TakeEdits();
     OpenFiler(dir + ProjectFileName(), kFilerXML, kFilerModeCreate, QStringLiteral("Ravo2D"));
     TFilerScope scope;
     BeginSection(QStringLiteral("Creator"));
@@ -142,7 +160,7 @@ void TData::SaveProjectFile(const QString &folder, bool withChecksum, const TPro
         BeginSection(QStringLiteral("Construction"));
         ConstructionData->Save();
         say("Construction-Definition");
-        writeText(QStringLiteral("Definition"), Script);
+        writeText(QStringLiteral("Definition"), GetScript());
         say("Construction");
         (void)path;
         Document->Save();
@@ -171,12 +189,12 @@ void TData::ReadProjectFile(const QString &folder)
             ConstructionData->Load();
             QString definition;
             ReadPTs({MakePT(&definition, PTKind::String, QStringLiteral("Definition"))});
-            Script = definition;
+            Script_ = definition;
             if (!Document) {
                 OwnDocument = std::make_unique<TConstructionDocument>();
                 Document = OwnDocument.get();
             }
-            Document->Script = Script;
+            Document->Script = definition;
             Document->Load();
         }
         EndSection();

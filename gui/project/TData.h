@@ -102,14 +102,16 @@ public:
     std::uint8_t GetPage() override { return ConstructionPage; }
     TConstruction_Path *GetPath() { return PathOf(); }
     TProgressText GetStatusPanel() { return StatusPanel; }
-    QString GetScript() { return Script; }
+    // The construction script: the construction's own once the project has
+    // one (the editor keeps it), else the project's.
+    QString GetScript() const;
     INumericProperties *GetNumericProperties() override { return Numerics.get(); }
     float GetScale() override { return ConstructionData->Scale; }
     float GetOriginX() override { return ConstructionData->OriginX; }
     float GetOriginY() override { return ConstructionData->OriginY; }
     bool IsLoading() override { return Loading; }
     void SetPath(TConstructionDocument *document) { SetDocument(document); }
-    void SetScript(const QString &script) { Script = script; }
+    void SetScript(const QString &script);
     void SetStatusPanel(TProgressText panel) { StatusPanel = std::move(panel); }
     void SetPage(std::uint8_t page) override { ConstructionPage = page; }
     void SetScale(float value) override { ConstructionData->Scale = value; }
@@ -145,13 +147,17 @@ public:
 
     // The construction the path belongs to: the construction module's (not
     // owned), or the project's own, made when a project file is read or the
-    // document is asked for without one.
+    // document is asked for without one.  Its script is the project's script
+    // from then on; a document made here starts with the project's script
+    // (the document's own header, which explains its macros, when the
+    // project still has the bare default header).
     void SetDocument(TConstructionDocument *document);
     TConstruction_Path *PathOf() const;
 
     TCompleteness CheckComplete() const;
 
     // Writes "ravo2d.xml" into the folder and, with the flag, "~Checksum".
+    // The script is the editor's text: edits not yet run are run first.
     void SaveProjectFile(const QString &folder, bool withChecksum, const TProgressText &progress = {});
     // Reads "ravo2d.xml" of the folder: the information, the construction
     // (the script replaced, the path read and the script run) and the
@@ -165,7 +171,6 @@ public:
     QString Contact, Phone, CityZip, Street, Client, Number, Remarks, EMail, Responsible;
     TDateTime Date = 0;
     QString Fax, Comment;
-    QString Script;
     std::int64_t ScriptLength = 0;
     IPtr<TNumericProperty> Numerics;
     IPtr<TConstructionData> ConstructionData;
@@ -177,6 +182,8 @@ public:
     bool Loading = false;
 
 private:
+    // The script while the project has no construction document.
+    QString Script_;
     TConstructionDocument *Document = nullptr;
     std::unique_ptr<TConstructionDocument> OwnDocument;
 };

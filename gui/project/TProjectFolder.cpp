@@ -15,10 +15,17 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QThread>
 
+#include <cerrno>
+#include <csignal>
 #include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <filesystem>
 #include <stdexcept>
+#include <unistd.h>
 #include <vector>
 
 namespace ravo {
@@ -64,6 +71,39 @@ bool renamePath(const QString &from, const QString &to)
     return std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
 }
 
+// The list of the files a save has put beside their places.
+const QString kSaveList = QStringLiteral(".~saving");
+const QString kChecksumName = QStringLiteral("~Checksum");
+
+// Where a file waits beside its place until the save puts it there.
+QString stagedName(const QString &name) { return QStringLiteral(".~") + name + QStringLiteral(".saving"); }
+
+QString systemText(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
+
+// Test hook: RAVO_TEST_KILL_AT_SAVE_STEP=n ends the program with SIGKILL at
+// the n-th step of copying a project (a file put beside its place, the list
+// written, a file renamed into place, the list removed), as a kill or a
+// power cut would.
+void saveStep()
+{
+    static const int killAt = qEnvironmentVariableIntValue("RAVO_TEST_KILL_AT_SAVE_STEP");
+    static int step = 0;
+    if (killAt > 0 && ++step == killAt)
+        std::raise(SIGKILL);
+}
+
+// Why files cannot be created in the folder; empty when they can.
+QString unwritable(const QString &dir)
+{
+    const QByteArray probe = QFile::encodeName(dir + stagedName(QStringLiteral("write test")));
+    const int fd = ::open(probe.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return systemText(errno);
+    ::close(fd);
+    ::unlink(probe.constData());
+    return {};
+}
+
 QString resultWarning()
 {
     return QStringLiteral("Could not save the result file.\rPlease stop the calculation and/or quit all programs "
@@ -71,6 +111,84 @@ QString resultWarning()
 }
 
 } // namespace
+
+// The baseline of the change check, "~Checksum" in the cache: a save
+// writes the new one before the copy (it travels with the project); unless
+// Keep is called, the old one comes back, or, without one, an empty one that
+// no project matches.
+class TChecksumBaseline {
+public:
+    explicit TChecksumBaseline(const QString &cache) : File_(cache + kChecksumName)
+    {
+        QFile f(File_);
+        if (f.open(QIODevice::ReadOnly))
+            Old_ = f.readAll();
+    }
+    ~TChecksumBaseline()
+    {
+        if (Kept_)
+            return;
+        try {
+            platform::AtomicFile::writeFile(File_.toStdString(), std::string_view(Old_.constData(), Old_.size()));
+        } catch (const std::exception &e) {
+            std::fprintf(stderr, "%s\n", e.what());
+        }
+    }
+    TChecksumBaseline(const TChecksumBaseline &) = delete;
+    TChecksumBaseline &operator=(const TChecksumBaseline &) = delete;
+    void Keep() { Kept_ = true; }
+
+private:
+    QString File_;
+    QByteArray Old_;
+    bool Kept_ = false;
+};
+
+bool IsInterruptedSaveFile(const QString &name)
+{
+    // A copy waiting for its place, an old file put aside by earlier
+    // versions, the list, or the temporary file of a file being replaced.
+    static const QRegularExpression temporary(QStringLiteral("^\\..+\\.tmp[A-Za-z0-9]{8}$"));
+    return name == kSaveList ||
+           (name.startsWith(QStringLiteral(".~")) &&
+            (name.endsWith(QStringLiteral(".saving")) || name.endsWith(QStringLiteral(".old")))) ||
+           temporary.match(name).hasMatch();
+}
+
+void FinishInterruptedSave(const QString &folder)
+{
+    const QString dir = WithTrailingSlash(folder);
+    QFile list(dir + kSaveList);
+    if (list.open(QIODevice::ReadOnly)) {
+        // The list is written whole or not at all: every file it names was
+        // complete beside its place.
+        for (const QByteArray &line : list.readAll().split('\n')) {
+            const QString name = QString::fromUtf8(line);
+            if (name.isEmpty() || !IsBareFileName(name) || QFileInfo(dir + name).isDir())
+                continue;
+            if (QFileInfo::exists(dir + stagedName(name)))
+                renamePath(dir + stagedName(name), dir + name);
+        }
+        list.close();
+    }
+    for (const QString &name : filesOf(dir)) {
+        if (!IsInterruptedSaveFile(name))
+            continue;
+        // Earlier versions put the old file aside before the new one took
+        // its place: one left alone is the project's file.
+        const QString original = name.mid(2, name.size() - 6);
+        if (name.startsWith(QStringLiteral(".~")) && name.endsWith(QStringLiteral(".old")) &&
+            IsBareFileName(original) && !QFileInfo::exists(dir + original) && renamePath(dir + name, dir + original))
+            continue;
+        QFile::remove(dir + name);
+    }
+}
+
+const QStringList &ResultFileParts()
+{
+    static const QStringList parts = {QStringLiteral(".kvd"), QStringLiteral(".xmf")};
+    return parts;
+}
 
 QStringList CommandFileNames() { return {QStringLiteral("~oncmd"), QStringLiteral("~pid"), QStringLiteral("cmdline.txt")}; }
 
@@ -197,7 +315,11 @@ bool TProjectFolder::CopyProjectToCache(const QString &folder)
     };
     QStringList skip = {QStringLiteral(".kvd"), QStringLiteral(".xmf"), QStringLiteral("input.dat")};
     skip += CommandFileNames();
+    // What a save that was killed left in the folder is sorted out first (in
+    // the cache too when the folder cannot be written).
+    FinishInterruptedSave(folder);
     bool ok = CopyDirectory(folder, cache, false, false, false, skip, progress);
+    FinishInterruptedSave(cache);
     for (const QString &sheet : {QStringLiteral("ravo2d.xslt"), QStringLiteral("ravomaterial.xslt")})
         if (QFileInfo::exists(ProgramDefaultDir() + sheet))
             ok = CopyFileSafely(ProgramDefaultDir() + sheet, cache + sheet) && ok;
@@ -248,8 +370,24 @@ void TProjectFolder::Revert()
 
 bool TProjectFolder::CopyCacheTo(const QString &target, const QStringList &excludes)
 {
+    LastError.clear();
     const QString cache = CacheDir();
     const QString dir = WithTrailingSlash(target);
+    const auto fail = [this](const QString &why) {
+        LastError = why;
+        status(QStringLiteral("Error in saving project."));
+        return false;
+    };
+    // The folder must be there and take files before anything is asked.
+    std::error_code made;
+    std::filesystem::create_directories(QFile::encodeName(dir).toStdString(), made);
+    if (made)
+        return fail(QStringLiteral("The folder \"%1\" cannot be made: %2")
+                        .arg(dir, QString::fromLocal8Bit(made.message().c_str())));
+    if (const QString why = unwritable(dir); !why.isEmpty())
+        return fail(QStringLiteral("The folder \"%1\" cannot be written: %2").arg(dir, why));
+    FinishInterruptedSave(dir);
+
     // What the copy needs against what the target's disk has.
     qint64 bytes = 0;
     QDirIterator it(cache, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
@@ -269,66 +407,63 @@ bool TProjectFolder::CopyCacheTo(const QString &target, const QStringList &exclu
     }
     const double free = static_cast<double>(DiskFreeMiB(dir));
     if (free < size && MsgDlg(DiskSpaceQuestion(free, size), mtWarning, mb::Yes | mb::No) != mr::Yes)
-        return false;
+        return fail(QStringLiteral("The folder \"%1\" has not enough free space.").arg(dir));
     status(QStringLiteral("Saving project..."));
 
-    // Every file to a temporary name beside its place.
+    // The project file comes last: until it is replaced, the folder holds the
+    // old project.
     QStringList names;
     for (const QString &name : filesOf(cache))
-        if (!containsAny(name, excludes))
+        if (!containsAny(name, excludes) && !IsInterruptedSaveFile(name))
             names << name;
-    struct Staged {
-        QString name, temp, backup;
-        bool replaced = false, placed = false;
-    };
-    std::vector<Staged> staged;
-    bool ok = QDir().mkpath(dir);
+    if (names.removeAll(ProjectFileName()) > 0)
+        names << ProjectFileName();
     // Files leave a user's folder only when it holds a project or nothing.
     const bool clearable = QFileInfo::exists(dir + ProjectFileName()) ||
                            QDir(dir).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+
+    // 1: every file beside its place; the target's files stay as they are.
+    QStringList staged;
+    QString error;
     for (const QString &name : names) {
-        if (!ok)
-            break;
         status(QStringLiteral("Copying... ") + name);
-        Staged s{name, dir + QStringLiteral(".~") + name + QStringLiteral(".saving"),
-                 dir + QStringLiteral(".~") + name + QStringLiteral(".old")};
-        QString error;
-        if (QFileInfo(dir + name).isDir() || !CopyFileSafely(cache + name, s.temp, &error)) {
-            status(QStringLiteral("Error: Could not copy file \"%1\"").arg(cache + name));
-            ok = false;
+        if (QFileInfo(dir + name).isDir())
+            error = QStringLiteral("\"%1\" is a folder.").arg(dir + name);
+        else if (!CopyFileSafely(cache + name, dir + stagedName(name), &error))
+            error = QStringLiteral("Could not copy file \"%1\": %2").arg(cache + name, error);
+        if (!error.isEmpty())
             break;
-        }
-        staged.push_back(s);
+        staged << name;
+        saveStep();
     }
-    // Old files aside, new ones in place; undone as a whole on a failure.
-    if (ok)
-        for (Staged &s : staged) {
-            if (QFileInfo::exists(dir + s.name)) {
-                QFile::remove(s.backup);
-                if (!(s.replaced = renamePath(dir + s.name, s.backup))) {
-                    ok = false;
-                    break;
-                }
-            }
-            if (!(s.placed = renamePath(s.temp, dir + s.name))) {
-                ok = false;
-                break;
-            }
-        }
-    for (Staged &s : staged) {
-        if (!ok) {
-            if (s.placed)
-                QFile::remove(dir + s.name);
-            if (s.replaced)
-                renamePath(s.backup, dir + s.name);
-            QFile::remove(s.temp);
-        } else {
-            QFile::remove(s.backup);
+    // 2: the list of the files beside their places: from here on the save
+    // is done, and a kill leaves the rest to the next open or save.
+    if (error.isEmpty()) {
+        const QByteArray list = names.join(u'\n').toUtf8();
+        try {
+            platform::AtomicFile::writeFile((dir + kSaveList).toStdString(),
+                                            std::string_view(list.constData(), static_cast<std::size_t>(list.size())));
+        } catch (const std::exception &e) {
+            error = QString::fromLocal8Bit(e.what());
         }
     }
-    if (!ok) {
-        status(QStringLiteral("Error in saving project."));
-        return false;
+    if (!error.isEmpty()) {
+        for (const QString &name : staged)
+            QFile::remove(dir + stagedName(name));
+        return fail(QStringLiteral("The project could not be saved into the folder \"%1\": %2").arg(dir, error));
+    }
+    saveStep();
+    // 3: each file renamed over its old one, which it replaces at once.
+    for (const QString &name : names) {
+        if (!renamePath(dir + stagedName(name), dir + name) && error.isEmpty())
+            error = QStringLiteral("\"%1\" could not be replaced: %2").arg(dir + name, systemText(errno));
+        saveStep();
+    }
+    QFile::remove(dir + kSaveList);
+    saveStep();
+    if (!error.isEmpty()) {
+        FinishInterruptedSave(dir);
+        return fail(QStringLiteral("The project could not be saved into the folder \"%1\": %2").arg(dir, error));
     }
 
     // Only now do files leave the target.
@@ -341,8 +476,10 @@ bool TProjectFolder::CopyCacheTo(const QString &target, const QStringList &exclu
             path->MaterialFileNames.clear();
         }
     } else if (clearable) {
+        // A result file is never the cache's: the project's own result stays
+        // also when the results were copied along.
         for (const QString &name : filesOf(dir))
-            if (!names.contains(name) && !containsAny(name, excludes))
+            if (!names.contains(name) && !containsAny(name, excludes) && !containsAny(name, ResultFileParts()))
                 QFile::remove(dir + name);
     }
     status(QStringLiteral("Ready"));
@@ -365,6 +502,17 @@ bool TProjectFolder::moveResult(const QString &source, const QString &target, bo
     return true;
 }
 
+bool TProjectFolder::writeProjectFile(const QString &cache)
+{
+    try {
+        Data->SaveProjectFile(cache, true, [this](const QString &) { status(QStringLiteral("Saving...")); });
+        return true;
+    } catch (const std::exception &e) {
+        MsgDlg(QStringLiteral("Error in saving project.\r%1").arg(QString::fromUtf8(e.what())), mtError, mb::OK);
+        return false;
+    }
+}
+
 bool TProjectFolder::Save()
 {
     if (Saving)
@@ -377,20 +525,19 @@ bool TProjectFolder::Save()
     hook(4);
     const QString cache = CacheDir();
     QDir().mkpath(cache);
-    try {
-        Data->SaveProjectFile(cache, true, [this](const QString &) { status(QStringLiteral("Saving...")); });
-    } catch (const std::exception &e) {
-        MsgDlg(QStringLiteral("Error in saving project.\r%1").arg(QString::fromUtf8(e.what())), mtError, mb::OK);
+    TChecksumBaseline baseline(cache);
+    if (!writeProjectFile(cache))
         return false;
-    }
     if (ProjectDir.isEmpty()) {
         const QString folder = ChooseSaveFolder ? ChooseSaveFolder() : QString();
         Saving = false;
-        return !folder.isEmpty() && SaveAs(folder);
+        return !folder.isEmpty() && saveAs(folder, baseline);
     }
-    bool ok = CopyCacheTo(ProjectDir, {QStringLiteral(".kvd"), QStringLiteral(".xmf")});
-    if (!ok)
-        MsgDlg(QStringLiteral("Error in saving project."), mtError, mb::OK);
+    bool ok = CopyCacheTo(ProjectDir, ResultFileParts());
+    if (ok)
+        baseline.Keep();
+    else
+        MsgDlg(QStringLiteral("Error in saving project.\r%1").arg(LastError), mtError, mb::OK);
     if (QFileInfo::exists(cache + kResultName)) {
         const QString name = ProjectName() + QStringLiteral(".kvd");
         if (!moveResult(cache + kResultName, ProjectDir + name, false, kResultName, name)) {
@@ -403,14 +550,16 @@ bool TProjectFolder::Save()
 
 bool TProjectFolder::SaveAs(const QString &folder)
 {
+    TChecksumBaseline baseline(CacheDir());
+    return saveAs(folder, baseline);
+}
+
+bool TProjectFolder::saveAs(const QString &folder, TChecksumBaseline &baseline)
+{
     const QString cache = CacheDir();
     const QString target = WithTrailingSlash(folder);
-    try {
-        Data->SaveProjectFile(cache, true, [this](const QString &) { status(QStringLiteral("Saving...")); });
-    } catch (const std::exception &e) {
-        MsgDlg(QStringLiteral("Error in saving project.\r%1").arg(QString::fromUtf8(e.what())), mtError, mb::OK);
+    if (!writeProjectFile(cache))
         return false;
-    }
     if (QFileInfo::exists(target + ProjectFileName()) &&
         MsgDlg(QStringLiteral("Directory already contains a ravo project file.\rOverwrite?"), mtConfirmation,
                mb::Yes | mb::No) != mr::Yes)
@@ -430,10 +579,11 @@ bool TProjectFolder::SaveAs(const QString &folder)
     const bool withResult = (inCache || inOld) &&
                             MsgDlg(QStringLiteral("Do you want to save the result file?"), mtConfirmation,
                                    mb::Yes | mb::No) == mr::Yes;
-    if (!CopyCacheTo(target, {QStringLiteral(".kvd"), QStringLiteral(".xmf")})) {
-        MsgDlg(QStringLiteral("Error in saving project."), mtError, mb::OK);
+    if (!CopyCacheTo(target, ResultFileParts())) {
+        MsgDlg(QStringLiteral("Error in saving project.\r%1").arg(LastError), mtError, mb::OK);
         return false;
     }
+    baseline.Keep();
     if (!withResult) {
         ProjectDir = target;
         config().AddRecentProject(ProjectDir);

@@ -15,6 +15,8 @@
 
 namespace ravo {
 
+class TChecksumBaseline;
+
 class TProjectFolder {
 public:
     TProjectFolder();
@@ -35,11 +37,14 @@ public:
     // the program's "default" folder.  False when a copy failed.
     bool CopyProjectToCache(const QString &folder);
     // Copies the cache's files (no subfolders, none whose name contains one
-    // of the excludes) into target.  Every file is first written under a
-    // temporary name; the old files are replaced only once all copies
-    // succeeded, and only then do other files leave the target.  False (and
-    // "Error in saving project.") when anything failed: the target is then
-    // as it was.
+    // of the excludes) into target.  Every file is first written beside its
+    // place under a hidden name; once all are there, their list is written
+    // (from then on the save counts as done: a kill leaves the rest to the
+    // next open or save) and each is renamed over its old file, the project
+    // file last, so that the folder never lacks one.  Only then do other
+    // files leave the target.  False (and "Error in saving project.", the
+    // folder and the cause in LastError) when anything failed before the
+    // list: the target is then as it was.
     bool CopyCacheTo(const QString &target, const QStringList &excludes);
     // New project data; "ravo2d.xml" of the cache read into them when it
     // exists.  An unreadable file is reported and kept aside.
@@ -47,6 +52,8 @@ public:
     // Save: the project file and "~Checksum" into the cache, the cache into
     // the project folder, the result moved there under the project's name.
     // An untitled project is saved as the folder ChooseSaveFolder gives.
+    // "~Checksum" of the cache, the state last saved, stays as it was when
+    // the project could not be copied: the project still counts as changed.
     bool Save();
     // Save Project As into folder (asks before overwriting a project and
     // whether the result goes along).
@@ -85,6 +92,8 @@ public:
     static QString ProgramDefaultDir();
 
     QString ProjectDir;  // with a trailing "/"; empty for an untitled project
+    // Why the last CopyCacheTo failed: the folder and the cause.
+    QString LastError;
     bool Fresh = false;
     bool Saving = false;
     IPtr<TData> Data;
@@ -106,7 +115,17 @@ private:
     void hook(int stage) const;
     bool moveResult(const QString &source, const QString &target, bool keepSource, const QString &oldName,
                     const QString &newName);
+    bool writeProjectFile(const QString &cache);
+    bool saveAs(const QString &folder, TChecksumBaseline &baseline);
 };
+
+// Ends what an interrupted save left in folder: a save whose new files were
+// all in place beside their old ones (its list ".~saving" written) is
+// completed, any other undone; the hidden copies and temporary files of
+// saves go.  A folder that cannot be written keeps them: nothing is said.
+void FinishInterruptedSave(const QString &folder);
+// True for a name that only a save in progress gives a file.
+bool IsInterruptedSaveFile(const QString &name);
 
 // Rewrites the result description source into target: before the marker
 // "<!--some spaces-->" every oldName (any case) becomes newName, the rest
@@ -121,5 +140,8 @@ QString DiskSpaceQuestion(double freeMiB, double requiredMiB);
 
 // Names that never enter the cache from a project folder or an archive.
 QStringList CommandFileNames();
+// What the names of result files contain (".kvd", ".xmf"): a save copies
+// them only through the result's own move.
+const QStringList &ResultFileParts();
 
 } // namespace ravo

@@ -618,6 +618,10 @@ void TfrmMain::OpenProject(const QString &folder)
     Controller.Busy = false;
     if (!opened)
         return;
+    // A folder saved without checksums (by hand, by another program) has
+    // its state as opened recorded, so that its changes are asked for too.
+    if (!QFileInfo::exists(TProjectFolder::CacheDir() + QStringLiteral("~Checksum")))
+        recordBaseline();
     ConnectData();
     BuildReopenMenu();
     ActionProject->trigger();

@@ -127,8 +127,9 @@ private:
     bool KeyReleased(QKeyEvent *event);
     // The tree panel's width as the option "Divider" of "TfrmMain".
     void storeLayout();
-    // An untitled project (at start, New, an example) is written with its
-    // checksums into the cache, so that leaving it unchanged asks nothing.
+    // An untitled project (at start, New, an example) and a project opened
+    // without checksums are written with their checksums into the cache, so
+    // that leaving them unchanged asks nothing and changing them asks.
     void recordBaseline();
     // Whether the project differs from what was last saved: its checksums
     // against "~Checksum" in the cache, or edits seen before a checksum was

@@ -1,6 +1,7 @@
 // Ravo2D-4 run as users and scripts run it: batch runs without a display,
-// a batch calculation with the real kernel, and the single-instance rule
-// between the program and other processes of the same user.
+// a batch calculation with the real kernel, the single-instance rule
+// between the program and other processes of the same user, and
+// scripts/run-example, whose settings are its own.
 #include "TSingleInstanceTask.h"
 #include "Zlib.h"
 #include "runprocess.h"
@@ -64,6 +65,40 @@ struct RunResult {
     QString err;
 };
 
+// The user's folders below root, a runtime folder of the user's own, no
+// display.
+QProcessEnvironment userEnvironment(const QString &root)
+{
+    const QString runtime = root + QStringLiteral("/run");
+    QDir().mkpath(runtime);
+    QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+        env.remove(QLatin1String(name));
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), root + QStringLiteral("/config"));
+    env.insert(QStringLiteral("XDG_CONFIG_DIRS"), root + QStringLiteral("/etc"));
+    env.insert(QStringLiteral("XDG_DATA_HOME"), root + QStringLiteral("/data"));
+    env.insert(QStringLiteral("XDG_CACHE_HOME"), root + QStringLiteral("/cache"));
+    env.insert(QStringLiteral("XDG_DOCUMENTS_DIR"), root + QStringLiteral("/documents"));
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
+    env.insert(QStringLiteral("TMPDIR"), root);
+    env.insert(QStringLiteral("V2D_NO_FINAL_WAIT"), QStringLiteral("1"));
+    env.insert(QStringLiteral("OMP_NUM_THREADS"), QStringLiteral("2"));
+    return env;
+}
+
+RunResult runProgram(const QProcessEnvironment &env, const QString &program, const QStringList &args,
+                     const QString &cwd)
+{
+    QProcess p;
+    p.setProcessEnvironment(env);
+    p.setWorkingDirectory(cwd);
+    p.start(program, args);
+    p.waitForFinished(-1);
+    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, QString::fromUtf8(p.readAllStandardOutput()),
+            QString::fromUtf8(p.readAllStandardError())};
+}
+
 // The program copied into a folder of its own (its language files and its
 // ini lie beside it), with the user's folders and the runtime folder in the
 // same place and no display.
@@ -78,22 +113,8 @@ public:
         QFile::setPermissions(Program, QFile::permissions(kRavo2D));
         if (!programIni.isEmpty())
             writeFile(Root + QStringLiteral("/bin/Ravo2D-4.ini"), programIni);
-        const QString runtime = Root + QStringLiteral("/run");
-        QDir().mkpath(runtime);
-        QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        Env = QProcessEnvironment::systemEnvironment();
-        for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
-            Env.remove(QLatin1String(name));
-        Env.insert(QStringLiteral("XDG_CONFIG_HOME"), Root + QStringLiteral("/config"));
-        Env.insert(QStringLiteral("XDG_CONFIG_DIRS"), Root + QStringLiteral("/etc"));
-        Env.insert(QStringLiteral("XDG_DATA_HOME"), Root + QStringLiteral("/data"));
-        Env.insert(QStringLiteral("XDG_CACHE_HOME"), Root + QStringLiteral("/cache"));
-        Env.insert(QStringLiteral("XDG_DOCUMENTS_DIR"), Root + QStringLiteral("/documents"));
-        Env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
-        Env.insert(QStringLiteral("TMPDIR"), Root);
-        Env.insert(QStringLiteral("V2D_NO_FINAL_WAIT"), QStringLiteral("1"));
-        Env.insert(QStringLiteral("OMP_NUM_THREADS"), QStringLiteral("2"));
-        Instances = runtime + QStringLiteral("/Ravo2D/");
+        Env = userEnvironment(Root);
+        Instances = Root + QStringLiteral("/run/Ravo2D/");
     }
 
     QString UserIni() const { return Root + QStringLiteral("/config/Ravo/Ravo2D/Ravo2D-4.ini"); }
@@ -113,13 +134,7 @@ public:
 
     RunResult RunBatch(const QStringList &args, const QString &cwd = {}) const
     {
-        QProcess p;
-        p.setProcessEnvironment(Env);
-        p.setWorkingDirectory(cwd.isEmpty() ? Root : cwd);
-        p.start(Program, args);
-        p.waitForFinished(-1);
-        return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
-                QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
+        return runProgram(Env, Program, args, cwd.isEmpty() ? Root : cwd);
     }
 
     // The answer of a running instance to INFO, once it shows its window.
@@ -308,4 +323,43 @@ TEST(Ravo2D4Instance, TheYoungerGivesWayToTheOlderAndIgnoresAMessageClaimingAnot
     SendInstanceRequest(socket, "CLOSE\t" + self + '\n', &answer);
     ASSERT_TRUE(program->waitForFinished(60000));
     EXPECT_EQ(program->exitCode(), 0);
+}
+
+TEST(RunExample, AKernelInTheUsersSettingsDoesNotReachTheExample)
+{
+    const QString root = QString::fromStdString(ravotest::makeTempDir("runexample"));
+    const QString beside = QFileInfo(kRavo2D).absolutePath() + QStringLiteral("/kernel/v2dcore");
+    ASSERT_TRUE(QFileInfo(beside).isExecutable());
+    // Another kernel marks that it ran and ends well.
+    const QString other = root + QStringLiteral("/other/v2dcore");
+    writeFile(other, "#!/bin/sh\ntouch \"$0.ran\"\n");
+    QFile::setPermissions(other, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    const QString input = root + QStringLiteral("/input");
+    for (const char *name : {"input.dat", "west.bcli"}) {
+        QDir().mkpath(input);
+        ASSERT_TRUE(QFile::copy(kTestdata + QStringLiteral("/kernel/heatonly/") + QLatin1String(name),
+                                input + u'/' + QLatin1String(name)));
+    }
+    const QStringList kernels = {root + QStringLiteral("/nowhere/v2dcore"), other};
+    for (const QString &kernel : kernels) {
+        SCOPED_TRACE(kernel.toStdString());
+        const QString user = root + QStringLiteral("/user ") + QFileInfo(QFileInfo(kernel).path()).fileName();
+        writeFile(user + QStringLiteral("/config/Ravo/Ravo2D/Ravo2D-4.ini"),
+                  "[" + QByteArray(RAVO_VERSION_SECTION) + "]\nKernel=" + kernel.toUtf8() + "\n");
+        QProcessEnvironment env = userEnvironment(user);
+        // Run in the user's settings, the program takes the user's kernel.
+        const RunResult own = runProgram(env, kRavo2D, {QStringLiteral("-c"), QStringLiteral("-t"), input}, root);
+        EXPECT_TRUE(own.out.contains(QStringLiteral("starting calculation \n") + kernel)) << own.out.toStdString();
+        QFile::remove(other + QStringLiteral(".ran"));
+
+        // The example's script runs it with settings of its own: the kernel
+        // beside the program calculates the example.
+        env.insert(QStringLiteral("RAVO2D_PROGRAM"), kRavo2D);
+        env.insert(QStringLiteral("BUILD_DIR"), user + QStringLiteral("/build"));
+        const RunResult example = runProgram(env, QStringLiteral(RAVO_SOURCE_DIR "/scripts/run-example"), {}, root);
+        EXPECT_EQ(example.exitCode, 0) << example.out.toStdString() << example.err.toStdString();
+        EXPECT_TRUE(example.out.contains(QStringLiteral("starting calculation \n") + beside)) << example.out.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(other + QStringLiteral(".ran")));
+        EXPECT_TRUE(QFileInfo::exists(user + QStringLiteral("/build/example-run/wallproject/ravo2dresult.kvd")));
+    }
 }

@@ -83,6 +83,30 @@ TEST_F(ConstructionEditor, EnterRunsTheScriptCtrlEnterOnlyBreaksTheLine)
     EXPECT_TRUE(Project->Document.Script.endsWith(QString(kRect) + "\r\n"));
 }
 
+TEST_F(ConstructionEditor, TextTypedWithoutEnterIsTakenBeforeASaveAndOnAnotherPage)
+{
+    Open("");
+    const auto type = [this](const QString &line) {
+        Form->ScriptEdit()->setFocus();
+        Form->ScriptEdit()->moveCursor(QTextCursor::End);
+        QTest::keyClick(Form->ScriptEdit(), Qt::Key_Return, Qt::ControlModifier);
+        QTest::keyClicks(Form->ScriptEdit(), line);
+    };
+    type(kRect);
+    EXPECT_EQ(Path().GetPolyCount(), 0);
+    EXPECT_FALSE(Project->Document.Script.contains(kRect));
+    // What saves the construction takes the editor's text first.
+    Project->Document.TakeEdits();
+    ASSERT_EQ(Path().GetPolyCount(), 1);
+    EXPECT_TRUE(Project->Document.Script.endsWith(kRect));
+    // Another page shows the construction of the text typed.
+    type("20 mm 10 mm 20 mm 0 mm (b) r stroke");
+    Project->Page = vm::Materials;
+    Form->SetData(Project.get());
+    EXPECT_EQ(Path().GetPolyCount(), 2);
+    EXPECT_TRUE(Script().endsWith("(b) r stroke"));
+}
+
 TEST_F(ConstructionEditor, AnErrorInTheScriptIsShownInRed)
 {
     Open("20 mm 10 mm 0 mm (a) r stroke");

@@ -58,15 +58,19 @@ public:
     Installation(const Installation &) = delete;
     Installation &operator=(const Installation &) = delete;
 
-    // In Root unless cwd names another folder, within the limits.
-    RunResult run(const QStringList &args, const ravotest::ProcessLimits &limits = {}, const QString &cwd = {}) const
+    // moreEnvironment: further NAME=value entries; in Root unless cwd names
+    // another folder, within the limits.
+    RunResult run(const QStringList &args, const std::vector<std::string> &moreEnvironment = {},
+                  const ravotest::ProcessLimits &limits = {}, const QString &cwd = {}) const
     {
         std::vector<std::string> v{"-u", "DISPLAY", "-u", "WAYLAND_DISPLAY", "-u", "QT_QPA_PLATFORM",
                                    Program.toStdString()};
         for (const QString &s : args)
             v.push_back(s.toStdString());
+        std::vector<std::string> env = environment();
+        env.insert(env.end(), moreEnvironment.begin(), moreEnvironment.end());
         const ravotest::ProcessResult p = ravotest::runProcess(
-            "/usr/bin/env", v, cwd.isEmpty() ? Root.toStdString() : cwd.toStdString(), environment(), limits);
+            "/usr/bin/env", v, cwd.isEmpty() ? Root.toStdString() : cwd.toStdString(), env, limits);
         return {p.exitCode, p.out + p.err, p.err, p.timedOut};
     }
 

@@ -19,11 +19,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <functional>
+#include <map>
 #include <memory>
 
 #include <fcntl.h>
@@ -290,6 +292,25 @@ QStringList climateFilesOf(const QString &input)
     return names;
 }
 
+// The files of a folder (hidden ones too) with their contents.
+std::map<QString, QByteArray> filesIn(const QString &folder)
+{
+    std::map<QString, QByteArray> files;
+    for (const QString &name : QDir(folder).entryList(QDir::Files | QDir::Hidden))
+        files[name] = pftest::get(folder + u'/' + name);
+    return files;
+}
+
+// The example under another project name.
+void copyExampleNamed(const QString &folder, const QByteArray &name)
+{
+    copyFolder(kExample, folder);
+    QByteArray xml = pftest::get(folder + QStringLiteral("/ravo2d.xml"));
+    ASSERT_TRUE(xml.contains("<ProjectName>Example wall</ProjectName>"));
+    xml.replace("<ProjectName>Example wall</ProjectName>", "<ProjectName>" + name + "</ProjectName>");
+    pftest::put(folder + QStringLiteral("/ravo2d.xml"), xml);
+}
+
 } // namespace
 
 TEST(BatchRoad, DamagedProjectsEndWithTheValueAtFaultBeforeAnythingIsWritten)
@@ -318,7 +339,7 @@ TEST(BatchRoad, DamagedProjectsEndWithTheValueAtFaultBeforeAnythingIsWritten)
         const QString target = folder + QStringLiteral(" target");
         const RunResult r = install.run({QStringLiteral("-s"), folder, QStringLiteral("-e"), QStringLiteral("-c"),
                                          QStringLiteral("-t"), target},
-                                        boundedRun());
+                                        {}, boundedRun());
         EXPECT_FALSE(r.timedOut) << r.out;
         EXPECT_EQ(r.exitCode, c.exitCode) << r.out;
         EXPECT_NE(r.out.find(c.says), std::string::npos) << r.out;
@@ -374,7 +395,7 @@ TEST(BatchRoad, ARelativeTargetCountsFromTheFolderTheProgramStartedIn)
     QDir().mkpath(start);
     const RunResult r = install.run({QStringLiteral("-s"), project, QStringLiteral("-e"), QStringLiteral("-c"),
                                      QStringLiteral("-t"), QStringLiteral("out")},
-                                    boundedRun(), start);
+                                    {}, boundedRun(), start);
     ASSERT_EQ(r.exitCode, 0) << r.out;
     EXPECT_EQ(timeRecords(start + QStringLiteral("/out/ravo2dresult.kvd")), 49) << r.out;
     EXPECT_TRUE(QFileInfo::exists(start + QStringLiteral("/out/input.dat")));
@@ -453,7 +474,7 @@ TEST(BatchRoad, FoldersThatCannotTakeTheRunAreNamedBeforeTheyFillUp)
         limits.inChild = tmpfsAt(c.mountPoint.toStdString(), c.flags, c.options);
         const RunResult r = install.run({QStringLiteral("-s"), project, QStringLiteral("-e"), QStringLiteral("-c"),
                                          QStringLiteral("-t"), target},
-                                        limits);
+                                        {}, limits);
         ASSERT_NE(r.exitCode, 125) << "no tmpfs could be mounted for the test";
         EXPECT_FALSE(r.timedOut) << r.out;
         EXPECT_EQ(r.exitCode, c.exitCode) << r.out;
@@ -584,4 +605,59 @@ TEST_F(BatchRoadKernel, DoesNotOutliveAKilledProgram)
     pollfd ended{kernelFd, POLLIN, 0};
     EXPECT_EQ(::poll(&ended, 1, 30000), 1) << "the kernel still runs";
     ::close(kernelFd);
+}
+
+TEST(BatchRoad, AKillAtAnyStepOfCopyingAProjectLeavesTheOldOrTheNewOneAndTheNextOpenTidiesUp)
+{
+    Installation install(kV2dcore);
+    const QString fresh = install.Root + QStringLiteral("/new project");
+    const QString old = install.Root + QStringLiteral("/old project");
+    copyExampleNamed(fresh, "New");
+    copyExampleNamed(old, "Old");
+    const auto copyInto = [&](const QString &target, int killAt) {
+        return install.run({QStringLiteral("-s"), fresh, QStringLiteral("-e"), QStringLiteral("-t"), target},
+                           {"RAVO_TEST_KILL_AT_SAVE_STEP=" + std::to_string(killAt)});
+    };
+    // What a whole copy leaves: the new project.
+    const QString reference = install.Root + QStringLiteral("/reference");
+    copyFolder(old, reference);
+    const RunResult whole = copyInto(reference, 0);
+    ASSERT_EQ(whole.exitCode, 0) << whole.out;
+    const std::map<QString, QByteArray> oldFiles = filesIn(old), newFiles = filesIn(reference);
+    ASSERT_NE(oldFiles, newFiles);
+
+    TestApplication();
+    int olds = 0, news = 0, leftOver = 0, step = 1;
+    for (;; ++step) {
+        SCOPED_TRACE(step);
+        const QString target = install.Root + QStringLiteral("/target %1").arg(step);
+        copyFolder(old, target);
+        const RunResult r = copyInto(target, step);
+        if (r.exitCode == 0)
+            break;
+        ASSERT_EQ(r.exitCode, 128 + SIGKILL) << r.out;
+        const std::map<QString, QByteArray> killed = filesIn(target);
+        leftOver += std::any_of(killed.begin(), killed.end(), [](const auto &f) { return f.first.startsWith(u'.'); });
+
+        // The folder opens, with the old or the new project, and nothing of
+        // the killed copy is left in it.
+        pftest::TEnv env;
+        pftest::TScriptedQuestions answers;
+        TProjectController controller;
+        QString reason;
+        ASSERT_TRUE(controller.OpenProject(target, reason)) << reason.toStdString();
+        const std::map<QString, QByteArray> files = filesIn(target);
+        const bool isOld = files == oldFiles, isNew = files == newFiles;
+        EXPECT_TRUE(isOld || isNew);
+        EXPECT_EQ(controller.Folder.Data->ProjectName, isNew ? QStringLiteral("New") : QStringLiteral("Old"));
+        olds += isOld;
+        news += isNew;
+        EXPECT_TRUE(answers.Texts.empty());
+    }
+    // The kills met the copy before and after the point from which it counts
+    // as done, and left files behind that the open then removed.
+    EXPECT_GT(step, 2);
+    EXPECT_GT(olds, 0);
+    EXPECT_GT(news, 0);
+    EXPECT_GT(leftOver, 0);
 }

@@ -214,12 +214,82 @@ TEST_F(MainWindow, TheCloseQueryAsksOnlyWhatThereIsToLoseAndCancelKeepsTheWindow
             QTest::keyRelease(Main.get(), Qt::Key_W, Qt::ControlModifier);
         TAnswers answers(c.answers);
         EXPECT_EQ(Main->close(), c.closes);
-        EXPECT_EQ(answers.Texts, c.asked);
+        // A message begins with the text (an error goes on with its cause).
+        ASSERT_EQ(answers.Texts.size(), c.asked.size());
+        for (std::size_t i = 0; i < c.asked.size(); ++i)
+            EXPECT_TRUE(answers.Texts[i].startsWith(c.asked[i])) << answers.Texts[i].toStdString();
         EXPECT_EQ(Main->isVisible(), !c.closes);
         if (c.titled && !c.saveFails && c.answers.size() == 2 && c.answers[1] == mr::Yes) {
             EXPECT_TRUE(pftest::get(project + "ravo2d.xml").contains("After"));
         }
     }
+}
+
+TEST_F(MainWindow, AFailedSaveNamesTheFolderAndTheNextProjectOpenedStillAsksToSave)
+{
+    TProjectFolder &folder = Main->Controller.Folder;
+    const QString other = Env.folder("other");
+    pftest::put(other + "ravo2d.xml", "<Ravo2D><Info><ProjectName>Other</ProjectName></Info></Ravo2D>");
+    const QString box = Env.folder("box");
+    const QString project = box + "wall/";
+    folder.Data->ProjectName = QStringLiteral("Before");
+    folder.ProjectDir = project;
+    ASSERT_TRUE(folder.Save());
+    // The folder cannot be written, whoever runs the test: its parent has
+    // become a regular file.
+    ASSERT_TRUE(QDir(box).removeRecursively());
+    pftest::put(Env.Projects + "box", "a file now");
+
+    folder.Data->ProjectName = QStringLiteral("After");
+    folder.Fresh = false;
+    TAnswers answers({mr::OK, mr::No});
+    Main->FileSave1->trigger();
+    ASSERT_EQ(answers.Texts.size(), 1u);
+    EXPECT_TRUE(answers.Texts[0].startsWith(QStringLiteral("Error in saving project.\r"))) << answers.Texts[0].toStdString();
+    EXPECT_TRUE(answers.Texts[0].contains(project)) << answers.Texts[0].toStdString();
+    EXPECT_TRUE(answers.Texts[0].contains(QStringLiteral("Not a directory"))) << answers.Texts[0].toStdString();
+
+    SetBrowseForFolderProc([&](const QString &, const QString &, bool, QString &chosen) {
+        chosen = other;
+        return true;
+    });
+    Main->FileOpenProject1->trigger();
+    SetBrowseForFolderProc({});
+    ASSERT_EQ(answers.Texts.size(), 2u);
+    EXPECT_EQ(answers.Texts[1], QStringLiteral("Your input has changed. Save your work?"));
+    EXPECT_EQ(folder.ProjectDir, other);
+    EXPECT_EQ(folder.Data->ProjectName, QStringLiteral("Other"));
+}
+
+TEST_F(MainWindow, AProjectOpenedWithoutChecksumsIsAskedForWhenChanged)
+{
+    TProjectFolder &folder = Main->Controller.Folder;
+    const QString plain = Env.folder("plain");
+    const QString other = Env.folder("other");
+    pftest::put(plain + "ravo2d.xml", "<Ravo2D><Info><ProjectName>Plain</ProjectName></Info></Ravo2D>");
+    pftest::put(other + "ravo2d.xml", "<Ravo2D><Info><ProjectName>Other</ProjectName></Info></Ravo2D>");
+    std::vector<QString> offered = {plain, other, plain};
+    std::size_t next = 0;
+    SetBrowseForFolderProc([&](const QString &, const QString &, bool, QString &chosen) {
+        chosen = offered[next++];
+        return true;
+    });
+    TAnswers answers({mr::No});
+    // Unchanged: nothing to ask.
+    Main->FileOpenProject1->trigger();
+    Main->FileOpenProject1->trigger();
+    EXPECT_TRUE(answers.Texts.empty());
+    EXPECT_EQ(folder.Data->ProjectName, QStringLiteral("Other"));
+    // Changed: asked.
+    Main->FileOpenProject1->trigger();
+    ASSERT_EQ(folder.Data->ProjectName, QStringLiteral("Plain"));
+    folder.Data->ProjectName = QStringLiteral("Renamed");
+    folder.Fresh = false;
+    offered.push_back(other);
+    Main->FileOpenProject1->trigger();
+    SetBrowseForFolderProc({});
+    EXPECT_EQ(answers.Texts, std::vector<QString>{QStringLiteral("Your input has changed. Save your work?")});
+    EXPECT_EQ(folder.Data->ProjectName, QStringLiteral("Other"));
 }
 
 TEST_F(MainWindow, AClosingRequestOfAnotherInstanceAsksNothingAndKeepsAChangedProjectInTheCache)

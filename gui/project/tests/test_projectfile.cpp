@@ -44,7 +44,7 @@ TEST(ProjectFile, NewProjectWritesCreatorInfoAndNumericsOnly)
 {
     pftest::TEnv env;
     IPtr<TData> data(MakeObj<TData>());
-    EXPECT_EQ(data->Script.size(), 142);
+    EXPECT_EQ(data->GetScript().size(), 142);
     EXPECT_EQ(data->ScriptLength, 142);
     std::vector<QString> progress;
     data->SaveProjectFile(env.Env.Cache, false, [&](const QString &t) { progress.push_back(t); });
@@ -74,7 +74,6 @@ TEST(ProjectFile, ConstructionWrittenAndReadBackIsTheSame)
     QDir().mkpath(c.Env.Cache);
     IPtr<TData> data(MakeObj<TData>());
     data->SetDocument(&c.Doc);
-    data->Script = c.Doc.Script;
     data->ProjectName = QStringLiteral("Wall <&> \"one\"");
     data->Remarks = QStringLiteral("line 1; line 2");
     data->Numerics->SetTimestep(QStringLiteral("600"));
@@ -86,7 +85,7 @@ TEST(ProjectFile, ConstructionWrittenAndReadBackIsTheSame)
     IPtr<TData> back(MakeObj<TData>());
     back->ReadProjectFile(a);
     ASSERT_NE(back->GetPath(), nullptr);
-    EXPECT_EQ(back->Script, data->Script);
+    EXPECT_EQ(back->GetScript(), c.Doc.Script);
     EXPECT_EQ(back->ProjectName, data->ProjectName);
     EXPECT_EQ(back->Remarks, data->Remarks);
     EXPECT_EQ(back->Date, data->Date);
@@ -117,18 +116,20 @@ TEST(ProjectFile, ModulesReachTheProjectThroughItsInterfaces)
     info->SetCityZip(QStringLiteral("8000 Zürich"));
     info->SetEMail(QStringLiteral("a@b.ch"));
     construction->SetScale(3);
-    data->SetScript(QStringLiteral("%"));
     EXPECT_EQ(data->GetPath(), nullptr);
     TConstructionDocument doc;
     data->SetPath(&doc);
     EXPECT_EQ(construction->GetDocument(), &doc);
+    // The project's script is its construction's.
+    data->SetScript(QStringLiteral("%"));
+    EXPECT_EQ(doc.Script, "%");
     data->SaveProjectFile(env.Env.Cache, false);
     IPtr<TData> back(MakeObj<TData>());
     back->ReadProjectFile(env.Env.Cache);
     EXPECT_EQ(Supports<IProjectInfo>(back.get())->GetCityZip(), "8000 Zürich");
     EXPECT_EQ(back->EMail, "a@b.ch");
     EXPECT_FLOAT_EQ(Supports<IConstructionDialog>(back.get())->GetScale(), 3);
-    EXPECT_EQ(back->Script, "%");
+    EXPECT_EQ(back->GetScript(), "%");
 }
 
 TEST(ProjectFile, ScriptOfAnyLengthReplacesTheHeader)
@@ -138,11 +139,11 @@ TEST(ProjectFile, ScriptOfAnyLengthReplacesTheHeader)
     IPtr<TData> data(MakeObj<TData>());
     data->SetDocument(&doc);
     for (const QString &script : {QString(), QStringLiteral("%"), QString(5000, u'%')}) {
-        data->Script = script;
+        data->SetScript(script);
         data->SaveProjectFile(env.Env.Cache, false);
         IPtr<TData> back(MakeObj<TData>());
         back->ReadProjectFile(env.Env.Cache);
-        EXPECT_EQ(back->Script, script) << script.size();
+        EXPECT_EQ(back->GetScript(), script) << script.size();
     }
 }
 

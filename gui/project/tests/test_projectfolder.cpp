@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <map>
 
 using namespace ravo;
@@ -45,7 +46,6 @@ QString makeWallProject(kitest::TConstruction &c, TProjectFolder &f)
 {
     QDir().mkpath(c.Env.Cache);
     f.Data->SetDocument(&c.Doc);
-    f.Data->Script = c.Doc.Script;
     f.Data->ProjectName = QStringLiteral("Wall");
     f.Data->Numerics->SetTimestep(QStringLiteral("900"));
     const QString wall = mkdir(c.Env, "wall");
@@ -111,22 +111,132 @@ TEST(ProjectFolder, SaveMovesTheResultUnderTheProjectsName)
     EXPECT_TRUE(q.Texts.empty());
 }
 
-TEST(ProjectFolder, FailedSaveLosesNothing)
+TEST(ProjectFolder, FailedSaveLosesNothingNamesTheFolderAndKeepsTheProjectChanged)
+{
+    // Folders a save cannot use, also for root: one below a regular file,
+    // and a project whose file name is a folder there.
+    struct Case {
+        const char *name;
+        std::function<QString(const QString &wall)> breakFolder;
+        const char *cause;
+    } cases[] = {
+        {"below a file",
+         [](const QString &wall) {
+             put(wall + "plain", "x");
+             return wall + "plain/sub/";
+         },
+         "cannot be made"},
+        {"a folder in the way",
+         [](const QString &wall) {
+             EXPECT_TRUE(QDir().mkdir(wall + "notes.txt"));
+             return wall;
+         },
+         "is a folder"},
+    };
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.name);
+        kitest::TConstruction c;
+        TScriptedQuestions q;
+        TProjectFolder f;
+        const QString wall = makeWallProject(c, f);
+        put(wall + "old.kvd", "result");
+        const QString cache = f.CacheDir();
+        put(cache + "notes.txt", "new");
+        const QByteArray baseline = get(cache + "~Checksum");
+        ASSERT_FALSE(baseline.isEmpty());
+        f.ProjectDir = k.breakFolder(wall);
+        const auto before = hashes(wall);
+        f.Data->ProjectName = QStringLiteral("Changed");
+        EXPECT_FALSE(f.Save());
+        ASSERT_EQ(q.Texts.size(), 1u);
+        EXPECT_TRUE(q.Texts[0].startsWith("Error in saving project.\r")) << q.Texts[0].toStdString();
+        EXPECT_TRUE(q.Texts[0].contains(f.ProjectDir)) << q.Texts[0].toStdString();
+        EXPECT_TRUE(q.Texts[0].contains(k.cause)) << q.Texts[0].toStdString();
+        EXPECT_EQ(hashes(wall), before);
+        // The state last saved is still the baseline: the change is seen.
+        EXPECT_EQ(get(cache + "~Checksum"), baseline);
+        EXPECT_FALSE(CompareChecksums(cache, [&] { f.Data->SaveProjectFile(cache, false); }));
+    }
+}
+
+TEST(ProjectFolder, ResultsInTheFolderSurviveACopyOfEverythingIntoAClearedProject)
 {
     kitest::TConstruction c;
+    c.Env.Config->SetClearProjectDir(true);
     TScriptedQuestions q;
     TProjectFolder f;
     const QString wall = makeWallProject(c, f);
-    put(wall + "old.kvd", "result");
-    const auto before = hashes(wall);
-    // The cache holds a file whose name is a folder in the project.
-    put(f.CacheDir() + "notes.txt", "new");
-    f.Data->ProjectName = QStringLiteral("Changed");
-    ASSERT_TRUE(QDir().mkdir(wall + "notes.txt"));
-    EXPECT_FALSE(f.Save());
-    EXPECT_TRUE(q.asked("Error in saving project."));
-    EXPECT_EQ(hashes(wall), before);
-    EXPECT_EQ(QDir(wall).entryList(QDir::Files | QDir::Hidden).size(), before.size());
+    put(wall + "wall.kvd", "saved result");
+    put(wall + "wall.xmf", "its description");
+    put(wall + "stale.m1d", "x");
+    put(f.CacheDir() + "ravo2dresult.kvd", "new result");
+    // The command hook copies the cache with its results.
+    ASSERT_TRUE(f.CopyCacheTo(wall, {}));
+    EXPECT_EQ(get(wall + "wall.kvd"), "saved result");
+    EXPECT_EQ(get(wall + "wall.xmf"), "its description");
+    EXPECT_EQ(get(wall + "ravo2dresult.kvd"), "new result");
+    EXPECT_FALSE(QFile::exists(wall + "stale.m1d"));
+}
+
+TEST(ProjectFolder, WhatAKilledSaveLeftIsFinishedOrUndoneByTheNextOpenOrSave)
+{
+    // The folder holds the old project ("old" files); a save was killed
+    // with its new files ("new") at the given stage.
+    struct Case {
+        const char *name;
+        std::map<QString, QByteArray> left;
+        QByteArray projectFile, brick;
+    } cases[] = {
+        {"copies beside their places, no list",
+         {{".~ravo2d.xml.saving", "new"}, {".~Brick.xml.saving", "new"}, {".~Brick.xml.saving.tmpAb12Cd34", "ne"}},
+         "old", "old"},
+        {"list written, nothing renamed",
+         {{".~ravo2d.xml.saving", "new"}, {".~Brick.xml.saving", "new"}, {".~saving", "Brick.xml\nravo2d.xml"}},
+         "new", "new"},
+        {"list written, one renamed",
+         {{"Brick.xml", "new"}, {".~ravo2d.xml.saving", "new"}, {".~saving", "Brick.xml\nravo2d.xml"}},
+         "new", "new"},
+        {"a list naming places outside",
+         {{".~saving", "../ravo2d.xml\nsub/ravo2d.xml\n"}},
+         "old", "old"},
+        {"an earlier version's file put aside",
+         {{"ravo2d.xml", ""}, {".~ravo2d.xml.old", "old"}, {".~ravo2d.xml.saving", "new"}},
+         "old", "old"},
+    };
+    for (const bool bySave : {false, true})
+        for (const Case &k : cases) {
+            SCOPED_TRACE(std::string(k.name) + (bySave ? " (save)" : " (open)"));
+            pftest::TEnv env;
+            TScriptedQuestions q;
+            const QString p = env.folder("p");
+            put(p + "ravo2d.xml", "old");
+            put(p + "Brick.xml", "old");
+            put(p + ".hidden", "mine");
+            put(p + "notes.tmp", "mine");
+            put(p + ".x.tmp1234567", "mine");
+            put(p + ".p.kvd.tmpQw3rTy12", "a result cut short");
+            for (const auto &[name, bytes] : k.left) {
+                if (bytes.isEmpty())
+                    QFile::remove(p + name);
+                else
+                    put(p + name, bytes);
+            }
+            TProjectFolder f;
+            if (bySave) {
+                // The save copies an empty cache: only what was left changes.
+                QDir(f.CacheDir()).removeRecursively();
+                QDir().mkpath(f.CacheDir());
+                ASSERT_TRUE(f.CopyCacheTo(p, {}));
+            } else {
+                ASSERT_TRUE(f.CopyProjectToCache(p));
+                EXPECT_EQ(get(f.CacheDir() + "ravo2d.xml"), k.projectFile);
+            }
+            EXPECT_EQ(get(p + "ravo2d.xml"), k.projectFile);
+            EXPECT_EQ(get(p + "Brick.xml"), k.brick);
+            EXPECT_EQ(QDir(p).entryList(QDir::Files | QDir::Hidden, QDir::Name),
+                      QStringList({".hidden", ".x.tmp1234567", "Brick.xml", "notes.tmp", "ravo2d.xml"}));
+            EXPECT_EQ(QDir(env.Projects).entryList(QDir::Files | QDir::Hidden), QStringList());
+        }
 }
 
 TEST(ProjectFolder, SaveAsIntoAUsersFolderKeepsItsFiles)
