@@ -8,7 +8,6 @@
 #include "ResultSizeEstimate.h"
 #include "TConstructionDocument.h"
 #include "Tools.h"
-#include "Translator.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -398,13 +397,6 @@ bool TProjectFolder::CopyCacheTo(const QString &target, const QStringList &exclu
             bytes += it.fileInfo().size();
     }
     const double size = static_cast<double>(bytes / 1048576);
-    // A folder that cannot be written has no free space to ask about.
-    if (const QString problem = FolderWriteProblem(dir); !problem.isEmpty()) {
-        MsgDlg(TranslateFmt(QStringLiteral("The folder \"%s\" cannot be written (%s)."), {dir, problem}), mtError,
-               mb::OK);
-        status(QStringLiteral("Error in saving project."));
-        return false;
-    }
     const double free = static_cast<double>(DiskFreeMiB(dir));
     if (free < size && MsgDlg(DiskSpaceQuestion(free, size), mtWarning, mb::Yes | mb::No) != mr::Yes)
         return fail(QStringLiteral("The folder \"%1\" has not enough free space.").arg(dir));
