@@ -8,7 +8,9 @@
 #include "TClimateExporter.h"
 #include "TConstructionDocument.h"
 #include "TIMaterial.h"
+#include "TProjectCommands.h"
 #include "TRavo2DCommandLineParser.h"
+#include "TSpawnApp.h"
 #include "Tools.h"
 #include "Translator.h"
 
@@ -16,6 +18,8 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QThread>
+
+#include <cstdio>
 
 namespace ravo {
 
@@ -181,6 +185,21 @@ bool TProjectController::CheckResultSpace(const QString &folder, QString &reason
     return reason.isEmpty();
 }
 
+bool TProjectController::RunBatchHook(int stage)
+{
+    TProjectCommands commands(Folder);
+    if (commands.RunOnCmdHook(stage))
+        return true;
+    // The runner has said why on the console; the error goes to standard
+    // error as well, and the run ends.
+    const QString script = TProjectCommands::HookScript();
+    const QString text = QFileInfo::exists(script)
+                             ? QStringLiteral("The command hook \"%1\" could not be started.").arg(script)
+                             : QStringLiteral("The command hook \"%1\" does not exist.").arg(script);
+    std::fprintf(stderr, "%s\n", text.toUtf8().constData());
+    return false;
+}
+
 int TProjectController::RunBatch(TRavo2DCommandLineParser &parser)
 {
     QString reason;
@@ -190,6 +209,8 @@ int TProjectController::RunBatch(TRavo2DCommandLineParser &parser)
             parser.Print(reason);
             return kExitProjectNotOpened;
         }
+        if (!RunBatchHook(hook::Opened))
+            return kSpawnNotStarted;
     } else if (parser.CreateInputOnly()) {
         Folder.StartUp();
     }
@@ -218,7 +239,11 @@ int TProjectController::RunBatch(TRavo2DCommandLineParser &parser)
     }
     if (!parser.StartsCalculation())
         return 0;
+    if (!RunBatchHook(hook::CalcStarted))
+        return kSpawnNotStarted;
     const int code = parser.RunBatchCalculation();
+    if (!RunBatchHook(code == 0 ? hook::CalcFinished : hook::CalcStopped))
+        return kSpawnNotStarted;
     // The results of a run in the cache stay there.
     if (!parser.HasTargetDir())
         parser.Print(QStringLiteral("The results are kept in the cache folder \"%1\".").arg(cache));

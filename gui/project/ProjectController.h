@@ -55,8 +55,11 @@ public:
 
     // The batch road: -s opens the project, -e writes the kernel input and
     // copies the cache to the folder of -t (without results), -c runs the
-    // kernel on "input.dat" of -t (the cache without -t).  Returns the exit
-    // code: the kernel's for -c, 0 when all went well otherwise.
+    // kernel on "input.dat" of -t (the cache without -t).  The command hook
+    // runs when the project has been opened and when the calculation starts
+    // and ends; a hook that is missing or cannot be started ends the run
+    // (kSpawnNotStarted).  Returns the exit code: the kernel's for -c, 0
+    // when all went well otherwise.
     int RunBatch(TRavo2DCommandLineParser &parser);
 
     TProjectFolder Folder;
@@ -65,6 +68,11 @@ public:
 
     // Told the page that shows a fault of the input.
     std::function<void(const QString &page)> OnOpenPage;
+
+private:
+    // Runs the command hook at a stage of a batch run; false (with the
+    // reason on standard error) when it could not be started.
+    bool RunBatchHook(int stage);
 };
 
 } // namespace ravo

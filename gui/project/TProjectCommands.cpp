@@ -61,7 +61,7 @@ void TProjectCommands::status(const QString &text) const
         Folder.OnStatus(text);
 }
 
-int TProjectCommands::runScript(const QString &script, const QStringList &arguments, QString *output)
+int TProjectCommands::runScript(const QString &script, const QStringList &arguments, QString *output, bool *started)
 {
     TSpawnApp app;
     app.SetCommand(script);
@@ -70,7 +70,14 @@ int TProjectCommands::runScript(const QString &script, const QStringList &argume
     int code = kSpawnNotStarted;
     app.SetOnOutput([&](const QString &text) { collected += text; });
     app.SetOnTerminate([&](std::int32_t exitCode) { code = exitCode; });
-    app.Run();
+    // A script that cannot be started is reported by the runner (its error
+    // box) and has no process; one that started is waited for.
+    app.Start();
+    const bool running = app.ProcessId() != 0;
+    if (running)
+        app.Run();
+    if (started)
+        *started = running;
     if (output)
         *output += collected;
     return code;
@@ -157,18 +164,24 @@ bool TProjectCommands::Import(const QString &file, int filterIndex)
     return ok;
 }
 
-void TProjectCommands::RunOnCmdHook(int stage)
+bool TProjectCommands::RunOnCmdHook(int stage)
 {
     CmdOutput = QStringLiteral("OnCmd:\r");
     Folder.Fresh = false;
     const QString cache = TProjectFolder::CacheDir();
     // Only a command that the hook writes now is carried out.
     QFile::remove(cache + kOnCmd);
-    const QString script = ProgramDir() + QStringLiteral("v2doncmd.sh");
-    const int code = QFileInfo(script).isFile()
-                         ? runScript(script, {driveOf(cache), cache, ProgramDir(), QString::number(stage)}, &CmdOutput)
-                         : kSpawnNotStarted;
+    bool started = false;
+    const int code = runScript(HookScript(), {driveOf(cache), cache, ProgramDir(), QString::number(stage)}, &CmdOutput,
+                               &started);
+    // A hook that could not be started ends as one that ran.
     ReadOnCmdFile(code);
+    return started;
+}
+
+QString TProjectCommands::HookScript()
+{
+    return ProgramDir() + QStringLiteral("v2doncmd.sh");
 }
 
 void TProjectCommands::ReadOnCmdFile(int)

@@ -53,8 +53,13 @@ public:
     // importers): the cache is cleared and filled by the tool, then read as
     // an untitled project.  False when the tool failed.
     bool Import(const QString &file, int filterIndex);
-    // Runs the hook script for the stage and carries out its command.
-    void RunOnCmdHook(int stage);
+    // The hook script beside the program.
+    static QString HookScript();
+    // Runs the hook script for the stage and carries out its command.  A
+    // script that is missing or cannot be started is reported by the
+    // runner (an error box, a console line in batch mode) and leaves no
+    // command; false then.
+    bool RunOnCmdHook(int stage);
     // Reads and deletes "~oncmd" and carries out its command.
     void ReadOnCmdFile(int exitCode = 0);
 
@@ -68,7 +73,7 @@ public:
     QString LastError;
 
 private:
-    int runScript(const QString &script, const QStringList &arguments, QString *output);
+    int runScript(const QString &script, const QStringList &arguments, QString *output, bool *started = nullptr);
     void status(const QString &text) const;
     void waitWhileBusy();
 

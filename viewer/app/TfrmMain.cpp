@@ -13,6 +13,7 @@
 #include "Translator.h"
 #include "UserAction.h"
 #include "ViewerDialogs.h"
+#include "ViewSession.h"
 #include "ViewerTexts.h"
 
 #include <QAction>
@@ -24,6 +25,7 @@
 #include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QProcess>
+#include <QScreen>
 #include <QStyle>
 #include <QTimer>
 #include <QToolBar>
@@ -34,6 +36,8 @@ namespace ravo::viewer {
 namespace {
 
 constexpr int kMaxRecentFiles = 4;
+// A new view's window.
+constexpr int kViewWidth = 563, kViewHeight = 451;
 const QString kResultFilter = QStringLiteral("*.kvd|*.kvd");
 
 // Keeps an MDI child open when it is asked to close and runs onClose
@@ -251,11 +255,12 @@ TViewFactory TfrmMain::ViewFactory()
         auto view = std::make_unique<TfrmGLBase>(result, code);
         view->OnShowMaterial = [&result](int material) { result.ShowMaterial(material); };
         QWidget *w = view.get();
-        AddChild(w, [w] {
+        QMdiSubWindow *sub = AddChild(w, [w] {
             // A view closes into its icon; it goes with its result.
             if (w->parentWidget())
                 w->parentWidget()->showMinimized();
         });
+        PlaceNewView(sub, code);
         return view;
     };
 }
@@ -292,6 +297,26 @@ void TfrmMain::OpenResult(const QString &fileName)
     }
     UpdateMovieActions();
     AddToRecentFiles(path);
+}
+
+void TfrmMain::PlaceNewView(QMdiSubWindow *sub, int quantityCode)
+{
+    // A kept size that would hide the picture or leave the screen is not
+    // taken.
+    QSize size = KeptViewSize(QuantityKey(quantityCode));
+    const QSize least = sub->minimumSizeHint();
+    const QSize most = screen() ? screen()->availableSize() : QSize();
+    if (!size.isValid() || size.width() < least.width() || size.height() < least.height() ||
+        (most.isValid() && (size.width() > most.width() || size.height() > most.height())))
+        size = QSize(kViewWidth, kViewHeight);
+    sub->resize(size);
+    // Cascaded: each child one title bar further down and right, from the
+    // top left again where the next would leave the area.
+    const int step = std::max(1, sub->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, sub));
+    const QSize area = MdiArea->viewport()->size();
+    const int fit = std::max(1, std::min(area.width() - size.width(), area.height() - size.height()) / step + 1);
+    const int k = static_cast<int>(MdiArea->subWindowList().indexOf(sub)) % fit;
+    sub->move(k * step, k * step);
 }
 
 QStringList TfrmMain::CommandLineFiles(const QStringList &arguments)
@@ -474,6 +499,13 @@ void TfrmMain::TileChildren(bool vertically)
         else
             sub->setGeometry(0, area.height() * i / n, area.width(), area.height() * (i + 1) / n - area.height() * i / n);
     }
+}
+
+void TfrmMain::ShowMaximised()
+{
+    if (const QScreen *s = screen())
+        setGeometry(s->availableGeometry());
+    showMaximized();
 }
 
 void TfrmMain::ToggleMaterialWindow()

@@ -68,6 +68,9 @@ public:
     // Arranges the children side by side (vertically) or one above the
     // other.
     void TileChildren(bool vertically);
+    // Shows the window maximised: over the screen's available area also
+    // where no window manager maximises it.
+    void ShowMaximised();
 
     TfrmGLBase *ActiveView() const;
     TKVDProject *ActiveResult() const;
@@ -98,6 +101,10 @@ private:
     TViewFactory ViewFactory();
     // Adds a widget as MDI child; closing the child runs onClose instead.
     QMdiSubWindow *AddChild(QWidget *widget, std::function<void()> onClose);
+    // A new view of a quantity: the size its view had when the session was
+    // kept (the session file), else 563 x 451, cascaded below the title bars
+    // of the children before it.
+    void PlaceNewView(QMdiSubWindow *sub, int quantityCode);
     void FreeResult(std::size_t index);
     void CloseMaterialWindowOf(const QWidget *form);
     void SetMovieActionsEnabled(bool on);

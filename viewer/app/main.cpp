@@ -47,7 +47,7 @@ int main(int argc, char **argv)
     int code = 0;
     {
         TfrmMain window(QApplication::arguments().mid(1), log.get());
-        window.showMaximized();
+        window.ShowMaximised();
         code = QApplication::exec();
     }
     FreeTranslationEngine();

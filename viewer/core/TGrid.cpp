@@ -260,15 +260,9 @@ int TGrid::SearchFaceIndex(const float *table, int n, float v)
 {
     if (n <= 0)
         return 0;
-    int lo = 0, hi = n - 1, mid = 0;
-    do {
-        mid = (lo + hi) / 2;
-        if (v > table[mid])
-            lo = mid + 1;
-        else
-            hi = mid - 1;
-    } while (!(v == table[mid] || hi < lo));
-    return lo;
+    // No early stop on a face that equals v: with equal or repeated faces
+    // that would give a lower cell than the one that holds v.
+    return static_cast<int>(std::lower_bound(table, table + n, v) - table);
 }
 
 } // namespace ravo::viewer

@@ -37,10 +37,11 @@ public:
     void Build(int nx, int ny, const std::vector<std::int16_t> &classMap, int materialCount,
                std::vector<float> &yFaces, std::vector<float> &xFaces);
 
-    // Binary search of an ascending face table for the column or row under
-    // v: for v between two faces the index of the first face above it (n
-    // above every face); a value equal to a face can give a lower index, as
-    // the search stops at the first probe that hits it.
+    // The column or row that holds v, by binary search of an ascending face
+    // table (face i the upper edge of cell i): the index of the first face
+    // at or above v.  A value on a face belongs to the cell below it (or to
+    // its left), the same along both axes; below the first face the result
+    // is 0, above the last n.
     static int SearchFaceIndex(const float *table, int n, float v);
 
     int nx = 0, ny = 0;

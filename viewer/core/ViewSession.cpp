@@ -4,6 +4,10 @@
 #include "TFloatIniFile.h"
 #include "TLegend.h"
 
+#include <QFileInfo>
+
+#include <stdexcept>
+
 namespace ravo::viewer {
 
 namespace {
@@ -57,6 +61,22 @@ QString ColorKey(int k) { return QStringLiteral("Color%1").arg(k); }
 QString SessionFilePath()
 {
     return QString::fromStdString(platform::appDataDir()) + QStringLiteral("/Ravo/Ravo2D/Ravo2DMotion.session");
+}
+
+QSize KeptViewSize(const QString &section)
+{
+    const QString file = SessionFilePath();
+    if (!QFileInfo(file).isFile())
+        return {};
+    TFloatIniFile ini;
+    try {
+        ini.load(file.toStdString());
+    } catch (const std::runtime_error &) {
+        // An unreadable session keeps no size; opening the view goes on.
+        return {};
+    }
+    const QSize size(ini.ReadInteger(section, K("Width"), 0), ini.ReadInteger(section, K("Height"), 0));
+    return size.width() > 0 && size.height() > 0 ? size : QSize();
 }
 
 void SaveViewSession(TFloatIniFile &ini, const QString &s, const TViewState &state, const TTransformValues &t,

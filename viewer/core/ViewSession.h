@@ -8,6 +8,7 @@
 // other than 0.
 #pragma once
 
+#include <QSize>
 #include <QString>
 
 #include <array>
@@ -57,6 +58,11 @@ struct TWindowPlacement {
 
 // The session file's path.
 QString SessionFilePath();
+
+// The size of the view of a section kept in the session file from an
+// earlier run: its Width and Height; invalid when the file holds none or
+// cannot be read.
+QSize KeptViewSize(const QString &section);
 
 // Writes the view's section: flags, modes, transform, legend, placement.
 void SaveViewSession(TFloatIniFile &ini, const QString &section, const TViewState &state,

@@ -129,18 +129,28 @@ void TfrmGLBase::MouseMove(QMouseEvent *e)
     ReadOutAt(p.x(), p.y());
 }
 
-bool TfrmGLBase::ReadOutAt(int x, int y)
+bool TfrmGLBase::PointedCell(int x, int y, const float *values, float &cx, float &cy, TReadOut &cell)
 {
     double px = 0, py = 0;
-    if (!Pick(x, y, px, py)) {
+    if (!Pick(x, y, px, py))
+        return false;
+    const TGrid &g = Grid();
+    const TMotionFile &r = result_.Reader();
+    cx = static_cast<float>(g.W / 2 + px);
+    cy = static_cast<float>(g.H / 2 + py);
+    cell = ReadOut(r.XFaces, r.YFaces, r.nx, r.ny, r.ClassMap, values, cx, cy);
+    return true;
+}
+
+bool TfrmGLBase::ReadOutAt(int x, int y)
+{
+    float cx = 0, cy = 0;
+    TReadOut o;
+    if (!PointedCell(x, y, Values(), cx, cy, o)) {
         StaticText2->clear();
         StaticText3->clear();
         return false;
     }
-    const TGrid &g = Grid();
-    const TMotionFile &r = result_.Reader();
-    const float cx = static_cast<float>(g.W / 2 + px), cy = static_cast<float>(g.H / 2 + py);
-    const TReadOut o = ReadOut(r.XFaces, r.YFaces, r.nx, r.ny, r.ClassMap, Values(), cx, cy);
     StaticText2->setText(Format("(%d,%d)=(%2.3fm,%2.3fm)", {o.i, o.j, cx, cy}));
     try {
         StaticText3->setText(Format(ReadOutFormat, {o.Value}));
@@ -154,15 +164,10 @@ bool TfrmGLBase::ReadOutAt(int x, int y)
 
 void TfrmGLBase::PickedMaterial(int x, int y)
 {
-    double px = 0, py = 0;
-    if (!Pick(x, y, px, py))
-        return;
-    const TGrid &g = Grid();
-    const TMotionFile &r = result_.Reader();
-    const TReadOut o = ReadOut(r.XFaces, r.YFaces, r.nx, r.ny, r.ClassMap, nullptr,
-                               static_cast<float>(g.W / 2 + px), static_cast<float>(g.H / 2 + py));
-    if (o.Class > 0)
-        Guarded([&] { MsgDlg(r.GetMaterial(o.Class - 1).Name, mtInformation, mb::OK); });
+    float cx = 0, cy = 0;
+    TReadOut o;
+    if (PointedCell(x, y, nullptr, cx, cy, o) && o.Class > 0)
+        Guarded([&] { MsgDlg(result_.Reader().GetMaterial(o.Class - 1).Name, mtInformation, mb::OK); });
 }
 
 void TfrmGLBase::MouseUp(QMouseEvent *e)

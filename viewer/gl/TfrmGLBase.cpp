@@ -233,7 +233,8 @@ void TfrmGLBase::SetupLegend()
 
 void TfrmGLBase::SetQuantityCaption(const QString &name)
 {
-    setWindowTitle(name.trimmed() + QStringLiteral(" (") + result_.FileName() + QLatin1Char(')'));
+    // The file's name without its folder: a caption that still fits the window.
+    setWindowTitle(name.trimmed() + QStringLiteral(" (") + QFileInfo(result_.FileName()).fileName() + QLatin1Char(')'));
     Legend().Caption = name;
     Legend().UpdateScale();
 }

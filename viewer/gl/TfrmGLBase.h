@@ -15,6 +15,7 @@
 #pragma once
 
 #include "IResultView.h"
+#include "ReadOut.h"
 #include "TGLLight.h"
 #include "TGLMaterial.h"
 #include "TGLTransform.h"
@@ -89,7 +90,8 @@ public:
     // All three scales multiplied by increment/10 + 1 (in) or divided (out).
     void ZoomBy(double increment, bool in);
 
-    // The long name in the caption (with the file name) and the legend.
+    // The long name in the caption (with the name of the result file) and the
+    // legend.
     void SetQuantityCaption(const QString &name);
     // Heights and colours of the surface from the current step.
     void UpdateSurface();
@@ -203,6 +205,10 @@ private:
     void MouseUp(QMouseEvent *e);
     void PickedMaterial(int x, int y);
     bool Pick(int x, int y, double &px, double &py);
+    // The construction point (cx, cy) [m] under the drawing's pixel (x, y)
+    // and the cell that holds it (values: the field read out, or none);
+    // false over the background.
+    bool PointedCell(int x, int y, const float *values, float &cx, float &cy, TReadOut &cell);
     // Keys.
     void ResetMode();
     void ShowMode();

@@ -6,12 +6,13 @@ against h5py's reading of the file:
 
 The log must name the result once with its last step, list one view per
 quantity present (flux views first: slot 6 down to slot 0) captioned with
-the long name, the unit and the file, then hold the steps 0 .. last once
+the long name, the unit and the file's name, then hold the steps 0 .. last once
 each in order and step 0 again, each with the file's time [h] and the date
 bar's date: the start date + hours / 24.  Prints "ok" or the faults.
 """
 
 import datetime
+import os
 import sys
 
 import h5py
@@ -52,7 +53,7 @@ def main():
     results = [l for l in lines if l[0] == "result"]
     check(results == [["result", kvd, str(last)]], "result lines %r, expected the file with last step %d" % (results, last))
     views = [l[1] for l in lines if l[0] == "view"]
-    want = ["%s (%s)" % (CAPTIONS[s], kvd) for s in sorted(present, reverse=True)]
+    want = ["%s (%s)" % (CAPTIONS[s], os.path.basename(kvd)) for s in sorted(present, reverse=True)]
     check(views == want, "views %r, expected %r" % (views, want))
     steps = [l for l in lines if l[0] == "step"]
     numbers = [int(l[2]) for l in steps]

@@ -58,17 +58,11 @@ struct TOpened {
 };
 
 // Where a construction point (x, y) [m] of a view seen straight from
-// above, fitted and centred, lies in the drawing's image (device pixels,
-// rows from the top).
+// above, fitted and centred, lies in the drawing's image (rows from the top).
 QPoint ImagePoint(const TfrmGLBase &v, double x, double y, int imageHeight)
 {
     const TGrid &g = v.Grid();
-    const double s = 1.1 / std::max(g.W, g.H); // FitView
-    const double nx = s * (x - g.W / 2), ny = s * (y - g.H / 2);
-    const std::array<int, 4> &vp = v.OpenGL1->Viewport();
-    const double px = vp[0] + (nx + 1) / 2 * vp[2];
-    const double py = vp[1] + (ny + 1) / 2 * vp[3];
-    return QPoint(static_cast<int>(std::floor(px)), imageHeight - 1 - static_cast<int>(std::floor(py)));
+    return PixelOver(x, y, g.W, g.H, v.DrawingWidth(), imageHeight);
 }
 
 bool Near(QRgb p, TColor c, int tolerance = 2)

@@ -134,19 +134,27 @@ TEST(ResultGrid, MaterialInTheOuterRingDrawsNothingOutsideTheGrid)
         ASSERT_TRUE(a.Cell >= 0 && a.Cell < 16);
 }
 
-TEST(ResultGrid, SearchFaceIndex)
+TEST(ResultGrid, SearchFaceIndexGivesTheCellThatHoldsTheValue)
 {
-    const float faces[] = {0.0f, 1.0f, 2.0f, 3.0f, 4.0f};
-    struct Case {
-        float v;
-        int want;
-    } cases[] = {
-        {-1.0f, 0}, {0.5f, 1}, {1.5f, 2}, {2.5f, 3}, {3.5f, 4}, {5.0f, 5},
-        // Equal to a face: the search stops at the first probe that hits.
-        {2.0f, 0}, {3.0f, 3}, {4.0f, 4}, {0.0f, 0}, {1.0f, 1},
-    };
-    for (const Case &c : cases)
-        EXPECT_EQ(TGrid::SearchFaceIndex(faces, 5, c.v), c.want) << c.v;
-    EXPECT_EQ(TGrid::SearchFaceIndex(faces, 0, 1.0f), 0);
-    EXPECT_EQ(TGrid::SearchFaceIndex(faces, 1, 7.0f), 1);
+    // Face i is the upper edge of cell i.  Every face, the middle of every
+    // cell, below the first and above the last face; a table whose last two
+    // faces are equal (the HDF5 reader's last column of zero width).
+    const std::vector<std::vector<float>> tables = {{0.0f, 1.0f, 2.0f, 3.0f, 4.0f},
+                                                    {0.0f, 0.0125f, 0.025f, 0.1f, 0.2f, 0.2f},
+                                                    {0.5f}};
+    for (const std::vector<float> &faces : tables) {
+        const int n = static_cast<int>(faces.size());
+        SCOPED_TRACE(n);
+        const auto at = [&](float v) { return TGrid::SearchFaceIndex(faces.data(), n, v); };
+        for (int k = 0; k < n; ++k) {
+            // On a face: the cell below it, the first of equal faces.
+            const int first = static_cast<int>(std::find(faces.begin(), faces.end(), faces[k]) - faces.begin());
+            EXPECT_EQ(at(faces[k]), first) << faces[k];
+            if (k > 0 && faces[k] > faces[k - 1])
+                EXPECT_EQ(at((faces[k - 1] + faces[k]) / 2), k) << faces[k];
+        }
+        EXPECT_EQ(at(faces.front() - 1), 0);
+        EXPECT_EQ(at(faces.back() + 1), n);
+    }
+    EXPECT_EQ(TGrid::SearchFaceIndex(nullptr, 0, 1.0f), 0);
 }

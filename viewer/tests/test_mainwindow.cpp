@@ -1,12 +1,16 @@
 // The viewer's main window and about box under Xvfb with Mesa's software
 // renderer: the language of the main program's ini, the command line, the
 // movie actions, a file that is no result, the view and material commands,
-// the graph program, and the about box's report and spinning logo.
+// the graph program, the window maximised and its views placed, the picture
+// and the read-out of the README's example (against h5py), and the about
+// box's report and spinning logo.
 #include "Exceptions.h"
 #include "MessageDialogs.h"
 #include "RegistryStore.h"
 #include "SpecialFolders.h"
+#include "MotionTypes.h"
 #include "TAboutBox.h"
+#include "TFloatIniFile.h"
 #include "TFormMaterial.h"
 #include "TOpenGL.h"
 #include "TRavoProgress.h"
@@ -14,6 +18,7 @@
 #include "TfrmMain.h"
 #include "Tools.h"
 #include "Translator.h"
+#include "ViewSession.h"
 #include "ViewerDialogs.h"
 #include "ViewerStartup.h"
 #include "ViewerTexts.h"
@@ -25,16 +30,22 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QListWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMouseEvent>
 #include <QPointer>
+#include <QRegularExpression>
+#include <QScreen>
 #include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <iostream>
+#include <sstream>
 
 using namespace ravo;
 using namespace ravo::viewer;
@@ -315,6 +326,220 @@ TEST(MainWindow, SupportAndWebLinksFromTheProgramsIni)
         EXPECT_EQ(w.HelpWeb->isEnabled(), c.web) << c.text;
     }
     QFile::remove(ini);
+}
+
+// The views as the main window places them: every new one at the form's
+// 563 x 451 (or the size its quantity's view had when the session was kept),
+// one title bar further down and right than the one before, its picture
+// beside the right panel; titles with the file's name.
+TEST(MainWindow, OpensMaximisedWithNewViewsCascadedAtTheirSize)
+{
+    const std::string dir = FreshConfig("placement");
+    TfrmMain w;
+    w.ShowMaximised();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    const QRect screen = w.screen()->availableGeometry();
+    QTRY_VERIFY(screen.contains(w.frameGeometry()));
+    EXPECT_GE(w.width(), screen.width() * 95 / 100);
+    EXPECT_GE(w.height(), screen.height() * 9 / 10);
+
+    const QString a = Copy(DriverResult("place-a", {"--steps", "2"}), QString::fromStdString(dir + "/a.kvd"));
+    w.OpenResult(a);
+    const QList<QMdiSubWindow *> subs = w.MdiArea->subWindowList();
+    ASSERT_GE(subs.size(), 3);
+    const QRect area = w.MdiArea->viewport()->rect();
+    QPoint last(-1, -1);
+    for (QMdiSubWindow *sub : subs) {
+        auto *view = dynamic_cast<TfrmGLBase *>(sub->widget());
+        ASSERT_TRUE(view);
+        SCOPED_TRACE(view->windowTitle().toStdString());
+        EXPECT_TRUE(sub->isVisible());
+        EXPECT_EQ(sub->size(), QSize(563, 451));
+        EXPECT_TRUE(area.contains(sub->geometry()));
+        EXPECT_GT(sub->x(), last.x());
+        EXPECT_EQ(sub->x() - last.x(), sub->y() - last.y());
+        last = sub->pos();
+        // The picture takes what the right panel leaves.
+        EXPECT_GE(view->DrawingWidth(), 563 - 122 - 40);
+        EXPECT_GE(view->DrawingHeight(), 451 - 80);
+        EXPECT_TRUE(view->windowTitle().endsWith(" (a.kvd)"));
+    }
+    EXPECT_EQ(subs[0]->pos(), QPoint(0, 0));
+
+    // A kept size is taken for its quantity's view; one larger than the
+    // screen is not.
+    {
+        TFloatIniFile session;
+        session.WriteInteger(QuantityKey(qcTemperature), "Width", 700);
+        session.WriteInteger(QuantityKey(qcTemperature), "Height", 520);
+        session.WriteInteger(QuantityKey(qcRelHumidity), "Width", 50000);
+        session.WriteInteger(QuantityKey(qcRelHumidity), "Height", 520);
+        QDir().mkpath(QFileInfo(SessionFilePath()).absolutePath());
+        session.save(SessionFilePath().toStdString());
+    }
+    const QString b = Copy(DriverResult("place-b", {"--steps", "2"}), QString::fromStdString(dir + "/b.kvd"));
+    w.OpenResult(b);
+    const TKVDProject &rb = *w.Results()[1];
+    for (int code : {qcTemperature, qcRelHumidity, qcWaterContent}) {
+        const TfrmGLBase *view = ViewOf(rb, code);
+        ASSERT_TRUE(view) << code;
+        EXPECT_EQ(view->parentWidget()->size(), code == qcTemperature ? QSize(700, 520) : QSize(563, 451)) << code;
+    }
+}
+
+namespace {
+
+// The README's example opened in the main window at its last step, its
+// temperature view as the window placed it, drawn.
+struct TExampleView {
+    TfrmMain Window;
+    TfrmGLBase *View = nullptr;
+    QImage Picture;
+    std::int64_t Step = 0;
+
+    TExampleView()
+    {
+        FreshConfig("example");
+        Window.ShowMaximised();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&Window));
+        Window.OpenResult(QString::fromStdString(ExampleResult()));
+        if (Window.Results().size() != 1)
+            return;
+        TKVDProject &r = *Window.Results()[0];
+        Step = r.Reader().LastStep();
+        r.GotoStep(Step);
+        View = ViewOf(r, qcTemperature);
+        if (!View)
+            return;
+        Window.MdiArea->setActiveSubWindow(qobject_cast<QMdiSubWindow *>(View->parentWidget()));
+        Picture = View->OpenGL1->grabFramebuffer();
+    }
+};
+
+struct TCell {
+    int i, j, cls;
+    double value;
+};
+
+// What read_cells.py says of points given as fractions of the construction:
+// its size, then per point the point and the cells that hold it.
+struct TCellsOfPoints {
+    double W = 0, H = 0;
+    std::vector<std::string> Materials;
+    std::vector<std::pair<double, double>> Points;
+    std::vector<std::vector<TCell>> Cells;
+};
+
+TCellsOfPoints ReadCells(const std::string &kvd, const std::string &dataset, std::int64_t step,
+                         const std::vector<double> &fractions)
+{
+    std::vector<std::string> args{kReadCellsScript, kvd, dataset, std::to_string(step)};
+    for (double f : fractions)
+        args.push_back(std::to_string(f));
+    const ravotest::ProcessResult r = ravotest::runProcess(kPython, args);
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    TCellsOfPoints c;
+    std::istringstream lines(r.out);
+    std::string word;
+    while (lines >> word) {
+        if (word == "size") {
+            lines >> c.W >> c.H;
+        } else if (word == "material") {
+            std::size_t k = 0;
+            std::string name;
+            lines >> k;
+            std::getline(lines >> std::ws, name);
+            c.Materials.resize(std::max(c.Materials.size(), k + 1));
+            c.Materials[k] = name;
+        } else if (word == "point") {
+            double x = 0, y = 0;
+            lines >> x >> y;
+            c.Points.emplace_back(x, y);
+            c.Cells.emplace_back();
+        } else if (word == "cell") {
+            TCell cell{};
+            lines >> cell.i >> cell.j >> cell.cls >> cell.value;
+            c.Cells.back().push_back(cell);
+        }
+    }
+    return c;
+}
+
+} // namespace
+
+TEST(ExampleView, TheFieldFillsTheConstructionsPlaceInThePicture)
+{
+    TExampleView e;
+    ASSERT_TRUE(e.View);
+    ASSERT_FALSE(e.Picture.isNull());
+    const QImage &p = e.Picture;
+    EXPECT_EQ(p.size(), QSize(e.View->DrawingWidth(), e.View->DrawingHeight()));
+    // Where the construction lies, from the result's faces.
+    const TCellsOfPoints size = ReadCells(ExampleResult(), "teta", e.Step, {});
+    ASSERT_GT(size.W, 0);
+    const QPoint topLeft = PixelOver(0, size.H, size.W, size.H, p.width(), p.height());
+    const QPoint bottomRight = PixelOver(size.W, 0, size.W, size.H, p.width(), p.height());
+    const QRect field(topLeft, bottomRight);
+    ASSERT_TRUE(p.rect().contains(field)) << field.x() << "," << field.y() << " " << field.width() << "x"
+                                          << field.height();
+    // Field colours everywhere on the construction but its grid lines and
+    // material borders.
+    int inside = 0;
+    for (int y = field.top(); y <= field.bottom(); ++y)
+        for (int x = field.left(); x <= field.right(); ++x)
+            inside += IsLegendColour(e.View->Legend(), p.pixel(x, y));
+    EXPECT_GE(inside, 0.75 * field.width() * field.height()) << inside << " of " << field.width() * field.height();
+}
+
+TEST(ExampleView, TheReadOutNamesTheCellThatHoldsThePointAndItsValue)
+{
+    TExampleView e;
+    ASSERT_TRUE(e.View);
+    TfrmGLBase &v = *e.View;
+    // An even viewport puts the construction's centre on the corner of a
+    // pixel, where the pick meets the faces there exactly.
+    const auto side = [&] { return std::max(v.DrawingWidth(), v.DrawingHeight()); };
+    if (side() % 2) {
+        QWidget *frame = v.parentWidget();
+        const bool wide = v.DrawingWidth() >= v.DrawingHeight();
+        frame->resize(frame->width() + (wide ? 1 : 0), frame->height() + (wide ? 0 : 1));
+        QTRY_VERIFY(side() % 2 == 0);
+    }
+    ASSERT_FALSE(v.OpenGL1->grabFramebuffer().isNull());
+    // The construction's centre (on the faces between four cells: the brick
+    // and the insulation meet there), a point in the brick and one in the
+    // insulation.
+    const TCellsOfPoints c = ReadCells(ExampleResult(), "teta", e.Step, {0.5, 0.5, 0.3, 0.4, 0.8, 0.7});
+    ASSERT_EQ(c.Points.size(), 3u);
+    for (std::size_t k = 0; k < c.Points.size(); ++k) {
+        const auto [x, y] = c.Points[k];
+        SCOPED_TRACE(std::to_string(x) + "," + std::to_string(y));
+        ASSERT_FALSE(c.Cells[k].empty());
+        const QPoint at = PixelOver(x, y, c.W, c.H, v.DrawingWidth(), v.DrawingHeight());
+        ASSERT_TRUE(v.ReadOutAt(at.x(), at.y()));
+        const QRegularExpressionMatch named =
+            QRegularExpression(QStringLiteral("^\\((\\d+),(\\d+)\\)=")).match(v.StaticText2->text());
+        ASSERT_TRUE(named.hasMatch()) << v.StaticText2->text().toStdString();
+        const int i = named.captured(1).toInt(), j = named.captured(2).toInt();
+        const auto cell = std::find_if(c.Cells[k].begin(), c.Cells[k].end(),
+                                       [&](const TCell &h) { return h.i == i && h.j == j; });
+        ASSERT_NE(cell, c.Cells[k].end()) << "the read-out names (" << i << "," << j << ")";
+        EXPECT_GE(cell->cls, 1);
+        // The value with the read-out's four significant digits.
+        const double shown = v.StaticText3->text().trimmed().split(u' ').value(0).toDouble();
+        EXPECT_NEAR(shown, cell->value, 5e-4 * std::abs(cell->value)) << v.StaticText3->text().toStdString();
+
+        // The middle button names the cell's material.
+        Messages().clear();
+        for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+            QMouseEvent click(type, QPointF(at), v.OpenGL1->mapToGlobal(QPointF(at)), Qt::MiddleButton,
+                              type == QEvent::MouseButtonPress ? Qt::MiddleButton : Qt::NoButton, Qt::NoModifier);
+            QApplication::sendEvent(v.OpenGL1, &click);
+        }
+        ASSERT_EQ(Messages().size(), 1u);
+        ASSERT_LT(static_cast<std::size_t>(cell->cls - 1), c.Materials.size());
+        EXPECT_EQ(Messages()[0].toStdString(), c.Materials[static_cast<std::size_t>(cell->cls - 1)]);
+    }
 }
 
 TEST(AboutBox, ReportLines)

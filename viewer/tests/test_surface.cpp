@@ -155,6 +155,8 @@ TEST(ReadOut, CellAndValueUnderThePoint)
         {0.5f, 0.5f, 1, 1, 0, 2, 1},  // two cells away: the cell beside it
         {5.5f, 0.5f, 6, 1, 0, 5, 1},  // right of the material
         {2.5f, 1.5f, 3, 2, 0, 3, 2},  // above: the cell itself
+        {3.0f, 1.0f, 3, 1, 1, 3, 1},  // on two faces: the cell below and left of them
+        {2.0f, 2.0f, 2, 2, 0, 2, 2},
         {99.0f, 99.0f, 6, 2, 0, 6, 2},// beyond the grid: the last cell
     };
     for (const Case &t : cases) {

@@ -1,6 +1,6 @@
 // Result files of real runs for the viewer's end-to-end tests: the wall
-// corner example calculated by v2dcore, and files of the kernel's result
-// writer driver.
+// corner example calculated by v2dcore, the README's example project
+// calculated by Ravo2D-4, and files of the kernel's result writer driver.
 #pragma once
 
 #include "runprocess.h"
@@ -19,6 +19,9 @@ inline const std::string kKvddump = KVDDUMP_PATH;
 inline const std::string kCheckScript = CHECK_SCRIPT;
 inline const std::string kCraftScript = CRAFT_SCRIPT;
 inline const std::string kWallcornerScript = WALLCORNER_SCRIPT;
+inline const std::string kRavo2D = RAVO2D_PATH;
+inline const std::string kExamples = RAVO_EXAMPLES_DIR;
+inline const std::string kReadCellsScript = READ_CELLS_SCRIPT;
 
 // The wall corner example over 2 days in hourly steps (49 output steps),
 // calculated once per test program.
@@ -33,6 +36,28 @@ inline const std::string &WallcornerResult()
         if (r.exitCode != 0)
             ADD_FAILURE() << "v2dcore: " << r.out << r.err;
         return dir + "/wallcorner.kvd";
+    }();
+    return path;
+}
+
+// The example project of the README (examples/wallproject: 48 hourly steps)
+// calculated through the batch road of Ravo2D-4, once per test program.
+inline const std::string &ExampleResult()
+{
+    static const std::string path = [] {
+        const std::string dir = ravotest::makeTempDir("example");
+        const std::string target = dir + "/run";
+        auto r = ravotest::runProcess(
+            "/usr/bin/env",
+            {"-u", "DISPLAY", "-u", "WAYLAND_DISPLAY", "-u", "QT_QPA_PLATFORM", kRavo2D, "-s",
+             kExamples + "/wallproject", "-e", "-c", "-t", target},
+            dir,
+            {"XDG_CONFIG_HOME=" + dir + "/config", "XDG_CONFIG_DIRS=" + dir + "/etc", "XDG_DATA_HOME=" + dir + "/data",
+             "XDG_CACHE_HOME=" + dir + "/cache", "XDG_RUNTIME_DIR=" + dir + "/runtime", "TMPDIR=" + dir,
+             "V2D_NO_FINAL_WAIT=1", "OMP_NUM_THREADS=2"});
+        if (r.exitCode != 0)
+            ADD_FAILURE() << "Ravo2D-4: " << r.out << r.err;
+        return target + "/ravo2dresult.kvd";
     }();
     return path;
 }

@@ -99,9 +99,9 @@ RunResult runProgram(const QProcessEnvironment &env, const QString &program, con
             QString::fromUtf8(p.readAllStandardError())};
 }
 
-// The program copied into a folder of its own (its language files and its
-// ini lie beside it), with the user's folders and the runtime folder in the
-// same place and no display.
+// The program copied into a folder of its own (its language files, its ini
+// and the command hook lie beside it), with the user's folders and the
+// runtime folder in the same place and no display.
 class Installation {
 public:
     explicit Installation(const QByteArray &programIni = {})
@@ -111,6 +111,9 @@ public:
         QDir().mkpath(Root + QStringLiteral("/bin"));
         QFile::copy(kRavo2D, Program);
         QFile::setPermissions(Program, QFile::permissions(kRavo2D));
+        // The command hook that the build places beside the program.
+        QFile::copy(QFileInfo(kRavo2D).absolutePath() + QStringLiteral("/v2doncmd.sh"),
+                    Root + QStringLiteral("/bin/v2doncmd.sh"));
         if (!programIni.isEmpty())
             writeFile(Root + QStringLiteral("/bin/Ravo2D-4.ini"), programIni);
         Env = userEnvironment(Root);

@@ -1,7 +1,7 @@
 // The batch road of Ravo2D-4 for the end-to-end tests: the program copied
-// into a temporary installation with the climate library beside it and the
-// kernel named in its ini, run without a display in temporary user folders
-// that go with it.
+// into a temporary installation with the climate library and the command
+// hook beside it and the kernel named in its ini, run without a display in
+// temporary user folders that go with it.
 #pragma once
 
 #include "ProjectFilesEnv.h"
@@ -9,6 +9,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QString>
 #include <QStringList>
 
@@ -39,8 +40,9 @@ struct RunResult {
     bool timedOut = false;  // the deadline of the limits ended it
 };
 
-// The program with the climate library beside it and the kernel named in
-// its ini, the user's folders in a temporary place and no display.
+// The program with the climate library and the command hook beside it and
+// the kernel named in its ini, the user's folders in a temporary place and no
+// display.
 class Installation {
 public:
     explicit Installation(const QString &kernel)
@@ -52,6 +54,9 @@ public:
         QFile::copy(kRavo2D, Program);
         QFile::setPermissions(Program, QFile::permissions(kRavo2D));
         QFile::copy(kClimateLibrary, bin + QStringLiteral("libravoclimate.so"));
+        // The command hook that the build places beside the program.
+        Hook = bin + QStringLiteral("v2doncmd.sh");
+        QFile::copy(QFileInfo(kRavo2D).absolutePath() + QStringLiteral("/v2doncmd.sh"), Hook);
         pftest::put(bin + QStringLiteral("Ravo2D-4.ini"), "[Application]\nKernel=" + kernel.toUtf8() + "\n");
     }
     ~Installation() { QDir(Root).removeRecursively(); }
@@ -93,6 +98,7 @@ public:
 
     QString Root;
     QString Program;
+    QString Hook;
 };
 
 } // namespace batchtest

@@ -68,6 +68,11 @@ struct TEnv {
         QDir().mkpath(Env.Cache);
         Projects = Env.Root + QStringLiteral("/projects/");
         QDir().mkpath(Projects);
+        // The command hook lies beside the program, as the build places it;
+        // this one does nothing.
+        const QString program = Env.Config->GetProgramDirectory();
+        QDir().mkpath(program);
+        put(program + QStringLiteral("v2doncmd.sh"), "#!/bin/sh\n");
     }
     QString folder(const QString &name) const
     {

@@ -7,6 +7,7 @@
 #include "ExampleProjectBuilder.h"
 #include "ProjectController.h"
 #include "ProjectFilesEnv.h"
+#include "TSpawnApp.h"
 #include "runprocess.h"
 
 #include <QDeadlineTimer>
@@ -240,6 +241,43 @@ TEST(BatchRoad, AMissingKernelEndsWithAnError)
                                QStringLiteral("-t"), install.Root + QStringLiteral("/target")});
     EXPECT_NE(r.exitCode, 0) << r.out;
     EXPECT_NE(r.out.find("/nowhere/v2dcore"), std::string::npos) << r.out;
+}
+
+TEST(BatchRoad, ACommandHookThatCannotBeStartedEndsTheRunWithItsName)
+{
+    Installation install(kV2dcore);
+    const QString project = install.Root + QStringLiteral("/project");
+    copyFolder(kExample, project);
+    // The hook that the build places beside the program runs at every event
+    // and leaves its stage where the test can see it.
+    ASSERT_TRUE(QFileInfo(install.Hook).isFile());
+    const QString stages = install.Root + QStringLiteral("/stages.txt");
+    pftest::put(install.Hook, "#!/bin/sh\necho \"$4\" >> '" + stages.toUtf8() + "'\n");
+    const QString target = install.Root + QStringLiteral("/target");
+    const RunResult ran = install.calculate(project, target);
+    ASSERT_EQ(ran.exitCode, 0) << ran.out;
+    EXPECT_EQ(pftest::get(stages), "3\n5\n6\n");
+
+    // Missing, or a folder in its place: named on standard error, and the
+    // kernel is not started.
+    struct Case {
+        std::function<void()> breakHook;
+        std::string says;
+    } cases[] = {
+        {[&] { QFile::remove(install.Hook); }, "does not exist"},
+        {[&] { QDir().mkpath(install.Hook); }, "could not be started"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.says);
+        c.breakHook();
+        QDir(target).removeRecursively();
+        const RunResult r = install.calculate(project, target);
+        EXPECT_EQ(r.exitCode, kSpawnNotStarted) << r.out;
+        EXPECT_NE(r.err.find("The command hook \"" + install.Hook.toStdString() + "\" " + c.says), std::string::npos)
+            << r.err;
+        EXPECT_EQ(r.out.find("starting calculation"), std::string::npos) << r.out;
+        EXPECT_FALSE(QFileInfo::exists(target + QStringLiteral("/ravo2dresult.kvd")));
+    }
 }
 
 namespace {

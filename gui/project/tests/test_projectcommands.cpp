@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using namespace ravo;
 using pftest::get;
 using pftest::put;
@@ -193,4 +195,32 @@ TEST(CommandHook, CommandsLeftByTheHook)
     put(env.Program + "v2doncmd.sh", "printf '2\\n' > \"$2/~oncmd\"\n");
     commands.RunOnCmdHook(hook::Save);
     EXPECT_TRUE(QFile::exists(f.CacheDir() + "ravo2d.xml"));
+}
+
+TEST(CommandHook, AHookThatCannotBeStartedIsReportedByTheRunner)
+{
+    TScripts env;
+    TProjectFolder f;
+    TProjectCommands commands(f);
+    EXPECT_TRUE(commands.RunOnCmdHook(hook::Created));
+    EXPECT_TRUE(env.Texts.empty());
+    // Missing, or a folder in its place: the runner's error names it, and
+    // the stage ends as after the hook (no command is left).
+    const QString hookScript = TProjectCommands::HookScript();
+    EXPECT_EQ(hookScript, env.Program + "v2doncmd.sh");
+    for (const auto &breakHook : std::vector<std::function<void()>>{[&] { QFile::remove(hookScript); },
+                                                                    [&] { QDir().mkpath(hookScript); }}) {
+        breakHook();
+        env.Texts.clear();
+        // A command file from before is not carried out (4 would revert).
+        put(f.CacheDir() + "~oncmd", "4\n");
+        const TData *data = f.Data.get();
+        f.Fresh = true;
+        EXPECT_FALSE(commands.RunOnCmdHook(hook::Save));
+        EXPECT_EQ(f.Data.get(), data);
+        ASSERT_EQ(env.Texts.size(), 1u);
+        EXPECT_TRUE(env.Texts[0].contains("(" + hookScript + ")")) << env.Texts[0].toStdString();
+        EXPECT_FALSE(QFile::exists(f.CacheDir() + "~oncmd"));
+        EXPECT_FALSE(f.Fresh);
+    }
 }
