@@ -273,6 +273,7 @@ void Outer::discardData()
     recordCount_ = 0;
     firstOffset_ = endOffset_ = currentOffset_ = 0;
     lastRecord_ = false;
+    dataStepHours_ = 1.0;
 }
 
 Outer::WalkState Outer::saveWalk() const

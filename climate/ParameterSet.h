@@ -21,7 +21,9 @@ struct ParameterSet {
 
 // Rounded half up (trunc(x + 0.5)) and clamped to the int range; NaN gives fallback.
 int roundHalfUp(double x, int fallback = -1);
-// trunc(x + 0.5) as a 64-bit count, unclamped: x must fit.
-long long roundHalfUpLL(double x);
+// trunc(x + 0.5) as a 64-bit count, clamped to its range; NaN gives fallback.
+// The record walk checks its times beforehand, so that the clamp never acts
+// on the values it counts with.
+long long roundHalfUpLL(double x, long long fallback = 0);
 
 } // namespace ravoclimate

@@ -46,6 +46,10 @@ bool RAClimate::readHeader(ClimateFile &file)
     setLatitude(values[1]);
     setHeight(values[2]);
     setTimeZone(values[3]);
+    // A step that is not a number or longer than a year is no climate's;
+    // one below a second is raised to a second.
+    if (!(values[4] <= kMaxDataStepHours))
+        throw ClimateException{kTimeOutOfRange};
     dataStepHours_ = values[4] < kOneSecondHours ? kOneSecondHours : values[4];
     recordCount_ = std::isfinite(values[5]) && values[5] > 0 && values[5] < 2e9 ? int(values[5]) : 0;
 
@@ -153,7 +157,12 @@ void RAClimate::readData(ClimateFile &file)
             std::int64_t seconds = 0;
             valid = valid && dateToSeconds(day, month, year, hours, false, seconds) == kOk;
             // A time stamp that cannot be read follows the previous one by the data step.
-            row[std::size_t(c)] = float(recordClock.timeOf(valid, seconds, dataStepHours_));
+            const double time = recordClock.timeOf(valid, seconds, dataStepHours_);
+            if (!(std::fabs(time) <= kMaxTimeHours)) {
+                faultyLine_ = int(lineIndex + 1);
+                throw ClimateException{kTimeOutOfRange};
+            }
+            row[std::size_t(c)] = float(time);
         }
         appendRecord(row);
     }

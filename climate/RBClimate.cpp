@@ -49,6 +49,11 @@ int RBClimate::load()
     const bool wasLoaded = loaded_;
     const int status = Outer::load();
     if (!wasLoaded && loaded_) {
+        const int times = checkTimes();
+        if (times != kOk) {
+            discardData();
+            return times;
+        }
         recordStepHours_ = dataStepHours_;
         recordEnds_.clear();
     }
@@ -592,7 +597,7 @@ double RBClimate::heatTransferCoefficient(double, double windFactor, double sinI
 
 int RBClimate::checkTimes() const
 {
-    if (!(std::fabs(dataStepHours_) <= kMaxTimeHours))
+    if (!(std::fabs(dataStepHours_) <= kMaxDataStepHours))
         return kTimeOutOfRange;
     const int col = columnOf_[TIME];
     if (col >= 0)

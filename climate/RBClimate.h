@@ -9,10 +9,12 @@
 
 namespace ravoclimate {
 
-// The largest data step or TIME value that a file may hold [h], about 1100
-// years: far beyond any climate, far within what the seconds of the record
-// walk can count.
+// The largest TIME value that a file may hold [h], about 1100 years: far
+// beyond any climate, far within what the seconds of the record walk can
+// count.
 inline constexpr double kMaxTimeHours = 1e7;
+// The longest data step that a file header may give [h]: one year.
+inline constexpr double kMaxDataStepHours = 8760.0;
 
 class RBClimate : public Outer {
 public:
@@ -63,7 +65,9 @@ protected:
     int currentRecordIndex() const;
     // The data step and the TIME column are turned into seconds in 64-bit
     // integers while the records are stepped: kTimeOutOfRange when one of
-    // them is not finite or its magnitude exceeds kMaxTimeHours.
+    // them is not finite or its magnitude exceeds kMaxDataStepHours or
+    // kMaxTimeHours.  A load
+    // that fails this check keeps no data, so that nothing steps through them.
     int checkTimes() const;
 
     double recordStepHours_ = 1.0;           // [h] data step of the file

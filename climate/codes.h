@@ -39,7 +39,7 @@ enum Code : int {
     kLongitudeNotFinite = -33,
     kTimeZoneNotFinite = -34,
     kHeightNotFinite = -35,
-    kTimeOutOfRange = -36,   // a data step or TIME value not finite or beyond kMaxTimeHours
+    kTimeOutOfRange = -36,   // a data step or TIME value not finite or beyond its bound (RBClimate.h)
     kTooFewParameters = -95,
     kInvalidParameter = -96,
     kInvalidParent = -97,

@@ -31,10 +31,6 @@ namespace {
 const char kVersion[] = "1.1";
 const char kBanner[] = "Converts the closed outlines of a DXF drawing into rectangles of the construction language";
 
-// Rectangles whose corners lie further than this from the lower left corner
-// of the drawing cannot be written in whole millimetres [mm].
-constexpr double kMaxMillimetres = 1e15;
-
 void usage(const std::string &program)
 {
     const std::string text = std::string("DXF2Ravo Version ") + kVersion + "\n" + kBanner +
@@ -141,15 +137,6 @@ int scan(dxf_reader &r, const entity_output &output, double unit, rect_list &rec
     }
 }
 
-bool inMillimetreRange(const rect_list &rects)
-{
-    for (const rect &r : rects)
-        for (double v : {r.x1, r.y1, r.x2, r.y2})
-            if (!(std::fabs(v * 1000.0) <= kMaxMillimetres))
-                return false;
-    return true;
-}
-
 int run(const std::vector<std::string> &args)
 {
     Options options;
@@ -170,7 +157,7 @@ int run(const std::vector<std::string> &args)
     bool written = true;
     if (!rects.empty()) {
         translate_origin(rects);
-        if (!inMillimetreRange(rects))
+        if (!in_millimetre_range(rects))
             return fatal("FATAL Coordinates out of range: " + options.file +
                          ": the drawing is too large to be written in whole millimetres");
         // Before any rectangle line, so that a report never splits one

@@ -352,6 +352,15 @@ void translate_origin(rect_list &rects)
 
 long long to_millimetres(double metres) { return static_cast<long long>(std::nearbyint(metres * 1000.0)); }
 
+bool in_millimetre_range(const rect_list &rects)
+{
+    for (const rect &r : rects)
+        for (double v : {r.x1, r.y1, r.x2, r.y2})
+            if (!(std::fabs(v * 1000.0) <= kMaxMillimetres))
+                return false;
+    return true;
+}
+
 int cuts_rectangle_in_list(const rect &a, const std::vector<const rect *> &list)
 {
     const long long ax1 = to_millimetres(a.x1), ay1 = to_millimetres(a.y1);

@@ -81,6 +81,13 @@ int cuts_rectangle_in_list(const rect &a, const std::vector<const rect *> &list)
 // Whole millimetres of a length in metres, halves to even.
 long long to_millimetres(double metres);
 
+// Rectangles whose corners lie further than this from the lower left corner
+// of the drawing cannot be written in whole millimetres [mm].
+inline constexpr double kMaxMillimetres = 1e15;
+// True when every corner of the rectangles lies within kMaxMillimetres of the
+// origin: only then can they be written.
+bool in_millimetre_range(const rect_list &rects);
+
 // The construction-language line of a rectangle: width, height, left and
 // bottom in whole millimetres, its label; a comment when comment is set.
 std::string rectangle_line(const rect &r, bool comment);

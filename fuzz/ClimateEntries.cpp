@@ -25,18 +25,16 @@ int climate(const char *extension, const std::uint8_t *data, std::size_t size)
     int id = -1;
     if (setClimateFile(&id, path.c_str(), static_cast<int>(params.size()), params.data()) != 0)
         return kRefused;
-    int outcome = kRefused;
-    if (startCalcS(id, 2001, 1, 1, 0.0) == 0) {
-        outcome = kAccepted;
-        double v[12] = {};
-        for (int step = 0; step < 2 * kSteps; ++step) {
-            const bool average = step >= kSteps;
-            if (nextTimeStepS(id, average ? 2.5 : 1.0, average ? 1 : 0) != 0)
-                break;
-            getClimateData(id, &v[0], &v[1], &v[2]);
-            getOrientedClimateData(id, 0, 0.5, 1.2, 1.0, 1.0, &v[0], &v[1], &v[2], &v[3], &v[4], &v[5], &v[6],
-                                   &v[7], &v[8], &v[9], &v[10], &v[11]);
-        }
+    // A caller may step a climate whose start failed: that must be harmless too.
+    const int outcome = startCalcS(id, 2001, 1, 1, 0.0) == 0 ? kAccepted : kRefused;
+    double v[12] = {};
+    for (int step = 0; step < 2 * kSteps; ++step) {
+        const bool average = step >= kSteps;
+        if (nextTimeStepS(id, average ? 2.5 : 1.0, average ? 1 : 0) != 0)
+            break;
+        getClimateData(id, &v[0], &v[1], &v[2]);
+        getOrientedClimateData(id, 0, 0.5, 1.2, 1.0, 1.0, &v[0], &v[1], &v[2], &v[3], &v[4], &v[5], &v[6], &v[7],
+                               &v[8], &v[9], &v[10], &v[11]);
     }
     finalizeClimateS(id);
     return outcome;

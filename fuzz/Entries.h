@@ -1,10 +1,13 @@
-// The entries of the kernel's readers, of the climate library's formats and
-// of the GUI foundation's filers and language files, and of the main
-// program's project file.
+// The entries of the kernel's readers, of the climate library's formats, of
+// the GUI foundation's filers and language files, of the material file, of
+// the DXF converter's reader, of the viewer's result readers, of the
+// monthly climate file that climgen writes and of the main program's
+// project file.
 #pragma once
 
 #include "FuzzEntries.h"
 
+#include <string>
 #include <vector>
 
 namespace ravofuzz {
@@ -13,5 +16,16 @@ void addkernelentries(std::vector<Entry> &e);
 void addclimateentries(std::vector<Entry> &e);
 void addfoundationentries(std::vector<Entry> &e);
 void addprojectentries(std::vector<Entry> &e);
+void addmaterialentries(std::vector<Entry> &e);
+void adddxfentries(std::vector<Entry> &e);
+void addviewerentries(std::vector<Entry> &e);
+void addklientries(std::vector<Entry> &e);
+
+// The result file and its description of a whole run of the kernel's model
+// (testdata/kernel/allbranches), made once.
+struct ModelResult {
+    std::string kvd, xmf;
+};
+const ModelResult &modelresult();
 
 } // namespace ravofuzz

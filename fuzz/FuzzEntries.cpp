@@ -15,6 +15,10 @@ const std::vector<Entry> &entries()
         addkernelentries(e);
         addclimateentries(e);
         addfoundationentries(e);
+        addmaterialentries(e);
+        adddxfentries(e);
+        addviewerentries(e);
+        addklientries(e);
         addprojectentries(e);
         return e;
     }();

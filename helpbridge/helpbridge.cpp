@@ -8,6 +8,7 @@
 #include "detachedprocess.h"
 
 #include <array>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <sys/stat.h>
@@ -56,27 +57,55 @@ std::string locateHelpFile(const std::string &name)
     return {};
 }
 
-// Starts the viewer on the help file of that name at topic; false when the
-// file is missing or unreadable, the topic is not in its map or the viewer
-// cannot be started.
-bool showTopic(const std::string &name, std::int32_t topic)
+// What an attempt to show a help file found.
+struct Attempt {
+    bool shown = false;
+    std::string file;    // the help file that holds the topic, when one does
+    std::string viewer;  // the viewer that could not be started
+};
+
+// Starts the viewer on the help file of that name at topic; not shown when
+// the file is missing or unreadable, the topic is not in its map or the
+// viewer cannot be started.
+Attempt showTopic(const std::string &name, std::int32_t topic)
 {
+    Attempt attempt;
     const std::string path = locateHelpFile(name);
     if (path.empty())
-        return false;
+        return attempt;
     const ChmTopic found = lookupTopic(path, topic);
     if (found == ChmTopic::unreadable || (found == ChmTopic::unmapped && topic != 0))
-        return false;
+        return attempt;
+    attempt.file = path;
 
     const char *configured = std::getenv("RAVO_HELP_VIEWER");
-    const std::string viewer = findExecutable(configured && *configured ? configured : kDefaultViewer);
-    if (viewer.empty())
-        return false;
+    const std::string program = configured && *configured ? configured : kDefaultViewer;
+    const std::string viewer = findExecutable(program);
     std::vector<std::string> args;
     if (found == ChmTopic::mapped)
         args.push_back("--contextid=" + std::to_string(topic));
     args.push_back(path);
-    return startDetached(viewer, args);
+    attempt.shown = !viewer.empty() && startDetached(viewer, args);
+    if (!attempt.shown)
+        attempt.viewer = program;
+    return attempt;
+}
+
+// Says on standard error why a help file that holds the topic was not shown.
+void reportViewer(const Attempt &attempt)
+{
+    const char *configured = std::getenv("RAVO_HELP_VIEWER");
+    if (configured && *configured)
+        std::fprintf(stderr,
+                     "helpbridge: the help viewer \"%s\" named by RAVO_HELP_VIEWER cannot be started, so \"%s\" "
+                     "is not shown\n",
+                     attempt.viewer.c_str(), attempt.file.c_str());
+    else
+        std::fprintf(stderr,
+                     "helpbridge: the help viewer \"%s\" cannot be started, so \"%s\" is not shown: install it "
+                     "(Debian package xchm) or name another program that shows CHM files in RAVO_HELP_VIEWER\n",
+                     attempt.viewer.c_str(), attempt.file.c_str());
+    std::fflush(stderr);
 }
 
 } // namespace
@@ -87,11 +116,21 @@ extern "C" int32_t displayTopic(int32_t product, int32_t language, int32_t topic
 {
     try {
         const std::string languageFile = helpbridge::languageFileName(product, language);
-        if (helpbridge::showTopic(languageFile, topic))
+        helpbridge::Attempt attempt = helpbridge::showTopic(languageFile, topic);
+        if (attempt.shown)
             return 1;
         const std::string baseFile = helpbridge::baseName(product) + ".chm";
-        if (baseFile != languageFile && helpbridge::showTopic(baseFile, topic))
-            return 1;
+        if (baseFile != languageFile) {
+            const helpbridge::Attempt base = helpbridge::showTopic(baseFile, topic);
+            if (base.shown)
+                return 1;
+            if (attempt.viewer.empty())
+                attempt = base;
+        }
+        // The viewer is the reason, once per call; a missing help file or
+        // topic is not reported.
+        if (!attempt.viewer.empty())
+            helpbridge::reportViewer(attempt);
         return 0;
     } catch (...) {
         return 0;

@@ -7,7 +7,9 @@
    opens the file's default topic.  The viewer is started detached: the
    program named by RAVO_HELP_VIEWER when that is set, else xchm, with the
    arguments "--contextid=<topic>" (left out for the default topic) and the
-   file. */
+   file.  When a help file holds the topic but the viewer cannot be started
+   (xchm is not installed, say), a line on standard error names the viewer,
+   the file and how to choose another viewer. */
 #ifndef RAVO_HELPBRIDGE_H
 #define RAVO_HELPBRIDGE_H
 

@@ -2,6 +2,7 @@
 
 #include "console.h"
 #include "errors.h"
+#include "iterate.h"
 #include "listread.h"
 #include "properties.h"
 
@@ -17,6 +18,27 @@ namespace {
 
 // Coordinates closer than this are the same [m].
 constexpr double kSamePosition = 1e-6;
+// Most water a cell can hold: its whole volume of water [kg/m³].
+constexpr double kMaxWaterContent = 1000.0;
+
+// The values a quantity may start from, and how a message names it.
+struct ValueRange {
+    double lo, hi;
+    const char *text;
+};
+
+ValueRange rangeOf(InitialQuantity q)
+{
+    switch (q) {
+    case InitialQuantity::Temperature:
+        return {kTeMin, kTeMax, "is not a temperature from -273.15 to 10000 °C"};
+    case InitialQuantity::RelativeHumidity:
+        return {kFiSolveMin, kFiSolveMax, "is not a relative humidity from 0 to 10.1"};
+    case InitialQuantity::WaterContent:
+        break;
+    }
+    return {0.0, kMaxWaterContent, "is not a water content from 0 to 1000 kg/m³"};
+}
 
 // A grid of stored cells along one axis: nf cells with faces f(1..nf+1).
 struct StoredAxis {
@@ -89,7 +111,7 @@ bool differs(const Array1<double> &a, const Array1<double> &b, int n)
 
 } // namespace
 
-void readinitfield(KernelState &s, const std::string &name, Array1<double> &field)
+void readinitfield(KernelState &s, const std::string &name, InitialQuantity quantity, Array1<double> &field)
 {
     const grid2d &g = s.grid;
     const int ni = g.ni, nj = g.nj;
@@ -112,10 +134,16 @@ void readinitfield(KernelState &s, const std::string &name, Array1<double> &fiel
     readfaces(in, ay, "y coordinates of the cell faces", "y");
     const int nxf = ax.nf, nyf = ay.nf;
     Array1<double> vf(nxf * nyf, 0.0);
+    const ValueRange range = rangeOf(quantity);
     try {
         auto rec = in.record("cell values");
-        for (int k = 1; k <= nxf * nyf; ++k)
+        for (int k = 1; k <= nxf * nyf; ++k) {
             rec.real(vf(k), "value " + std::to_string(k));
+            if (!(vf(k) >= range.lo && vf(k) <= range.hi))
+                rec.badToken("value " + std::to_string(k) + " (stored cell " + std::to_string((k - 1) / nyf + 1) +
+                                 ", " + std::to_string((k - 1) % nyf + 1) + ")",
+                             range.text);
+        }
     } catch (const ListEndOfFile &) {
         // Values not given stay 0.
     }

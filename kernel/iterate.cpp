@@ -35,10 +35,6 @@ constexpr double kDivergenceScale = 1.0e6;
 // Rain refinements on any change of the rain coefficients, and at most.
 constexpr int kRainRefinementsAlways = 4;
 constexpr int kRainRefinementsMax = 10;
-// Solver bounds of the two equations (the humidity bound is not the storage
-// functions' kFiMax of 1.01).
-constexpr double kTeMin = -273.15, kTeMax = 10000.0;   // [°C]
-constexpr double kFiSolveMin = 0.0, kFiSolveMax = 10.1; // [-]
 
 std::string blanks(int n) { return std::string(static_cast<std::size_t>(n), ' '); }
 std::string e124(double v) { return ffmt::E(v, 12, 4); }

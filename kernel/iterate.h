@@ -25,6 +25,11 @@ enum IterStatus : int {
     kNoImprovement = 5,
 };
 
+// Solver bounds of the two equations (the humidity bound is not the storage
+// functions' kFiMax of 1.01).
+inline constexpr double kTeMin = -273.15, kTeMax = 10000.0;   // [°C]
+inline constexpr double kFiSolveMin = 0.0, kFiSolveMax = 10.1; // [-]
+
 // Values of the time loop that the iteration region shares with it.
 struct StepState {
     int nitstep = 0;         // iterations of the step (all sub-steps and refinements)

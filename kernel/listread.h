@@ -109,6 +109,8 @@ public:
     int line() const { return valueLine_ + 1; }
     // Raises a fatal input error about the latest value: "<what>, line L: name: message".
     [[noreturn]] void fail(std::string_view name, std::string_view message) const;
+    // The same with the latest value as written first: "name: \"token\" message".
+    [[noreturn]] void badToken(std::string_view name, std::string_view message) const;
 
 private:
     // Takes the next item; false for a null value.
@@ -117,7 +119,6 @@ private:
     template <class T>
     Record &integral(T &v, std::string_view name, std::string_view range);
     void scanQuoted(char quote, std::string_view name);
-    [[noreturn]] void badToken(std::string_view name, std::string_view message) const;
 
     ListReader &r_;
     std::string what_;

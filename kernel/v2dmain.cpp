@@ -251,14 +251,14 @@ void Run::initialfields()
     control2d &c = s_.ctl;
     fields2d &f = s_.f;
     if (c.lteini)
-        readinitfield(s_, c.teininame, f.te);
+        readinitfield(s_, c.teininame, InitialQuantity::Temperature, f.te);
     if (c.lfiini) {
         if (c.fiinitype == 0) {
-            readinitfield(s_, c.fiininame, f.fi);
+            readinitfield(s_, c.fiininame, InitialQuantity::RelativeHumidity, f.fi);
             for (double &x : f.fi)
                 x = std::min(x, kMaxInitialFi);
         } else {
-            readinitfield(s_, c.fiininame, f.w);
+            readinitfield(s_, c.fiininame, InitialQuantity::WaterContent, f.w);
             wc2fi(s_);
         }
     }

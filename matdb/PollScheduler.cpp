@@ -46,7 +46,10 @@ void PollScheduler::run()
                 next = it;
         const auto now = std::chrono::steady_clock::now();
         if (next->second.due > now) {
-            changed_.wait_until(hold, next->second.due);
+            // remove() may erase the entry during the wait, and the wait reads
+            // its time again when it wakes: it waits for a copy.
+            const std::chrono::steady_clock::time_point due = next->second.due;
+            changed_.wait_until(hold, due);
             continue;
         }
         Entry &entry = next->second;

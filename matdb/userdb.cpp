@@ -140,6 +140,57 @@ std::string backupTo(sqlite3 *conn, const std::string &target)
     return reason;
 }
 
+// The first value of the first row of sql, or none (no row, NULL, or the
+// statement fails, for instance on a table that does not exist).
+std::optional<std::string> firstValue(sqlite3 *conn, const std::string &sql)
+{
+    sqlite3_stmt *stmt = nullptr;
+    std::optional<std::string> value;
+    if (sqlite3_prepare_v2(conn, sql.c_str(), -1, &stmt, nullptr) == SQLITE_OK && sqlite3_step(stmt) == SQLITE_ROW &&
+        sqlite3_column_type(stmt, 0) != SQLITE_NULL)
+        value = reinterpret_cast<const char *>(sqlite3_column_text(stmt, 0));
+    sqlite3_finalize(stmt);
+    return value;
+}
+
+// An earlier converter of the Access database numbered the first user
+// catalogue of a tree -1, the number of the root that the first script adds,
+// which would then take its place and its name.  Such a catalogue moves to
+// a number below every number in use (catalogues and the relations, which
+// may name catalogues that do not exist), keeping its name and parent; the
+// relations to -1 follow it.  Another catalogue whose parent is -1 stays a
+// child of the root: as a parent, -1 is what that converter wrote for a
+// catalogue at the top.
+void moveCatalogOffRoot(sqlite3 *conn, const char *catalogs, const char *relations, bool progress)
+{
+    const std::string table = quoteIdentifier(catalogs), relation = quoteIdentifier(relations);
+    const std::optional<std::string> name =
+        firstValue(conn, "select Name from " + table + " where Catalogue_Nr=-1 and ifnull(Name,'')<>''");
+    if (!name)
+        return;
+    const std::optional<std::string> free =
+        firstValue(conn, "select min(-1, ifnull((select min(Catalogue_Nr) from " + table +
+                             "),-1), ifnull((select min(Catalogue_Nr) from " + relation + "),-1)) - 1");
+    if (!free)
+        return;
+    say(progress, "Moving catalog \"%s\" from the root number -1 to %s\n", name->c_str(), free->c_str());
+    const std::string statements[] = {
+        "BEGIN TRANSACTION",
+        "UPDATE " + relation + " SET Catalogue_Nr=" + *free + " WHERE Catalogue_Nr=-1",
+        "UPDATE " + table + " SET Catalogue_Nr=" + *free + " WHERE Catalogue_Nr=-1",
+        "COMMIT",
+    };
+    for (const std::string &statement : statements)
+        if (sqlite3_exec(conn, statement.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK) {
+            if (progress) {
+                std::printf("sqlite3_exec returned %d (%s)\n", sqlite3_errcode(conn), sqlite3_errmsg(conn));
+                std::fflush(stdout);
+            }
+            sqlite3_exec(conn, "ROLLBACK TRANSACTION", nullptr, nullptr, nullptr);
+            return;
+        }
+}
+
 const char *const kScriptTitles[5] = {
     "Trying to migrate to version 6.1", "Trying to migrate to version 6.2", "Trying to migrate to libDB",
     "Trying to migrate to libDB, revision 1", "Trying to migrate to libDB, revision 2"};
@@ -464,6 +515,10 @@ int checkAndUpdate(sqlite3 *conn, int state, bool progress)
         if (state == 4)
             say(progress, "Already on latest version\n");
         return -1;
+    }
+    if (state == 1) {
+        moveCatalogOffRoot(conn, "Materialcatalogue", "Material_Materialcatalogue", progress);
+        moveCatalogOffRoot(conn, "Constructioncatalogue", "Construction_Constructioncatalogue", progress);
     }
     int rc = SQLITE_OK;
     for (int s = kFirstScript[state]; s < 5; ++s) {

@@ -51,6 +51,8 @@ enum class UserDbFile {
 UserDbFile updateUserDB(const std::string &path, bool progress);
 
 // Runs the scripts of a state one after the other; the result of the last.
+// In the oldest shape a named catalogue numbered -1 (the root's number) is
+// first moved to a free number, so that the root does not take its place.
 int checkAndUpdate(sqlite3 *conn, int state, bool progress);
 
 // Runs one script: statements separated by ';'.  A failure inside a

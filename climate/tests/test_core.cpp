@@ -495,29 +495,55 @@ TEST_F(ClimateCore, DebugLogWithLevelsAndNoSymbolicLinks)
 
 // The record walk counts seconds in 64-bit integers: a data step or a TIME
 // value that is not finite or absurdly large is refused when the file is
-// loaded (by setClimateFile or, for a binary file, by the start), never
-// converted.
+// loaded (by the start), never converted, and the refused file leaves no
+// data behind for a caller that steps on regardless.
 TEST_F(ClimateCore, TimesBeyondTheRecordWalkAreRefusedAtLoading)
 {
-    // The status of opening the file, else of starting it.
-    const auto loadStatus = [](const std::string &path) {
-        int status = 0;
-        const int id = openClimate(path, {}, &status);
-        return id < 0 ? status : startCalcS(id, 2001, 1, 1, 0);
+    struct Case {
+        std::string name;
+        std::string path;
+        int faultyLine; // of a column file's data part, 0 when none
     };
+    std::vector<Case> cases;
     const std::vector<std::string> names = {"TA", "HREL", "TIME"};
     for (float bad : {std::numeric_limits<float>::infinity(), std::numeric_limits<float>::quiet_NaN(), 1e30f}) {
-        SCOPED_TRACE(bad);
         const std::vector<std::vector<float>> records = {{1.0f, 0.5f, 1.0f}, {2.0f, 0.5f, bad}, {3.0f, 0.5f, 3.0f}};
-        EXPECT_EQ(loadStatus(write("time.rbc", binaryVersion2(names, records, 0))), -36);
+        cases.push_back({"TIME " + std::to_string(bad), write("time.rbc", binaryVersion2(names, records, 0)), 0});
+    }
+    // The data step of a column file: at most a year.
+    const std::string header = "RAVO climate columns_2\n10\nStation\nx\n8.5\n45.25\n250\n1\n";
+    for (const char *step : {"1e16", "1e300", "inf", "nan", "8760.01"})
+        cases.push_back({std::string("step ") + step,
+                         write(std::string("step") + step + ".rac", header + step + "\n2\n2\nTA HREL\n1 0.5\n2 0.6\n"),
+                         0});
+    // Dated records of a column file more than 1e7 hours apart: the line of
+    // the first one too far is named.
+    cases.push_back({"dates 1200 years apart",
+                     write("dates.rac", header + "1\n3\n3\nTIME TA HREL\n\n24.12.2010 00:00 1 0.5\n"
+                                                 "24.12.2011 00:00 2 0.6\n24.12.3210 00:00 3 0.7\n"),
+                     4});
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const int id = openClimate(c.path);
+        ASSERT_GE(id, 0);
+        EXPECT_EQ(startCalcS(id, 2001, 1, 1, 0), -36);
+        EXPECT_EQ(getFaultyLineNumber(id), c.faultyLine);
+        for (int step = 0; step < 30; ++step) {
+            EXPECT_EQ(nextTimeStepS(id, 1.0, step % 2), 0);
+        }
+        EXPECT_EQ(value(id, 133), 1.0) << "no data step of the refused file";
+        EXPECT_EQ(temperature(id), 20.0) << "no record of the refused file";
+        finalizeClimateS(id);
     }
     EXPECT_STREQ(decodeError(-36), "Data step or time values out of range");
-    // The data step of a column file.
-    const std::string header = "RAVO climate columns_2\n10\nStation\nx\n8.5\n45.25\n250\n1\n";
-    for (const char *step : {"1e300", "inf", "nan"}) {
-        SCOPED_TRACE(step);
-        EXPECT_EQ(loadStatus(write("step.rac", header + step + "\n2\n2\nTA HREL\n1 0.5\n2 0.6\n")), -36);
-    }
+
+    // A step of a year is the longest taken.
+    const int yearly = openClimate(write("yearly.rac", header + "8760\n2\n2\nTA HREL\n1 0.5\n2 0.6\n"));
+    ASSERT_EQ(startCalcS(yearly, 2001, 1, 1, 0), 0);
+    EXPECT_EQ(value(yearly, 133), 8760.0);
+    EXPECT_EQ(temperature(yearly), 1.0);
+    finalizeClimateS(yearly);
+
     // Averaging over a step of very many data periods ends (the periods are
     // folded) and gives the mean of the data.
     const std::vector<std::vector<float>> hourly = {{1.0f, 0.5f, 1.0f}, {3.0f, 0.5f, 2.0f}};

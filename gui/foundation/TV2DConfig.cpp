@@ -10,6 +10,7 @@
 #include "SpecialFolders.h"
 #include "TGlobals.h"
 #include "Tools.h"
+#include "Translator.h"
 
 #include <QDir>
 #include <QFile>
@@ -258,10 +259,7 @@ void TV2DConfig::Load()
 
         QString cache = withoutTrailingSlash(ReadVersioned(*user, prog, CacheDirectory_, "CacheDirectory"));
         cache = WithTrailingSlash(QFileInfo(cache).path()) + QLatin1String(kCacheFolderName) + u'/';
-        if (CheckCacheDirectory(cache) == kCacheUsable)
-            SetCacheDirectory(cache);
-        if (!isFolder(CacheDirectory_))
-            CacheDirectory_ = DefaultCacheDirectory();
+        LoadCacheDirectory(cache);
 
         HomeDirectory_ = q(user->readString(kApplication, "HomeDirectory", s(HomeDirectory_)));
         if (!isFolder(HomeDirectory_)) {
@@ -340,7 +338,8 @@ void TV2DConfig::Save()
             ini.writeString("Climate", "Database", s(DatabasePath_));
         if (!ClimatePathFromRegistry_)
             ini.writeString("Climate", "Directory", s(ClimatePath_));
-        ini.writeString(version, "CacheDirectory", s(CacheDirectory_));
+        ini.writeString(version, "CacheDirectory",
+                        s(UnusableCacheDirectory_.isEmpty() ? CacheDirectory_ : UnusableCacheDirectory_));
         ini.writeString(kApplication, "HomeDirectory", s(HomeDirectory_));
         ini.writeString(kApplication, "VisitPath", s(VisitPath_));
         ini.writeInteger(kApplication, "DebugMode", DebugMode_);
@@ -425,12 +424,40 @@ bool TV2DConfig::MakeCacheDirectory(const QString &folder, QString &result)
     return isFolder(result);
 }
 
+void TV2DConfig::LoadCacheDirectory(const QString &folder)
+{
+    // The configured folder is a cache folder by name: what it holds was
+    // left by an earlier run (a crash, a kill, a batch run without a target,
+    // a session that kept its cache).  It stays the cache, files and all, as
+    // the default cache does: the main window reopens a project it finds
+    // there as untitled, and the clean-up at exit clears it.
+    const int check = CheckCacheDirectory(folder);
+    if (check == kCacheUsable) {
+        CacheDirectory_ = folder;
+        return;
+    }
+    // Unusable now: this session works in the default cache, the setting is
+    // kept, and the user is told (by the check itself when the folder cannot
+    // be created).
+    UnusableCacheDirectory_ = folder;
+    CacheDirectory_ = DefaultCacheDirectory();
+    if (folder == CacheDirectory_ || check == kCacheCannotCreate)
+        return;
+    const QString &reason =
+        check == kCacheNotWritable ? GT().SSelectedDirectoryReadonly : GT().SMustNotUseSystemDirectory;
+    const QString session =
+        TranslateFmt(QStringLiteral("This session works in %s; the setting stays as it is."), {CacheDirectory_});
+    MsgDlg(Format(GT().SCanNotSwitchCacheDirectory, {folder}) + u'\r' + reason + u'\r' + session, mtError, mb::OK);
+}
+
 void TV2DConfig::SetCacheDirectory(const QString &folder)
 {
     if (folder == CacheDirectory_)
         return;
     if (CheckCacheDirectory(folder) != kCacheUsable)
         return;
+    // The user's choice replaces a configured folder that was unusable.
+    UnusableCacheDirectory_.clear();
     QDir dir(folder);
     bool empty = dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot).isEmpty();
     if (empty) {

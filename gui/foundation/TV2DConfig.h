@@ -106,6 +106,8 @@ public:
 
 private:
     void Load();
+    // The cache folder of the user's setting at start.
+    void LoadCacheDirectory(const QString &folder);
     void CheckKernel(const platform::IniFile *programIni);
     QString ReadVersioned(const platform::IniFile &user, const platform::IniFile *program,
                           const QString &defaultValue, const char *key) const;
@@ -118,6 +120,9 @@ private:
     bool ClimatePathFromRegistry_ = false;
     QString ProgramDirectory_;
     QString CacheDirectory_;
+    // The configured cache folder while this session cannot use it (it is
+    // written back by Save, so that the setting survives); empty otherwise.
+    QString UnusableCacheDirectory_;
     QString HomeDirectory_;
     QString HelpFile_;
     QString DXFConverter_;

@@ -249,6 +249,30 @@ TEST_F(HelpBridge, HelpFolderBesideTheProgram)
     EXPECT_EQ(starts(), (std::vector<CommandLine>{{"--contextid=42", help("Ravo2D.chm")}}));
 }
 
+// A help file that holds the topic but a viewer that cannot be started: one
+// line on standard error names the viewer, the file and, for the default
+// viewer, how to choose another.  Without the help file nothing is said.
+TEST_F(HelpBridge, AViewerThatCannotStartIsNamedOnStandardError)
+{
+    compileHelp(help("Ravo2D.chm"), {42});
+    const std::string dir = "RAVO_HELP_DIR=" + helpDir_;
+    auto configured = runProcess(CALLER_PATH, {"2", "1", "42"}, {}, {dir, "RAVO_HELP_VIEWER=" + root_ + "/missing"});
+    EXPECT_EQ(configured.out, "0\n");
+    EXPECT_EQ(configured.err, "helpbridge: the help viewer \"" + root_ + "/missing\" named by RAVO_HELP_VIEWER cannot be "
+                              "started, so \"" + help("Ravo2D.chm") + "\" is not shown\n");
+
+    auto noXchm = runProcess(CALLER_PATH, {"2", "1", "42"}, {}, {dir, "RAVO_HELP_VIEWER=", "PATH=" + root_});
+    EXPECT_EQ(noXchm.out, "0\n");
+    EXPECT_EQ(noXchm.err, "helpbridge: the help viewer \"xchm\" cannot be started, so \"" + help("Ravo2D.chm") +
+                              "\" is not shown: install it (Debian package xchm) or name another program that shows "
+                              "CHM files in RAVO_HELP_VIEWER\n");
+
+    auto noTopic = runProcess(CALLER_PATH, {"2", "1", "43"}, {}, {dir, "RAVO_HELP_VIEWER=", "PATH=" + root_});
+    EXPECT_EQ(noTopic.out, "0\n");
+    EXPECT_EQ(noTopic.err, "");
+    EXPECT_TRUE(starts().empty());
+}
+
 TEST(HelpBridgeLibrary, ExportsOnlyDisplayTopic)
 {
     auto r = runProcess(NM_PATH, {"-D", "--defined-only", HELPBRIDGE_PATH});

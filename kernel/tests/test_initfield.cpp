@@ -32,7 +32,7 @@ std::string readInto(KernelState &s, const std::string &name, const std::vector<
     const std::string dir = ravotest::makeTempDir("initfield");
     ravotest::writeTextLines(dir + "/" + name, lines);
     s.ctl.inputdir = dir + "/";
-    return modelstate::consoleErr([&] { readinitfield(s, name, s.f.te); });
+    return modelstate::consoleErr([&] { readinitfield(s, name, InitialQuantity::Temperature, s.f.te); });
 }
 
 // Values 10·kx + ky of nx x ny stored cells, the ny values of one column together.
@@ -86,7 +86,7 @@ TEST(InitField, ViewerExportIsReadAsWritten)
     KernelState s;
     model(s, {0.0, 0.1, 0.2, 0.3, 0.4}, {0.0, 0.1, 0.2, 0.3});
     s.ctl.inputdir = dir + "/";
-    const std::string err = modelstate::consoleErr([&] { readinitfield(s, "viewer_te.txt", s.f.te); });
+    const std::string err = modelstate::consoleErr([&] { readinitfield(s, "viewer_te.txt", InitialQuantity::Temperature, s.f.te); });
     EXPECT_EQ(err, "");
     const double expected[3][2] = {{-5.5, 20.0}, {0.125, 0.001}, {150.0, -0.75}};
     for (int i = 2; i <= 4; ++i)
@@ -233,6 +233,11 @@ TEST(InitField, BrokenFilesAreFatalAndChangeNothing)
         const char *what;
         std::vector<std::string> lines; // empty: no file
         const char *message;
+        InitialQuantity quantity = InitialQuantity::Temperature;
+    };
+    const std::string grid[] = {"3 2", "0 0.1 0.2 0.3", "0 0.1 0.2"};
+    auto withValues = [&](const std::string &values) {
+        return std::vector<std::string>{grid[0], grid[1], grid[2], values};
     };
     const Case cases[] = {
         {"missing file", {}, "cannot be opened"},
@@ -245,6 +250,23 @@ TEST(InitField, BrokenFilesAreFatalAndChangeNothing)
         {"the file ends among the y faces", {"3 2", "0 0.1 0.2 0.3", "0 0.1"}, "ends after line 3"},
         {"the file ends after the counts", {"3 2"}, "ends after line 1"},
         {"a value that is not a number", {"3 2", "0 0.1 0.2 0.3", "0 0.1 0.2", "1 2 x3"}, "line 4"},
+        // Values outside the range of their quantity, named with their
+        // position: the k-th value is stored cell ((k-1)/ny + 1, (k-1)%ny + 1).
+        {"a temperature that is no number", withValues("1 2 nan"),
+         "cell values, line 4: value 3 (stored cell 2, 1): \"nan\" is not a temperature from -273.15 to 10000 °C"},
+        {"an infinite temperature on the next line", {grid[0], grid[1], grid[2], "1 2 3", "4 -inf"},
+         "cell values, line 5: value 5 (stored cell 3, 1): \"-inf\" is not a temperature"},
+        {"a temperature below absolute zero", withValues("2*-273.16"), "value 1 (stored cell 1, 1): \"-273.16\""},
+        {"a temperature beyond the solver's", withValues("1 4294967296"), "value 2 (stored cell 1, 2)"},
+        {"a relative humidity in per cent", withValues("80 80 80 80 80 80"),
+         "value 1 (stored cell 1, 1): \"80\" is not a relative humidity from 0 to 10.1",
+         InitialQuantity::RelativeHumidity},
+        {"a negative relative humidity", withValues("0.5 0.5 -0.01"), "value 3 (stored cell 2, 1)",
+         InitialQuantity::RelativeHumidity},
+        {"a water content beyond a cell full of water", withValues("20 1000.5"),
+         "value 2 (stored cell 1, 2): \"1000.5\" is not a water content from 0 to 1000 kg/m³",
+         InitialQuantity::WaterContent},
+        {"a negative water content", withValues("-1"), "value 1 (stored cell 1, 1)", InitialQuantity::WaterContent},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -256,7 +278,7 @@ TEST(InitField, BrokenFilesAreFatalAndChangeNothing)
         s.ctl.inputdir = dir + "/";
         std::string err;
         try {
-            readinitfield(s, "te.txt", s.f.te);
+            readinitfield(s, "te.txt", c.quantity, s.f.te);
         } catch (const InputError &e) {
             err = e.what();
         }
@@ -264,5 +286,30 @@ TEST(InitField, BrokenFilesAreFatalAndChangeNothing)
         EXPECT_NE(err.find(c.message), std::string::npos) << err;
         EXPECT_EQ(*std::min_element(s.f.te.begin(), s.f.te.end()), 99.0);
         EXPECT_EQ(*std::max_element(s.f.te.begin(), s.f.te.end()), 99.0);
+    }
+}
+
+TEST(InitField, ValuesAtTheEndsOfTheirRangesAreTaken)
+{
+    // A humidity above 1.01 is the caller's to limit.
+    struct Case {
+        InitialQuantity quantity;
+        const char *lo, *hi;
+    };
+    const Case cases[] = {
+        {InitialQuantity::Temperature, "-273.15", "10000"},
+        {InitialQuantity::RelativeHumidity, "0", "10.1"},
+        {InitialQuantity::WaterContent, "0", "1000"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.hi);
+        KernelState s;
+        model(s, {0.0, 0.1, 0.2}, {0.0, 0.1, 0.2, 0.3});
+        const std::string dir = ravotest::makeTempDir("initrange");
+        ravotest::writeTextLines(dir + "/f.txt", {"1 2", "0 0.1", "0 0.1 0.2", std::string(c.lo) + " " + c.hi});
+        s.ctl.inputdir = dir + "/";
+        readinitfield(s, "f.txt", c.quantity, s.f.te);
+        EXPECT_EQ(s.f.te(cell(s, 2, 2)), std::stod(c.lo));
+        EXPECT_EQ(s.f.te(cell(s, 2, 3)), std::stod(c.hi));
     }
 }

@@ -157,8 +157,8 @@ TEST(V2dcoreInput, FaultsStopWithTheFileNamed)
     }
 }
 
-// Values that are finite but far outside any climate, state or material make
-// the physics give values that are not numbers.  The material lookups stay
+// Values that are finite but far outside any climate or material make the
+// physics give values that are not numbers.  The material lookups stay
 // inside their tables (most of them have one point) and the run ends as a
 // failed iteration, never by a crash or a read past a table.
 TEST(V2dcoreInput, AbsurdValuesEndTheRunAsAFailedIteration)
@@ -174,8 +174,6 @@ TEST(V2dcoreInput, AbsurdValuesEndTheRunAsAFailedIteration)
         ravotest::writeFile(path, t.replace(at, from.size(), to));
     };
     const Case cases[] = {
-        {"initial temperature 1e300",
-         [&](const std::string &dir) { edit(dir + "/teini.dat", "10 11 12", "10 11 1e300"); }},
         {"climate temperature 3e38",
          [](const std::string &dir) {
              std::string b = ravotest::readFile(dir + "/west.bcli");
@@ -196,5 +194,48 @@ TEST(V2dcoreInput, AbsurdValuesEndTheRunAsAFailedIteration)
         auto r = runProcess(kV2dcore, {dir + "/input.dat"}, dir, {"V2D_NO_FINAL_WAIT=1", "OMP_NUM_THREADS=2"});
         EXPECT_EQ(r.exitCode, 3) << r.err;
         EXPECT_NE(r.err.find(" *** terminated -- "), std::string::npos) << r.err;
+    }
+}
+
+// An initial field holds values of its quantity: anything else stops the run
+// before its first step, with the file, the value's position and the value
+// named (value 9 of the 4 x 3 stored cells is cell 3, 3, on line 4).
+TEST(V2dcoreInput, InitialFieldValuesOutsideTheirRangeStopBeforeTheFirstStep)
+{
+    struct Case {
+        const char *file;
+        const char *value;
+        const char *says;
+    };
+    const Case cases[] = {
+        {"teini.dat", "nan", "\"nan\" is not a temperature from -273.15 to 10000 °C"},
+        {"teini.dat", "inf", "\"inf\" is not a temperature"},
+        {"teini.dat", "-inf", "\"-inf\" is not a temperature"},
+        {"teini.dat", "1e308", "\"1e308\" is not a temperature"},
+        {"teini.dat", "4294967296", "\"4294967296\" is not a temperature"},
+        {"fiini.dat", "1e4", "\"1e4\" is not a water content from 0 to 1000 kg/m³"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.file) + " " + c.value);
+        const std::string dir = copyFixture("allbranches");
+        // Line 4 holds the stored values (fiini.dat as a repeat count): twelve
+        // values in its place, value 9 the damaged one.
+        std::string values;
+        for (int k = 1; k <= 12; ++k)
+            values += (k == 9 ? std::string(c.value) : std::to_string(k % 3 == 0 ? 20 : 10 + k)) + " ";
+        const std::string path = dir + "/" + c.file;
+        std::string t = ravotest::readFile(path);
+        const std::size_t line4 = t.find('\n', t.find('\n', t.find('\n') + 1) + 1) + 1;
+        ravotest::writeFile(path, t.substr(0, line4) + values + "\r\n");
+
+        auto r = runProcess(kV2dcore, {dir + "/input.dat"}, dir, {"V2D_NO_FINAL_WAIT=1", "OMP_NUM_THREADS=2"});
+        EXPECT_EQ(r.exitCode, 2) << r.err;
+        EXPECT_NE(r.err.find(" fatal input error: " + path + ": cell values, line 4: value 9 (stored cell 3, 3): " +
+                             c.says),
+                  std::string::npos)
+            << r.err;
+        EXPECT_EQ(r.out.find("time step"), std::string::npos) << r.out;
+        for (const auto &e : std::filesystem::directory_iterator(dir))
+            EXPECT_NE(e.path().extension(), ".kvd") << e.path();
     }
 }

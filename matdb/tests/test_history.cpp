@@ -226,6 +226,27 @@ TEST_F(MatdbHistory, TheEndCallComesLastWhenAnAttachmentEnds)
     EXPECT_FALSE(other.callAfterEnd);
 }
 
+TEST_F(MatdbHistory, InstancesCloseWhileThePollWaitsForThem)
+{
+    // Each instance starts the poll of its user database (a period of an
+    // hour).  The scheduler's thread waits for the soonest poll, which is
+    // that of the instance opened first: closing them in that order ends the
+    // poll waited for, again and again.
+    std::vector<MdbHandle> handles;
+    std::vector<Updates *> callbacks;
+    for (int i = 0; i < 12; ++i) {
+        callbacks.push_back(&updates());
+        handles.push_back(open(*callbacks.back()));
+    }
+    open_.clear();
+    for (std::size_t i = 0; i < handles.size(); ++i) {
+        EXPECT_EQ(mdbClose(handles[i]), 0);
+        EXPECT_EQ(callbacks[i]->periodQueries, 1);
+        EXPECT_EQ(callbacks[i]->ends, 1);
+        EXPECT_TRUE(callbacks[i]->snapshot().empty());
+    }
+}
+
 TEST(MatdbPolls, ThePeriodAnswerBelowFiveSecondsMeansThirtySeconds)
 {
     EXPECT_EQ(pollPeriod(1000), 30000);
@@ -273,4 +294,36 @@ TEST(MatdbPolls, PollsRunOneAtATimeAndRemoveWaitsForARunningOne)
     proceed.set_value();
     removing.join();
     EXPECT_TRUE(finishedWhenRemoved);
+}
+
+// A poll removed while the scheduler's thread waits for its turn: the wait
+// must not hold on to the removed entry (a close of the instance ends its
+// attachment's poll this way).  Under AddressSanitizer a wait that reads the
+// removed entry is a use after free; the thread must have reached the wait,
+// so it takes a few rounds to meet it.
+TEST(MatdbPolls, RemovingPollsWhileTheSchedulerWaitsForThem)
+{
+    PollScheduler &scheduler = PollScheduler::instance();
+    const auto notDue = [] { ADD_FAILURE() << "not due"; };
+    // Keeps the thread alive between the rounds, waiting for the soonest poll.
+    const uint64_t keeper = scheduler.add(std::chrono::hours(2), notDue);
+    for (int round = 0; round < 300; ++round) {
+        const uint64_t later = scheduler.add(std::chrono::hours(1), notDue);
+        const uint64_t soonest = scheduler.add(std::chrono::minutes(1), notDue);
+        std::this_thread::yield();
+        scheduler.remove(soonest);
+        std::this_thread::yield();
+        scheduler.remove(later);
+    }
+    scheduler.remove(keeper);
+
+    // The scheduler still runs what is added afterwards.
+    std::promise<void> ran;
+    std::atomic<bool> once{false};
+    const uint64_t after = scheduler.add(std::chrono::milliseconds(1), [&] {
+        if (!once.exchange(true))
+            ran.set_value();
+    });
+    ran.get_future().wait();
+    scheduler.remove(after);
 }

@@ -122,14 +122,34 @@ TEST_F(MatdbUserDb, AConvertedDatabaseIsBackedUpBesideItselfAndMigratedOnce)
     EXPECT_EQ(queryRows(user, "select Construction_Nr, `Date`, `Update` from Construction order by 1"),
               (std::vector<std::string>{"-2|null|null", "-1|null|null"}));
     // Deleted rows flag their relations.
+    // The converter's catalogue -1 moved below every number in use (-7 of a
+    // relation included), with its relations.
     EXPECT_EQ(queryRows(user, "select Material_Nr, Catalogue_Nr, Deleted from Material_Materialcatalogue order by 1, 2"),
-              (std::vector<std::string>{"-3|-7|1", "-3|-2|1", "-2|-2|0", "-2|-1|0", "-1|-1|0"}));
-    EXPECT_EQ(queryRows(user, "select Construction_Nr, Deleted from Construction_Constructioncatalogue order by 1, 2"),
-              (std::vector<std::string>{"-2|1", "-1|0", "-1|0"}));
+              (std::vector<std::string>{"-3|-7|1", "-3|-2|1", "-2|-8|0", "-2|-2|0", "-1|-8|0"}));
+    EXPECT_EQ(queryRows(user, "select Construction_Nr, Catalogue_Nr, Deleted from Construction_Constructioncatalogue "
+                              "order by 1, 2"),
+              (std::vector<std::string>{"-2|-5|1", "-1|-5|0", "-1|-4|0"}));
+    EXPECT_NE(printed.find("Moving catalog \"Eigene Putze\" from the root number -1 to -8\n"), std::string::npos)
+        << printed;
     EXPECT_EQ(queryRows(user, "select scheme_id, version, flag from History"), std::vector<std::string>{"2|0|0"});
 
-    // The library reads the migrated data.
+    // The library reads the migrated data: every catalogue under its name
+    // and parent, below the empty root.
     MdbHandle h = open_.back();
+    auto tree = [h](auto find) {
+        UserCatalogs c;
+        EXPECT_EQ(find(h, "USERDB", &c, UserCatalogs::onCatalog), 0) << mdbGetLastError(h);
+        std::vector<std::string> rows;
+        for (const UserCatalogRow &r : c.rows)
+            rows.push_back(std::to_string(r.id) + "|" + std::to_string(r.parent) + "|" + r.name);
+        return rows;
+    };
+    EXPECT_EQ(tree(mdbUserFindAllMaterialCatalogs),
+              (std::vector<std::string>{"-1|-1|User-defined", "-2|-1|Dämmstoffe", "-8|-1|Eigene Putze",
+                                        "-7|-1|Missing Catalog 7"}));
+    EXPECT_EQ(tree(mdbUserFindAllConstructionCatalogs),
+              (std::vector<std::string>{"-1|-1|User-defined", "-4|-1|Missing Catalog 4", "-5|-1|Wände"}));
+    EXPECT_EQ(queryRows(user, "select name from Materialcatalogue where Catalogue_Nr=-1"), std::vector<std::string>{""});
     UserMaterials materials;
     EXPECT_EQ(mdbUserFindAllMaterials(h, "USERDB", &materials, UserMaterials::onMaterial), 0) << mdbGetLastError(h);
     ASSERT_EQ(materials.rows.size(), 3u);  // -2 comes once per catalog

@@ -31,7 +31,8 @@ CREATE TABLE IF NOT EXISTS "Construction_Material" ("Construction_Nr" INTEGER, "
 CREATE TABLE IF NOT EXISTS "Construction_Constructioncatalogue" ("Construction_Nr" INTEGER,
   "Catalogue_Nr" INTEGER, PRIMARY KEY ("Construction_Nr", "Catalogue_Nr"));
 
--- Two material catalogs; the first got -1, which later is the root.
+-- Two material catalogs; the first got -1, the number of the root that the
+-- migration adds.
 insert into Materialcatalogue (Catalogue_Nr,Name,Catalogue_Nr_Parent) Values(-1,'Eigene Putze',-1);
 insert into Materialcatalogue (Catalogue_Nr,Name,Catalogue_Nr_Parent) Values(-2,'Dämmstoffe',-1);
 

@@ -39,12 +39,24 @@ QString latin1(std::string_view s)
     return QString::fromLatin1(s.data(), static_cast<qsizetype>(s.size()));
 }
 
-double monthlyValue(const QString &text)
+// The climate columns of a monthly line: each number right-aligned in 9
+// characters, of which the first must stay blank; the reader splits the line
+// at blanks, so a wider number would run into the one before it.
+constexpr const char *kFieldFormat = "%9.2f";
+constexpr int kFieldWidth = 9;
+
+// The value of a monthly text divided by scale, as it goes into the file.
+double monthlyValue(const QString &text, double scale = 1.0)
 {
     double v = 0;
     if (!ConvertValue(text, v))
         throw EConvertError(QStringLiteral("Invalid Value: ") + text);
-    return v;
+    const double field = v / scale;
+    const QString written = Format(QString::fromLatin1(kFieldFormat), {field});
+    if (written.size() != kFieldWidth || written[0] != u' ')
+        throw EConvertError(QStringLiteral("Value out of range: %1 (a field of the file holds -9999.99 to 99999.99)")
+                                .arg(text));
+    return field;
 }
 
 QString pressureLine(const QString &pressure)
@@ -60,7 +72,7 @@ QString pressureLine(const QString &pressure)
 QString monthLine(int hour, double outdoorT, double outdoorRH, double indoorT, double indoorRH)
 {
     return Format(QStringLiteral("%7.2f%9.2f%9.2f%9.2f%9.2f%9.2f%9.2f"),
-                  {double(hour), 0.0, 0.0, outdoorT, outdoorRH / kPercent, indoorT, indoorRH / kPercent})
+                  {double(hour), 0.0, 0.0, outdoorT, outdoorRH, indoorT, indoorRH})
         .replace(u',', u'.');
 }
 
@@ -83,9 +95,9 @@ QStringList BuildKliLines(const QString &pressure, const TMonthlyTable &outdoor,
     QStringList lines{KliLine1(), KliLine2(), pressureLine(pressure)};
     for (int m = 0; m < kMonths; ++m) {
         const double outdoorT = monthlyValue(outdoor[m].Temperature);
-        const double outdoorRH = monthlyValue(outdoor[m].Humidity);
+        const double outdoorRH = monthlyValue(outdoor[m].Humidity, kPercent);
         const double indoorT = monthlyValue(indoor[m].Temperature);
-        const double indoorRH = monthlyValue(indoor[m].Humidity);
+        const double indoorRH = monthlyValue(indoor[m].Humidity, kPercent);
         const int firstHour = m == 0 ? 1 : kMonthEndHours[m - 1] + 1;
         lines << monthLine(firstHour, outdoorT, outdoorRH, indoorT, indoorRH)
               << monthLine(kMonthEndHours[m], outdoorT, outdoorRH, indoorT, indoorRH);

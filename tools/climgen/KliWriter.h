@@ -29,7 +29,9 @@ QString KliLine2();
 // outdoor humidity, indoor temperature, indoor humidity; the first text that
 // fails raises EConvertError: "Invalid Value: " and the text for a monthly
 // value, "'<text>' is not a valid floating point value" for the pressure.
-// No range is checked.
+// A monthly value is refused as well when its field cannot hold it
+// (-9999.99 to 99999.99 as written, humidities as fractions): "Value out of
+// range: " and the text.  No other range is checked.
 QStringList BuildKliLines(const QString &pressure, const TMonthlyTable &outdoor, const TMonthlyTable &indoor);
 
 // Every line followed by CR LF, one byte per character.

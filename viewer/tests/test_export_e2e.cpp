@@ -48,7 +48,7 @@ TEST(InitialFieldExportE2E, KernelReadsAnExportedStepOnItsOwnGrid)
     std::string err;
     {
         v2dtest::ConsoleCapture capture;
-        v2d::readinitfield(s, "te_export.txt", s.f.te);
+        v2d::readinitfield(s, "te_export.txt", v2d::InitialQuantity::Temperature, s.f.te);
         err = capture.err();
     }
     EXPECT_EQ(err.find("differs"), std::string::npos) << err;

@@ -9,6 +9,7 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QLocalServer>
@@ -326,6 +327,73 @@ TEST(Ravo2D4Instance, TheYoungerGivesWayToTheOlderAndIgnoresAMessageClaimingAnot
     SendInstanceRequest(socket, "CLOSE\t" + self + '\n', &answer);
     ASSERT_TRUE(program->waitForFinished(60000));
     EXPECT_EQ(program->exitCode(), 0);
+}
+
+// A cache folder chosen in the settings holds a file that an earlier run
+// left (a crash, a batch run without -t).  Every start keeps the folder as
+// its cache, file and all, and works in it (the default project goes there
+// at the first start; a closing on request keeps the cache, and the next
+// start reopens what it finds); the user's ini still names it after each
+// exit, and no other cache folder is used.
+TEST(Ravo2D4Instance, AChosenCacheFolderWithFilesOfAnEarlierRunStaysTheCache)
+{
+    Installation install;
+    const QString builtDefault = QFileInfo(kRavo2D).absolutePath() + QStringLiteral("/default/ravo2d.xml");
+    QDir().mkpath(install.Root + QStringLiteral("/bin/default"));
+    ASSERT_TRUE(QFile::copy(builtDefault, install.Root + QStringLiteral("/bin/default/ravo2d.xml")));
+    const QString cache = install.Root + QStringLiteral("/scratch/KVD4/");
+    writeFile(install.UserIni(),
+              "[" + QByteArray(RAVO_VERSION_SECTION) + "]\nCacheDirectory=" + cache.toUtf8() + "\n");
+    writeFile(cache + QStringLiteral("left.txt"), "left by an earlier run");
+
+    for (int start = 1; start <= 2; ++start) {
+        SCOPED_TRACE(start);
+        auto program = install.StartWindow();
+        ASSERT_TRUE(program->waitForStarted(60000));
+        ASSERT_FALSE(install.WaitForWindow(program->processId()).isEmpty())
+            << program->readAllStandardError().constData();
+        EXPECT_TRUE(waitFor([&] { return QFileInfo::exists(cache + QStringLiteral("ravo2d.xml")); }))
+            << "the session does not work in " << cache.toStdString();
+        EXPECT_EQ(readFile(cache + QStringLiteral("left.txt")), "left by an earlier run");
+
+        QByteArray answer;
+        ASSERT_TRUE(SendInstanceRequest(install.SocketOf(program->processId()),
+                                        "CLOSE\t" + QByteArray::number(::getpid()) + '\n', &answer));
+        ASSERT_TRUE(program->waitForFinished(60000));
+        EXPECT_EQ(program->exitCode(), 0);
+        EXPECT_TRUE(readFile(install.UserIni()).contains("CacheDirectory=" + cache.toUtf8() + "\n"))
+            << readFile(install.UserIni()).constData();
+        EXPECT_EQ(readFile(cache + QStringLiteral("left.txt")), "left by an earlier run");
+    }
+    QDirIterator projects(install.Root, {QStringLiteral("ravo2d.xml")}, QDir::Files, QDirIterator::Subdirectories);
+    while (projects.hasNext()) {
+        const QString file = projects.next();
+        EXPECT_TRUE(file == cache + QStringLiteral("ravo2d.xml") || file.contains(QStringLiteral("/default/")))
+            << file.toStdString();
+    }
+}
+
+// The program's folder of an installation holds the language file of its
+// texts, as the build tree does, and the material database library the
+// about box asks for the database's version.
+TEST(Ravo2D4Install, TheProgramFolderHoldsTheLanguageFileAndTheDatabaseLibrary)
+{
+    const QString prefix = QString::fromStdString(ravotest::makeTempDir("prefix"));
+    QProcess install;
+    install.start(QStringLiteral(CMAKE_COMMAND_PATH),
+                  {QStringLiteral("-DCMAKE_INSTALL_PREFIX=") + prefix, QStringLiteral("-P"),
+                   QStringLiteral(APP_BINARY_DIR "/cmake_install.cmake")});
+    ASSERT_TRUE(install.waitForFinished(300000));
+    ASSERT_EQ(install.exitCode(), 0) << install.readAllStandardError().constData();
+    const QString programDir = prefix + QStringLiteral("/" INSTALL_PROGRAM_DIR "/");
+    const QString built = QFileInfo(kRavo2D).absolutePath() + u'/';
+    EXPECT_TRUE(QFileInfo(programDir + QStringLiteral("Ravo2D-4")).isExecutable());
+    for (const char *name : {"Ravo2D-4.en", "libravodb.so"}) {
+        SCOPED_TRACE(name);
+        ASSERT_TRUE(QFileInfo::exists(built + QLatin1String(name)));
+        EXPECT_EQ(readFile(programDir + QLatin1String(name)), readFile(built + QLatin1String(name)));
+    }
+    EXPECT_FALSE(ravo::GunzipFile(programDir + QStringLiteral("Ravo2D-4.en")).isEmpty());
 }
 
 TEST(RunExample, AKernelInTheUsersSettingsDoesNotReachTheExample)

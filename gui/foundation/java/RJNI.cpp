@@ -375,6 +375,12 @@ void AbsEm(int index, int &id, QString &description, QString &absorption, QStrin
 
 void JavaVersion(QString &text) { text = callText(EnsureBridge(), jcDatabase, "getVersion", "()Ljava/lang/String;"); }
 
+bool JavaRunning()
+{
+    const TRJNI *b = unit().Bridge;
+    return b && b->Running();
+}
+
 bool JavaDatabaseAvailable()
 {
     TRJNI *b = EnsureBridge();

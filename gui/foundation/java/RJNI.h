@@ -69,6 +69,8 @@ void ReflectionShort(int index, int &id, QString &description, QString &value);
 int NoOfAbsEm();
 void AbsEm(int index, int &id, QString &description, QString &absorption, QString &emission);
 void JavaVersion(QString &text);
+// Whether the bridge exists and its JVM runs; never makes the bridge.
+bool JavaRunning();
 // Whether the components can be asked: the bridge is made when needed (the
 // JVM started), runs and found the class of the database components, or of
 // the climate components with frames that can be embedded (Qt on X11).

@@ -234,6 +234,51 @@ TEST(Configuration, CacheFolderChecksAndRules)
     EXPECT_EQ(c->GetCacheDirectory(), env.root + QStringLiteral("/work/KVD4/"));
 }
 
+// The configured cache folder is the cache at every start, whatever an
+// earlier run left in it; one that cannot be used now gives this session the
+// default cache and a message, and the setting survives in the user's ini.
+TEST(Configuration, TheConfiguredCacheFolderSurvivesEveryStart)
+{
+    Env env;
+    env.mkdir(QStringLiteral("/home/.config/Ravo/Ravo2D"));
+    auto configure = [&](const QString &folder) {
+        platform::IniFile ini(env.userIni().toStdString());
+        ini.writeString("4.0.0", "CacheDirectory", folder.toStdString());
+        ini.save();
+    };
+    auto saved = [&] {
+        return QString::fromStdString(platform::IniFile(env.userIni().toStdString()).readString("4.0.0", "CacheDirectory", ""));
+    };
+    const QString mine = env.root + QStringLiteral("/work/KVD4/");
+    configure(mine);
+    env.write(QStringLiteral("/work/KVD4/ravo2d.xml"), "left by an earlier run");
+    for (int start = 0; start < 2; ++start) {
+        IPtr<IConfig> c = env.open();
+        EXPECT_EQ(c->GetCacheDirectory(), mine);
+    }
+    EXPECT_EQ(saved(), mine);
+    EXPECT_TRUE(QFileInfo::exists(mine + QStringLiteral("ravo2d.xml")));
+    EXPECT_TRUE(env.messages.isEmpty()) << env.messages.join(u'|').toStdString();
+
+    // Below a file it cannot be made: the default for this session, said.
+    env.write(QStringLiteral("/work/file"), "x");
+    const QString blocked = env.root + QStringLiteral("/work/file/KVD4/");
+    configure(blocked);
+    {
+        IPtr<IConfig> c = env.open();
+        EXPECT_EQ(c->GetCacheDirectory(), TV2DConfig::DefaultCacheDirectory());
+        EXPECT_EQ(env.messages, QStringList{QStringLiteral("Can not switch to cache directory %1.").arg(blocked)});
+    }
+    EXPECT_EQ(saved(), blocked);
+
+    // A folder the user chooses replaces it.
+    {
+        IPtr<IConfig> c = env.open();
+        c->SetCacheDirectory(env.mkdir(QStringLiteral("/work/chosen")) + u'/');
+    }
+    EXPECT_EQ(saved(), env.root + QStringLiteral("/work/chosen/KVD4/"));
+}
+
 TEST(Configuration, ProgramIniKernelIniMachineValues)
 {
     Env env;

@@ -1,5 +1,6 @@
 #include "TAboutBox.h"
 
+#include "DatabaseLibraryVersion.h"
 #include "GlobalTexts.h"
 #include "IConfig.h"
 #include "MessageDialogs.h"
@@ -70,8 +71,12 @@ TAboutBox::TAboutBox(QWidget *owner) : TModalForm(owner)
     Label3_->setText(TranslateText(QStringLiteral("Release: ")) + GetFileVersionString() + QStringLiteral(".DB."));
     const QString database = Config() ? Config()->GetDatabasePath() : QString();
     DatabaseVersion_ = DatabaseVersionOfFile(database);
-    if (DatabaseVersion_.isEmpty())
+    // The Java components only when they run already: the JVM is not started
+    // for a version number.
+    if (DatabaseVersion_.isEmpty() && JavaRunning())
         JavaVersion(DatabaseVersion_);
+    if (DatabaseVersion_.isEmpty())
+        DatabaseVersion_ = DatabaseLibraryVersion(database, Config() ? Config()->GetLanguage() : 1);
     Label5_->setFont(Label3_->font());
     Label5_->setText(QStringLiteral("<a href=\"database\">") + DatabaseVersion_.toHtmlEscaped() + QStringLiteral("</a>"));
     LDesc_->setText(TranslateFmt(QStringLiteral("Moisture design tool%sfor architects and engineers"),

@@ -1,6 +1,7 @@
 // The about box: the program name, the release and the version of the
 // material database (from the ".ver" file beside the database, else from
-// the Java components), shown as a link that opens the database's folder.
+// the Java components when they run, else from the material database
+// library), shown as a link that opens the database's folder.
 // Any left click closes it; "Cooperations" opens the cooperation form.
 #pragma once
 

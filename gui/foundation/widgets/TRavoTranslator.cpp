@@ -21,9 +21,13 @@ void TRavoTranslator::TranslateOwner()
 {
     if (OnBeforeTranslate)
         OnBeforeTranslate(this);
+    if (!TranslateAfterOwnerOnCreateConstruction && OwnerCreate)
+        OwnerCreate();
     TranslateForm(qobject_cast<QWidget *>(parent()));
     if (OnTranslate)
         OnTranslate(this);
+    if (TranslateAfterOwnerOnCreateConstruction && OwnerCreate)
+        OwnerCreate();
     if (OnAfterTranslate)
         OnAfterTranslate(this);
 }

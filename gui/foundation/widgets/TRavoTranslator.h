@@ -1,6 +1,12 @@
 // The translator a form carries: the form calls TranslateOwner at the end of
 // its construction, so that the texts its constructor set are translated
 // too, and the form's handlers run around the translation.
+//
+// The form's own creation handler (OwnerCreate, the texts and settings a
+// form makes when it is created) runs before the translation, so that the
+// texts it sets are translated as well; with
+// TranslateAfterOwnerOnCreateConstruction it runs after it, and what it
+// sets stays as it sets it.
 #pragma once
 
 #include <QObject>
@@ -24,13 +30,17 @@ public:
 
     // A short text through the translation engine.
     QString Translate(const QString &text) const;
-    // OnBeforeTranslate, TranslateForm of the owner, OnTranslate,
-    // OnAfterTranslate.
+    // OnBeforeTranslate; OwnerCreate unless TranslateAfterOwnerOnCreateConstruction;
+    // TranslateForm of the owner; OnTranslate; OwnerCreate with
+    // TranslateAfterOwnerOnCreateConstruction; OnAfterTranslate.
     void TranslateOwner();
 
-    TTranslateEvent OnBeforeTranslate;
     TTranslateEvent OnTranslate;
+    bool TranslateAfterOwnerOnCreateConstruction = false;
     TTranslateEvent OnAfterTranslate;
+    TTranslateEvent OnBeforeTranslate;
+    // The owner form's creation handler.
+    std::function<void()> OwnerCreate;
 };
 
 } // namespace ravo

@@ -1,9 +1,11 @@
 #include "TranslateForm.h"
 
+#include "TPropTrans.h"
 #include "Translator.h"
 
 #include <QAction>
 #include <QComboBox>
+#include <QFile>
 #include <QListWidget>
 #include <QMenu>
 #include <QMetaProperty>
@@ -17,6 +19,7 @@
 #include <QWidget>
 
 #include <exception>
+#include <optional>
 
 namespace ravo {
 
@@ -28,7 +31,23 @@ const char *const kTextProperties[] = {"windowTitle", "title",  "toolTip",  "sta
 
 const QString kDefaultFontName = QStringLiteral("Microsoft Sans Serif");
 
-void translateProperty(QObject *o, const char *name)
+// The lines of the error log of one form's translation; null while texts
+// without a translation are not collected.
+using TErrorLog = QStringList;
+
+// The object's name and those of its parents up to the form, joined by ".".
+QString namePath(const QObject *o, const QObject *form)
+{
+    QStringList names;
+    for (; o; o = o->parent()) {
+        names.prepend(o->objectName());
+        if (o == form)
+            break;
+    }
+    return names.join(u'.');
+}
+
+void translateProperty(QObject *o, const char *name, TErrorLog *log, const QObject *form)
 {
     const int index = o->metaObject()->indexOfProperty(name);
     if (index < 0)
@@ -40,8 +59,21 @@ void translateProperty(QObject *o, const char *name)
     if (value.isEmpty())
         return;
     const QString translated = TranslateText(value);
-    if (translated != value)
-        p.write(o, translated);
+    if (translated == value)
+        return;
+    // A setter that raises, or one that keeps its old text, counts as a
+    // failure.
+    bool written = false;
+    try {
+        written = p.write(o, translated) && p.read(o).toString() == translated;
+    } catch (...) {
+        written = false;
+    }
+    if (!written && log) {
+        log->append(QStringLiteral("Could not change '%1' into '%2'").arg(value, translated));
+        log->append(QStringLiteral("Could not set new value for '%1' of '%2' (is class '%3')")
+                        .arg(QLatin1String(name), namePath(o, form), QLatin1String(o->metaObject()->className())));
+    }
 }
 
 // "text" is a caption of labels, buttons and actions, but a value of edits.
@@ -113,23 +145,23 @@ void translateTextEdit(QObject *o)
         static_cast<QTextEdit *>(o)->setPlainText(translated);
 }
 
-void translateObject(QObject *o)
+void translateObject(QObject *o, TErrorLog *log, const QObject *form)
 {
     for (const char *name : kTextProperties)
-        translateProperty(o, name);
+        translateProperty(o, name, log, form);
     if (textIsCaption(o))
-        translateProperty(o, "text");
+        translateProperty(o, "text", log, form);
     translateLists(o);
     translateTextEdit(o);
 }
 
 // The object and everything below it, except excluded objects and their
 // contents.
-void translateTree(QObject *o, const QString &font)
+void translateTree(QObject *o, const QString &font, TErrorLog *log, const QObject *form)
 {
     if (!IsTranslatable(o))
         return;
-    translateObject(o);
+    translateObject(o, log, form);
     if (!font.isEmpty() && o->isWidgetType()) {
         auto *w = static_cast<QWidget *>(o);
         if (w->isWindow()) {
@@ -139,15 +171,37 @@ void translateTree(QObject *o, const QString &font)
         }
     }
     for (QObject *child : o->children())
-        translateTree(child, font);
+        translateTree(child, font, log, form);
+}
+
+// The error log of a form's translation, written beside the language file
+// when it holds lines.
+void saveErrorLog(const TErrorLog &log, const QWidget *form)
+{
+    const QString languageFile = TranslationEngine()->LanguageFile();
+    if (log.isEmpty() || languageFile.isEmpty())
+        return;
+    QFile file(ErrorLogFileName(languageFile, form->objectName()));
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text))
+        return;
+    const QStringList lines =
+        QStringList{QStringLiteral("Error while translating '%1'").arg(form->objectName())} + log;
+    file.write((lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toUtf8());
 }
 
 } // namespace
 
 QStringList &ExcludedClasses()
 {
-    static QStringList classes;
+    // The data behind views (the class library's data sets and their
+    // connections) and the translator component itself.
+    static QStringList classes{QStringLiteral("QAbstractItemModel"), QStringLiteral("ravo::TRavoTranslator")};
     return classes;
+}
+
+QString ErrorLogFileName(const QString &languageFile, const QString &formName)
+{
+    return languageFile + formName + QStringLiteral(".txt");
 }
 
 bool IsTranslatable(const QObject *object)
@@ -168,10 +222,18 @@ QString TranslatedFontFamily()
 
 void TranslateForm(QWidget *form)
 {
+    if (!form)
+        return;
     try {
-        translateTree(form, TranslatedFontFamily());
+        std::optional<TErrorLog> log;
+        if (MissingTextLog())
+            log.emplace();
+        translateTree(form, TranslatedFontFamily(), log ? &*log : nullptr, form);
+        if (log)
+            saveErrorLog(*log, form);
     } catch (...) {
-        // A form that cannot be translated stays as it is.
+        // A form that cannot be translated stays as it is; a log that cannot
+        // be written is passed over.
     }
 }
 

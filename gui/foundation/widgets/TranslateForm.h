@@ -12,8 +12,14 @@
 //   font       the family the language file names ("FontName"), if any
 //
 // The texts that edits hold as values (line edits, spin boxes) are data and
-// stay.  Widgets of an excluded class (and everything inside them) stay as
+// stay.  Objects of an excluded class (and everything inside them) stay as
 // they are.
+//
+// While texts without a translation are collected (MissingTextLog), a text
+// that cannot be written back is logged, and a form whose translation logged
+// anything leaves its log beside the language file: the language file's path
+// followed by the form's object name and ".txt" (UTF-8, CR LF), headed
+// "Error while translating '<form>'".
 #pragma once
 
 #include <QString>
@@ -25,10 +31,14 @@ class QWidget;
 namespace ravo {
 
 // Class names (as QObject::inherits takes them) whose texts are not
-// translated; callers may add their own (the construction editor adds its
-// script editor).
+// translated: by default the item models (the data behind views) and the
+// translator component; callers may add their own (the construction editor
+// adds its script editor).
 QStringList &ExcludedClasses();
 bool IsTranslatable(const QObject *object);
+
+// The error log of a form's translation: languageFile + formName + ".txt".
+QString ErrorLogFileName(const QString &languageFile, const QString &formName);
 
 // Translates the form and everything it holds; never raises.
 void TranslateForm(QWidget *form);

@@ -10,12 +10,16 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <map>
 #include <set>
 #include <tuple>
 
 namespace ravo::accessdb {
 
 namespace {
+
+// The number of the root of both catalogue trees.
+constexpr std::int32_t kRootCatalogue = -1;
 
 QString messageOf(const std::exception &e)
 {
@@ -201,26 +205,45 @@ bool TRavoSQLite25::PumpFrom(const IDBMapPumpPtr &Source, bool, bool, bool, cons
     Skipped = 0;
     SqlTransaction transaction(*Db);
 
+    // The roots of both trees, so that no user catalogue takes their number.
+    for (const char *table : {"Materialcatalogue", "Constructioncatalogue"})
+        Db->exec("INSERT OR IGNORE INTO " + quoteIdentifier(table) +
+                 " (\"Catalogue_Nr\", \"Name\", \"Catalogue_Nr_Parent\") VALUES (-1, '', -1)");
+
+    // A material in a shipped catalogue goes to the root, marked so that a
+    // user catalogue whose source number is -1 does not take it along.
     MaterialArray materials;
     Source->GetMaterials(materials, true);
     for (TMaterial &m : materials) {
-        for (std::int32_t &c : m.Catalogues)
-            if (c >= 0)
-                c = -1;
         m.CatalogueRemapped.assign(m.Catalogues.size(), false);
+        for (std::size_t i = 0; i < m.Catalogues.size(); ++i)
+            if (m.Catalogues[i] >= 0) {
+                m.Catalogues[i] = kRootCatalogue;
+                m.CatalogueRemapped[i] = true;
+            }
     }
+    // Likewise a construction in a shipped catalogue, which would otherwise
+    // name a catalogue that the user database does not have.
     ConstructionArray constructions;
     Source->GetConstructions(constructions, true);
     for (TConstruction &c : constructions) {
         c.CatalogueRemapped.assign(c.Catalogues.size(), false);
+        for (std::size_t i = 0; i < c.Catalogues.size(); ++i)
+            if (c.Catalogues[i] >= 0) {
+                c.Catalogues[i] = kRootCatalogue;
+                c.CatalogueRemapped[i] = true;
+            }
         for (ConstMat &layer : c.Layers)
             layer.Remapped = false;
     }
     Report(0);
 
-    // Material catalogues.
+    // Material catalogues, first below the root; then each whose parent is
+    // a user catalogue that was written moves below that one's new number.
     DSArray catalogues;
     Source->GetMaterialCatalogues(catalogues, true);
+    std::map<std::int32_t, std::int32_t> newNumbers;  // source number -> new number
+    std::vector<std::pair<std::int32_t, std::int32_t>> parents;  // new number, source parent
     for (const DS &catalogue : catalogues) {
         if (catalogue.Datasource_Nr != 0)
             continue;
@@ -232,10 +255,20 @@ bool TRavoSQLite25::PumpFrom(const IDBMapPumpPtr &Source, bool, bool, bool, cons
             nr = NewKey("Materialcatalogue", "Catalogue_Nr");
             Insert("Materialcatalogue", {"Catalogue_Nr", "Name", "Catalogue_Nr_Parent"},
                    {DbValue::integer(nr), DbValue::text(catalogue.Names.front().Name),
-                    DbValue::integer(catalogue.Catalogue_Nr_Parent < 0 ? catalogue.Catalogue_Nr_Parent : -1)});
+                    DbValue::integer(kRootCatalogue)});
         });
+        if (written) {
+            newNumbers.emplace(catalogue.Catalogue_Nr, nr);
+            parents.emplace_back(nr, catalogue.Catalogue_Nr_Parent);
+        }
         // A catalogue that is not there loses its materials.
         RemapCatalogues(materials, catalogue.Catalogue_Nr, written ? std::optional(nr) : std::nullopt);
+    }
+    for (const auto &[nr, sourceParent] : parents) {
+        const auto parent = newNumbers.find(sourceParent);
+        if (sourceParent < 0 && parent != newNumbers.end() && parent->second != nr)
+            Db->exec("UPDATE \"Materialcatalogue\" SET \"Catalogue_Nr_Parent\" = ? WHERE \"Catalogue_Nr\" = ?",
+                     {DbValue::integer(parent->second), DbValue::integer(nr)});
     }
 
     // Materials.
@@ -318,7 +351,8 @@ bool TRavoSQLite25::PumpFrom(const IDBMapPumpPtr &Source, bool, bool, bool, cons
                     throw EFailed(QStringLiteral("it has no name"));
                 nr = NewKey("Constructioncatalogue", "Catalogue_Nr");
                 Insert("Constructioncatalogue", {"Catalogue_Nr", "Name", "Catalogue_Nr_Parent"},
-                       {DbValue::integer(nr), DbValue::text(catalogue.Names.front().Name), DbValue::integer(-1)});
+                       {DbValue::integer(nr), DbValue::text(catalogue.Names.front().Name),
+                        DbValue::integer(kRootCatalogue)});
             });
         RemapCatalogues(constructions, catalogue.Catalogue_Nr, written ? std::optional(nr) : std::nullopt);
     }

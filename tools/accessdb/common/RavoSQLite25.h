@@ -4,6 +4,12 @@
 // from -1.  The initial schema is the one the material database library
 // migrates on first use.
 //
+// Both catalogue trees start with their root, -1 with an empty name, as the
+// library keeps it: the user's catalogues count down from -2 below it, and a
+// material or construction filed in a shipped catalogue lies in the root.  A material
+// catalogue keeps its parent when the parent is a user catalogue that was
+// written too; any other catalogue hangs below the root.
+//
 // The whole pump is one transaction; each catalogue, material and
 // construction is written inside a savepoint of its own, so that one that
 // cannot be written (no name, no bulk density, a row the database refuses)

@@ -5,22 +5,32 @@
 //
 // source is a database file or "REG", the database that the machine's
 // registry names (value "ZBP_24" of "Software\ZBP-Software\Database"); each
-// database needs its workgroup file (".mda") beside it.  Without a window:
-// messages on standard error, exit code 0 when the rows were copied (or REG
-// names no database, as on a first installation), 1 when nothing was.
+// database needs its workgroup file (".mda") beside it.  With a display the
+// copy runs under a small progress window; without one the progress goes to
+// standard output, a line per step ("NN%").  Messages on standard error;
+// exit code 0 when the rows were copied (or REG names no database, as on a
+// first installation), 1 when nothing was.
+//
+// RP_DATAPUMP_TEST_LOG names a file that receives a line per progress step
+// with the state of the window ("progress NN window 1" while it is on the
+// screen, "window 0" otherwise, "console" without a display), for the tests.
 #include "CopyUserRows.h"
 #include "DbBackend.h"
 #include "Exceptions.h"
 #include "FileMoves.h"
 #include "PumpDatabase.h"
 #include "RegistryStore.h"
+#include "TUpdate.h"
 #include "WorkgroupLogin.h"
 
+#include <QApplication>
 #include <QString>
 
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
 #include <memory>
+#include <optional>
 
 using namespace ravo::accessdb;
 
@@ -30,6 +40,69 @@ void say(const QString &text)
 {
     std::fprintf(stderr, "rp_datapump: %s\n", text.toUtf8().constData());
 }
+
+// Whether a window can be shown: a platform that needs no display server
+// (offscreen, vnc ...) was chosen, or an X or Wayland display is named.
+bool DisplayAvailable()
+{
+    const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
+    if (!platform.isEmpty() && !platform.startsWith("xcb") && !platform.startsWith("wayland"))
+        return true;
+    if (platform.startsWith("wayland"))
+        return !qgetenv("WAYLAND_DISPLAY").isEmpty();
+    return !qgetenv("DISPLAY").isEmpty();
+}
+
+// Progress without a display: a line per new value on standard output.
+class TProgressLines : public IPumpProgressView {
+public:
+    void ShowProgress() override { Shown = -1; }
+    void SetProgress(int Percent) override
+    {
+        if (Percent == Shown)
+            return;
+        Shown = Percent;
+        std::printf("%3d%%\n", Percent);
+        std::fflush(stdout);
+    }
+    void HideProgress() override {}
+
+private:
+    int Shown = -1;
+};
+
+// The progress view with the test log of RP_DATAPUMP_TEST_LOG.
+class TLoggedProgress : public IPumpProgressView {
+public:
+    TLoggedProgress(IPumpProgressView &view, const TUpdate *form) : View(view), Form(form)
+    {
+        if (const char *path = std::getenv("RP_DATAPUMP_TEST_LOG"); path && *path)
+            Log = std::fopen(path, "a");
+    }
+    ~TLoggedProgress() override
+    {
+        if (Log)
+            std::fclose(Log);
+    }
+    void ShowProgress() override { View.ShowProgress(); }
+    void SetProgress(int Percent) override
+    {
+        View.SetProgress(Percent);
+        if (!Log)
+            return;
+        if (Form)
+            std::fprintf(Log, "progress %d window %d\n", Percent, Form->OnScreen() ? 1 : 0);
+        else
+            std::fprintf(Log, "progress %d console\n", Percent);
+        std::fflush(Log);
+    }
+    void HideProgress() override { View.HideProgress(); }
+
+private:
+    IPumpProgressView &View;
+    const TUpdate *Form;
+    std::FILE *Log = nullptr;
+};
 
 // Connects to a database with its workgroup file; null (and a message) when
 // a file is missing or the connection fails.
@@ -71,7 +144,15 @@ int run(int argc, char **argv)
     std::unique_ptr<DbBackend> to = ConnectJetDatabase(destination, DbOpenMode::ReadWrite);
     if (!to)
         return 1;
-    TConsoleProgress progress;
+
+    std::optional<QApplication> app;
+    std::unique_ptr<TUpdate> form;
+    TProgressLines lines;
+    if (DisplayAvailable()) {
+        app.emplace(argc, argv);
+        form = std::make_unique<TUpdate>(nullptr, QStringLiteral("Ravoplex DB data pump"));
+    }
+    TLoggedProgress progress(form ? static_cast<IPumpProgressView &>(*form) : lines, form.get());
     progress.ShowProgress();
     try {
         CopyUserRows(*from, *to, [&progress](int percent) { progress.SetProgress(percent); });

@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 
 using namespace accessdbtest;
 
@@ -88,4 +89,32 @@ TEST(MdbconvertE2E, AnUnreadableSourceLeavesTheOldFile)
     const auto nowhere = tool.run(tool.program, {tool / "missing/ravo.user.db"});
     EXPECT_EQ(nowhere.exitCode, 1);
     EXPECT_NE(nowhere.err.find("missing"), std::string::npos) << nowhere.err;
+}
+
+// The road of the user's catalogues: the converter's file attached by the
+// material database library, which migrates it.  Both catalogues keep their
+// names and the child its parent, below the root of the tree.
+TEST(MdbconvertE2E, TheLibraryListsTheConvertedCataloguesUnderTheRoot)
+{
+    Converter tool;
+    buildSource(tool / "data/ZBP_25.mdb", 25, 80, false,
+                "UPDATE Materialcatalogue_Language SET Name = 'Eigene Putze' WHERE Catalogue_Nr = -1;"
+                "UPDATE Materialcatalogue SET Catalogue_Nr_Parent = -1 WHERE Catalogue_Nr = -2;");
+    const std::string db = tool / "out/ravo.user.db";
+    ASSERT_EQ(tool.run(tool.program, {db}).exitCode, 0);
+
+    std::ofstream(tool / "data/main.db") << "";
+    const auto listed = tool.run(MDBCATALOGTREE_PATH, {tool / "data/main.db", db});
+    ASSERT_EQ(listed.exitCode, 0) << listed.err;
+    // The lines of the catalogues; the migration prints its steps before.
+    std::string catalogues;
+    std::istringstream lines(listed.out);
+    for (std::string line; std::getline(lines, line);)
+        if (line.rfind("material|", 0) == 0 || line.rfind("construction|", 0) == 0)
+            catalogues += line + "\n";
+    EXPECT_EQ(catalogues, "material|-1|-1|User defined\n"
+                          "material|-2|-1|Eigene Putze\n"
+                          "material|-3|-2|Daemmung\n"
+                          "construction|-1|-1|User defined\n"
+                          "construction|-2|-1|Meine Waende\n");
 }

@@ -1,7 +1,7 @@
-// rp_datapump: the user rows of the whole-building tables, copied in one
-// transaction, the workgroup password kept out of every output.
-#include "toolrun.h"
-
+// rp_datapump without a display: the user rows of the whole-building tables,
+// copied in one transaction with the progress on standard output, the
+// workgroup password kept out of every output.
+#include "rpdatapumpfixture.h"
 
 #include <gtest/gtest.h>
 
@@ -10,67 +10,14 @@
 
 using namespace accessdbtest;
 
-namespace {
-
-const char *const kSource = R"(
-CREATE TABLE RP_Zones (Zone_Nr LONG PRIMARY KEY, Name TEXT, Area DOUBLE, OnlySource TEXT);
-INSERT INTO RP_Zones VALUES (-1, 'Living', 20.5, 'x'), (3, 'Shipped', 10, 'y'), (0, 'Zero', 1, 'z'),
-  (-2, 'Kitchen', NULL, 'w');
-CREATE TABLE Climate_Data (Climate_Nr LONG PRIMARY KEY, Name TEXT, Created DATETIME);
-INSERT INTO Climate_Data VALUES (-5, 'Mine', '2010-01-01'), (5, 'Theirs', NULL);
-CREATE TABLE Material (Material_Nr LONG, Name TEXT);
-INSERT INTO Material VALUES (-1, 'm');
-CREATE TABLE rp_Other (Nr LONG, Name TEXT);
-INSERT INTO rp_Other VALUES (-1, 'o');
-CREATE TABLE RP_OnlySource (Nr LONG);
-INSERT INTO RP_OnlySource VALUES (-1);
-CREATE TABLE RP_NoCommon (Foo LONG);
-INSERT INTO RP_NoCommon VALUES (-1);
-)";
-
-const char *const kDestination = R"(
-CREATE TABLE rp_zones (Zone_Nr LONG PRIMARY KEY, NAME TEXT, Area DOUBLE, OnlyDest TEXT);
-INSERT INTO rp_zones VALUES (1, 'Default', 5, 'd');
-CREATE TABLE Climate_Data (Climate_Nr LONG PRIMARY KEY, Name TEXT, Created DATETIME);
-CREATE TABLE Material (Material_Nr LONG, Name TEXT);
-CREATE TABLE rp_Other (Nr LONG, Name TEXT);
-CREATE TABLE RP_NoCommon (Bar LONG);
-)";
-
-struct DataPump : ToolSetup {
-    DataPump() : ToolSetup("rpdatapump")
-    {
-        program = install(RP_DATAPUMP_PATH);
-        src = *this / "data/old.mdb";
-        dst = *this / "data/new.mdb";
-        buildStandIn(src, {}, kSource);
-        buildStandIn(dst, {}, kDestination);
-        std::ofstream(*this / "data/old.mda") << "";
-        std::ofstream(*this / "data/new.mda") << "";
-    }
-    std::string program, src, dst;
-};
-
-std::vector<std::string> rows(const std::string &path, const std::string &sql)
-{
-    std::vector<std::string> out;
-    for (const auto &row : query(path, sql).rows) {
-        std::string line;
-        for (const auto &value : row)
-            line += (line.empty() ? "" : "|") + (value.isNull() ? std::string("NULL") : value.asText());
-        out.push_back(line);
-    }
-    return out;
-}
-
-} // namespace
-
 TEST(RpDatapumpE2E, CopiesTheUserRowsOnce)
 {
     DataPump tool;
     const auto result = tool.run(tool.program, {tool.src, tool.dst});
     ASSERT_EQ(result.exitCode, 0) << result.err;
-    EXPECT_EQ(result.out + result.err, "");
+    // A step per copied row, then the end.
+    EXPECT_EQ(result.out, "  1%\n  2%\n  3%\n100%\n");
+    EXPECT_EQ(result.err, "");
     EXPECT_EQ(rows(tool.dst, "SELECT * FROM rp_zones ORDER BY rowid"),
               (std::vector<std::string>{"1|Default|5|d", "-1|Living|20.5|NULL", "-2|Kitchen|NULL|NULL"}));
     EXPECT_EQ(rows(tool.dst, "SELECT * FROM Climate_Data"), (std::vector<std::string>{"-5|Mine|2010-01-01"}));

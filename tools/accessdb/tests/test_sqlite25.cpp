@@ -32,14 +32,22 @@ Converted convert(const std::string &source, const std::string &destination)
     return out;
 }
 
+// A version-25 source (with the further user rows, and extra SQL over it)
+// converted into ravo.user.db of folder.
+Converted convertSource(const TempFolder &folder, bool moreUsers = false, const std::string &extra = {})
+{
+    const std::string src = folder / "src.mdb";
+    buildSource(src, 25, 80, moreUsers, extra);
+    return convert(src, folder / "ravo.user.db");
+}
+
 } // namespace
 
 TEST(RavoSQLite25, ConvertsTheUsersData)
 {
     TempFolder folder("sqlite25");
-    const std::string src = folder / "src.mdb", dst = folder / "ravo.user.db";
-    buildSource(src, 25, 80);
-    const Converted result = convert(src, dst);
+    const std::string dst = folder / "ravo.user.db";
+    const Converted result = convertSource(folder);
     ASSERT_TRUE(result.result) << result.report.toStdString();
     EXPECT_EQ(result.skipped, 0);
 
@@ -54,11 +62,24 @@ TEST(RavoSQLite25, ConvertsTheUsersData)
     EXPECT_EQ(text(dst, "SELECT group_concat(Material_Nr, ' ') FROM (SELECT Material_Nr FROM Construction_Material "
                         "WHERE Construction_Nr = -2 ORDER BY Position_)"),
               "-2 -1");
-    // The material in two shipped catalogues is kept, in -1 once.
-    EXPECT_EQ(integers(dst, "SELECT Catalogue_Nr FROM Material_Materialcatalogue WHERE Material_Nr = -2"),
-              (std::vector<long long>{-1}));
-    EXPECT_EQ(integers(dst, "SELECT Catalogue_Nr FROM Material_Materialcatalogue WHERE Material_Nr = -3"),
-              (std::vector<long long>{-2}));
+    // Both trees start with the empty root -1; the user catalogues -1 and
+    // -2 become -2 and -3.  The material in two shipped catalogues lies in
+    // the root once, not in the user catalogue whose source number is -1;
+    // the construction in a shipped catalogue lies in the root too.
+    EXPECT_EQ(text(dst, "SELECT group_concat(Catalogue_Nr || ':' || Name || ':' || Catalogue_Nr_Parent, ' ') FROM "
+                        "(SELECT * FROM Materialcatalogue ORDER BY Catalogue_Nr DESC)"),
+              "-1::-1 -2:Eigene:-1 -3:Daemmung:-1");
+    EXPECT_EQ(text(dst, "SELECT group_concat(Catalogue_Nr || ':' || Name, ' ') FROM "
+                        "(SELECT * FROM Constructioncatalogue ORDER BY Catalogue_Nr DESC)"),
+              "-1: -2:Meine Waende");
+    for (auto [material, catalogue] : {std::pair{-1, -2}, std::pair{-2, -1}, std::pair{-3, -3}})
+        EXPECT_EQ(integers(dst, "SELECT Catalogue_Nr FROM Material_Materialcatalogue WHERE Material_Nr = " +
+                                    std::to_string(material)),
+                  (std::vector<long long>{catalogue}))
+            << material;
+    EXPECT_EQ(text(dst, "SELECT group_concat(Construction_Nr || ':' || Catalogue_Nr, ' ') FROM "
+                        "(SELECT * FROM Construction_Constructioncatalogue ORDER BY Construction_Nr DESC, Catalogue_Nr)"),
+              "-1:-2 -1:-1 -2:-2");
     EXPECT_EQ(integers(dst, "SELECT count(*) FROM Material_Thickness WHERE Material_Nr = -2"),
               (std::vector<long long>{1}));
     // Values.
@@ -74,8 +95,6 @@ TEST(RavoSQLite25, ConvertsTheUsersData)
     EXPECT_EQ(text(dst, "SELECT Kind || ' ' || Ravo_Mat || ' ' || Deleted || ' ' || Gener_F6 FROM Material "
                         "WHERE Material_Nr = -1"),
               "2 1 0 1");
-    EXPECT_EQ(text(dst, "SELECT Name || ' ' || Catalogue_Nr_Parent FROM Materialcatalogue WHERE Catalogue_Nr = -2"),
-              "Daemmung -1");
     EXPECT_EQ(text(dst, "SELECT Name || ' ' || RT_Value || ' ' || Frame_Construction FROM Construction "
                         "WHERE Construction_Nr = -2"),
               "Innenwand 0.8 1");
@@ -87,14 +106,13 @@ TEST(RavoSQLite25, ConvertsTheUsersData)
 TEST(RavoSQLite25, ElementsThatCannotBeWritten)
 {
     TempFolder folder("skipped");
-    const std::string src = folder / "src.mdb", dst = folder / "ravo.user.db";
-    buildSource(src, 25, 80, true,
-                "UPDATE Material_Quantity SET Bulk_Density = NULL WHERE Material_Nr = -2;"
-                "DELETE FROM Material_Language WHERE Material_Nr = -9;"
-                "DELETE FROM Constructioncatalogue_Language WHERE Catalogue_Nr = -1;"
-                "INSERT INTO Construction VALUES (-8, 0, 1, 1, 1, 1, 1, 0);"
-                "INSERT INTO Construction_Material VALUES (-8, -7, 1, 0.1);");
-    const Converted result = convert(src, dst);
+    const std::string dst = folder / "ravo.user.db";
+    const Converted result = convertSource(folder, true,
+                                           "UPDATE Material_Quantity SET Bulk_Density = NULL WHERE Material_Nr = -2;"
+                                           "DELETE FROM Material_Language WHERE Material_Nr = -9;"
+                                           "DELETE FROM Constructioncatalogue_Language WHERE Catalogue_Nr = -1;"
+                                           "INSERT INTO Construction VALUES (-8, 0, 1, 1, 1, 1, 1, 0);"
+                                           "INSERT INTO Construction_Material VALUES (-8, -7, 1, 0.1);");
     ASSERT_TRUE(result.result) << result.report.toStdString();
     EXPECT_EQ(result.skipped, 6);
     for (const char *line : {"Not converted: material -2: empty bulk density",
@@ -109,7 +127,26 @@ TEST(RavoSQLite25, ElementsThatCannotBeWritten)
               "Lehm|Mineralwolle|Kalkzement");
     EXPECT_EQ(integers(dst, "SELECT count(*) FROM Material_Quantity"), (std::vector<long long>{3}));
     EXPECT_EQ(integers(dst, "SELECT count(*) FROM Construction"), (std::vector<long long>{0}));
-    EXPECT_EQ(integers(dst, "SELECT count(*) FROM Constructioncatalogue"), (std::vector<long long>{0}));
+    EXPECT_EQ(integers(dst, "SELECT Catalogue_Nr FROM Constructioncatalogue"), (std::vector<long long>{-1}));
+}
+
+// A material catalogue keeps its parent among the user's catalogues, under
+// the parent's new number; any other parent is the root.
+TEST(RavoSQLite25, UserCataloguesKeepTheirParents)
+{
+    TempFolder folder("parents");
+    const std::string dst = folder / "ravo.user.db";
+    const Converted result =
+        convertSource(folder, false,
+                      "UPDATE Materialcatalogue SET Catalogue_Nr_Parent = 5 WHERE Catalogue_Nr = -1;"
+                      "UPDATE Materialcatalogue SET Catalogue_Nr_Parent = -1 WHERE Catalogue_Nr = -2;"
+                      "INSERT INTO Materialcatalogue (Catalogue_Nr, Datasource_Nr, Ver_0, Ver_1, Ver_2, Ravo_2D, "
+                      "  Catalogue_Nr_Parent) VALUES (-4, 0, 1, 1, 1, 1, -2), (-6, 0, 1, 1, 1, 1, -9);"
+                      "INSERT INTO Materialcatalogue_Language VALUES (-4, 1, 'Holz'), (-6, 1, 'Waise');");
+    ASSERT_TRUE(result.result) << result.report.toStdString();
+    EXPECT_EQ(text(dst, "SELECT group_concat(Catalogue_Nr || ':' || Name || ':' || Catalogue_Nr_Parent, ' ') FROM "
+                        "(SELECT * FROM Materialcatalogue ORDER BY Catalogue_Nr DESC)"),
+              "-1::-1 -2:Eigene:-1 -3:Daemmung:-2 -4:Holz:-3 -5:Waise:-1");
 }
 
 TEST(RavoSQLite25, DatesAndInfoTexts)

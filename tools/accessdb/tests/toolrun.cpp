@@ -37,10 +37,16 @@ void ToolSetup::nameDatabase(const std::string &path)
 ravotest::ProcessResult ToolSetup::run(const std::string &program, const std::vector<std::string> &args) const
 {
     // No display: a program that wanted a window would fail on xcb.
-    return ravotest::runProcess(program, args, root(),
-                                {"XDG_CONFIG_DIRS=" + (root_ / "machine"), "XDG_CONFIG_HOME=" + (root_ / "user"),
-                                 "XDG_DATA_HOME=" + (root_ / "data"), "TMPDIR=" + (root_ / "tmp"), "DISPLAY=",
-                                 "WAYLAND_DISPLAY=", "QT_QPA_PLATFORM=xcb"});
+    return runOnDisplay(program, args, {"DISPLAY=", "WAYLAND_DISPLAY=", "QT_QPA_PLATFORM=xcb"});
+}
+
+ravotest::ProcessResult ToolSetup::runOnDisplay(const std::string &program, const std::vector<std::string> &args,
+                                                const std::vector<std::string> &env) const
+{
+    std::vector<std::string> all{"XDG_CONFIG_DIRS=" + (root_ / "machine"), "XDG_CONFIG_HOME=" + (root_ / "user"),
+                                 "XDG_DATA_HOME=" + (root_ / "data"), "TMPDIR=" + (root_ / "tmp")};
+    all.insert(all.end(), env.begin(), env.end());
+    return ravotest::runProcess(program, args, root(), all);
 }
 
 } // namespace accessdbtest

@@ -30,6 +30,10 @@ public:
     void nameDatabase(const std::string &path);
 
     ravotest::ProcessResult run(const std::string &program, const std::vector<std::string> &args) const;
+    // The same on the display of the test (DISPLAY as the test has it), with
+    // further environment entries.
+    ravotest::ProcessResult runOnDisplay(const std::string &program, const std::vector<std::string> &args,
+                                         const std::vector<std::string> &env) const;
 
 private:
     TempFolder root_;

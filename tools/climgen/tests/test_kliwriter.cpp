@@ -5,6 +5,8 @@
 #include "MonthlyTable.h"
 #include "runprocess.h"
 
+#include "ravoclimate.h"
+
 #include <QDir>
 #include <QFile>
 
@@ -202,6 +204,73 @@ TEST(KliExport, WritesTheBytesAndWritesNothingOnARefusal)
         EXPECT_TRUE(e.Message().contains(QStringLiteral("No such file or directory"))) << e.what();
     }
     EXPECT_FALSE(QFile::exists(missing));
+    QDir(dir).removeRecursively();
+}
+
+// The climate library splits the monthly lines at blanks: a number that
+// fills its field of 9 would run into the one before it, so climgen refuses
+// it; every number it writes is read back as written.
+TEST(KliExport, NumbersTheFieldsCannotHoldApartAreRefused)
+{
+    struct Bad {
+        bool outdoor, humidity;
+        const char *text;
+    };
+    const Bad refused[] = {
+        {true, false, "100000"}, {false, false, "-10000"},   {true, false, "1e300"},
+        {false, true, "10000000"}, {true, true, "-1000000"}, {false, false, "-9999,999"},
+    };
+    const QString dir = QString::fromStdString(ravotest::makeTempDir("klirange"));
+    for (const Bad &b : refused) {
+        SCOPED_TRACE(b.text);
+        TMonthlyTable outdoor = DefaultOutdoorTable(), indoor = DefaultIndoorTable();
+        TMonthlyValues &month = (b.outdoor ? outdoor : indoor)[3];
+        (b.humidity ? month.Humidity : month.Temperature) = QString::fromUtf8(b.text);
+        try {
+            ExportKliFile(dir + "/range.kli", QStringLiteral("933"), outdoor, indoor);
+            ADD_FAILURE() << "written";
+        } catch (const EConvertError &e) {
+            EXPECT_EQ(e.Message().toStdString(), "Value out of range: " + std::string(b.text) +
+                                                     " (a field of the file holds -9999.99 to 99999.99)");
+        }
+        EXPECT_FALSE(QFile::exists(dir + "/range.kli"));
+    }
+
+    // The widest numbers the fields hold, read back by the climate library
+    // from the middle of January and of February.
+    TMonthlyTable outdoor = DefaultOutdoorTable(), indoor = DefaultIndoorTable();
+    outdoor[0].Temperature = QStringLiteral("99999.99");
+    outdoor[0].Humidity = QStringLiteral("-999999");
+    outdoor[1].Temperature = QStringLiteral("-9999,99");
+    indoor[0].Humidity = QStringLiteral("9999999");
+    indoor[1].Temperature = QStringLiteral("-9999.99");
+    const QString file = dir + "/widest.kli";
+    ExportKliFile(file, QStringLiteral("933"), outdoor, indoor);
+    const std::string path = file.toStdString();
+    struct Expected {
+        double side;
+        int day, month;
+        double temperature, humidity;
+    };
+    const Expected expected[] = {
+        {0, 15, 1, 99999.99, -9999.99}, {0, 14, 2, -9999.99, 0.40},
+        {1, 15, 1, 20.0, 99999.99},     {1, 14, 2, -9999.99, 0.50},
+    };
+    for (const Expected &e : expected) {
+        SCOPED_TRACE(std::to_string(e.side) + " " + std::to_string(e.month));
+        std::vector<double> params(std::size_t(getParamNumber(const_cast<char *>(path.c_str()))), 0.0);
+        ASSERT_GE(params.size(), 2u);
+        params[1] = e.side;
+        int id = -1;
+        ASSERT_EQ(setClimateFile(&id, path.c_str(), int(params.size()), params.data()), 0);
+        ASSERT_EQ(startCalcS(id, 2001, e.month, e.day, 0.0), 0);
+        double p = 0, t = 0, rh = 0;
+        getClimateData(id, &p, &t, &rh);
+        EXPECT_EQ(p, 93300.0);
+        EXPECT_NEAR(t, e.temperature, 0.01);
+        EXPECT_NEAR(rh, e.humidity, 0.01);
+        finalizeClimateS(id);
+    }
     QDir(dir).removeRecursively();
 }
 

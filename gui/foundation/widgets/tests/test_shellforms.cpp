@@ -1,9 +1,11 @@
 // The shell's dialogs: settings, language, page setup, export and DXF
 // import, about box, splash and toast, and the interface map.
 #include "GlobalTexts.h"
+#include "Translator.h"
 #include "IniFile.h"
 #include "ProgramBody.h"
 #include "ShellTestSupport.h"
+#include "RJNI.h"
 #include "TAboutBox.h"
 #include "TDXFImporter.h"
 #include "TDataModule1.h"
@@ -24,6 +26,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
+#include <QMap>
 #include <QLineEdit>
 #include <QLocalServer>
 #include <QPushButton>
@@ -31,6 +34,8 @@
 #include <QTabBar>
 
 #include <gtest/gtest.h>
+
+#include <memory>
 
 using namespace ravo;
 using namespace shelltest;
@@ -272,6 +277,117 @@ TEST(LanguageDialog, OffersTheLanguagesWithFilesAndAnotherOneAsksForARestart)
     EXPECT_EQ(listed.coxLanguage()->itemText(0), QStringLiteral("French"));
 }
 
+namespace {
+
+// Every text the shell's dialogs show, keyed by form, object and property,
+// and the global texts: what a start in a language shows.
+QMap<QString, QString> shownTexts()
+{
+    QMap<QString, QString> texts;
+    auto collect = [&](QWidget *form) {
+        const QList<QObject *> objects = QList<QObject *>{form} + form->findChildren<QObject *>();
+        for (int n = 0; n < objects.size(); ++n) {
+            const QObject *o = objects[n];
+            const QString key = form->objectName() + u'/' + QString::number(n) + u'/' + o->metaObject()->className();
+            for (const char *property : {"windowTitle", "title", "toolTip", "placeholderText"})
+                if (const QVariant v = o->property(property); v.isValid() && !v.toString().isEmpty())
+                    texts[key + u'.' + QLatin1String(property)] = v.toString();
+            if (o->inherits("QLabel") || o->inherits("QAbstractButton") || o->inherits("QAction"))
+                texts[key + QStringLiteral(".text")] = o->property("text").toString();
+            if (const auto *combo = qobject_cast<const QComboBox *>(o))
+                for (int i = 0; i < combo->count(); ++i)
+                    texts[key + QStringLiteral(".item") + QString::number(i)] = combo->itemText(i);
+        }
+    };
+    {
+        TFormOptionLanguage d;
+        collect(&d);
+    }
+    {
+        TfrmSettings d;
+        collect(&d);
+    }
+    {
+        TDXFImporter d;
+        collect(&d);
+    }
+    {
+        TExportDialog d;
+        collect(&d);
+    }
+    {
+        TfrmPageSetup d;
+        collect(&d);
+    }
+    for (const TGlobalTextEntry &e : GlobalTextEntries())
+        texts[QStringLiteral("global/") + e.English] = GT().*e.Text;
+    texts[QStringLiteral("global/program name")] = GT().SProgramName;
+    return texts;
+}
+
+// A start of the program in its configured language, as the program body
+// makes it: a new translation engine with the language file beside the
+// program, then the global texts.
+QMap<QString, QString> startIn(const QString &program)
+{
+    SetMissingTextLog(false);
+    FreeTranslationEngine();
+    ResetResourceStrings();
+    SetLanguageFile(LanguageFileName(program, Config()->GetLanguage()));
+    TranslateStringTable();
+    return shownTexts();
+}
+
+// Options > Language: choose the language with this index and press OK.
+void chooseLanguage(const QString &program, int language)
+{
+    TFormOptionLanguage d(nullptr, program);
+    const int item = d.coxLanguage()->findData(language);
+    ASSERT_GE(item, 0) << language;
+    d.coxLanguage()->setCurrentIndex(item);
+    whenModal([&](QWidget *) { QTest::mouseClick(d.btnOK(), Qt::LeftButton); });
+    ASSERT_EQ(d.ShowModal(), mr::OK);
+    ASSERT_TRUE(RestartRequested());
+    SetRestartRequested(false);
+}
+
+} // namespace
+
+// The build places the language file of the program's own texts (English)
+// beside Ravo2D-4, and the language dialog offers it.  From a German start
+// (a translator's file) to English and back, every text of the dialogs and
+// every global text is what it was: English exactly as the program has it,
+// then the German of the first start.
+TEST(LanguageDialog, TheBuiltProgramOffersItsLanguageAndSwitchingThereAndBackKeepsEveryText)
+{
+    const QString built = QStringLiteral(RAVO2D_PROGRAM_DIR "/Ravo2D-4");
+    ProgramConfig program;
+    {
+        TFormOptionLanguage offered(nullptr, built);
+        EXPECT_GE(offered.coxLanguage()->findData(1), 0) << "no English language file beside " << built.toStdString();
+    }
+    const QMap<QString, QString> english = startIn(program.Program);  // no language file at all
+
+    ASSERT_TRUE(QFile::copy(built + QStringLiteral(".en"), program.Program + QStringLiteral(".en")));
+    writeLanguageFile(program.Program + QStringLiteral(".de"),
+                      "Ravo2D\tRavo2D Deutsch\nOptions\tOptionen\nLanguage\tSprache\nCancel\tAbbrechen\n"
+                      "Restart required\tNeustart erforderlich\nUnit\tEinheit\nFile\tDatei\n");
+    program.Config->SetLanguage(0);
+    const QMap<QString, QString> german = startIn(program.Program);
+    EXPECT_NE(german, english);
+    EXPECT_EQ(german.value(QStringLiteral("global/program name")), GT().SProgramName);
+    EXPECT_TRUE(GT().SProgramName.startsWith(QStringLiteral("Ravo2D Deutsch ")));
+
+    chooseLanguage(program.Program, 1);
+    EXPECT_EQ(startIn(program.Program), english);
+    chooseLanguage(program.Program, 0);
+    EXPECT_EQ(startIn(program.Program), german);
+
+    FreeTranslationEngine();
+    ResetResourceStrings();
+    ResetGlobalTexts();
+}
+
 TEST(SmallDialogs, ExportNeedsAFileNameAndDXFImportComposesItsCaption)
 {
     Dialogs dialogs;
@@ -319,23 +435,35 @@ TEST(SmallDialogs, ExportNeedsAFileNameAndDXFImportComposesItsCaption)
     loadDictionary(dir, "");
 }
 
-TEST(AboutBox, ShowsTheProgramNameAndTheDatabaseVersionOfItsVerFile)
+namespace {
+
+// A program whose configuration names the database db/RavoDB.db of its root
+// (through the common ini), made by prepare.
+std::unique_ptr<ProgramConfig> programWithDatabase(const std::function<void(const QString &database)> &prepare)
 {
-    // The configuration reads the database path from the common ini.
     const QString commonIni = CommonAppDataDir() + QStringLiteral("ravo.ini");
-    ProgramConfig program([&](const QString &root) {
-        writeText(root + QStringLiteral("/db/RavoDB.db"), "");
+    auto program = std::make_unique<ProgramConfig>([&](const QString &root) {
+        QDir().mkpath(root + QStringLiteral("/db"));
+        prepare(root + QStringLiteral("/db/RavoDB.db"));
         QDir().mkpath(root + QStringLiteral("/climate"));
         writeText(commonIni, QStringLiteral("[DB_27]\nDatabasePath=%1/db/RavoDB.db\nClimatePath=%1/climate\n")
                                  .arg(root)
                                  .toUtf8());
     });
     QFile::remove(commonIni);
-    const QString database = program.Root + QStringLiteral("/db/RavoDB.db");
+    return program;
+}
+
+} // namespace
+
+TEST(AboutBox, ShowsTheProgramNameAndTheDatabaseVersionOfItsVerFile)
+{
+    const auto program = programWithDatabase([](const QString &database) { writeText(database, ""); });
+    const QString database = program->Root + QStringLiteral("/db/RavoDB.db");
     ASSERT_EQ(Config()->GetDatabasePath(), database);
-    writeText(program.Root + QStringLiteral("/db/RavoDB.ver"), "name=Ravo\r\nversion=3.7\r\n");
+    writeText(program->Root + QStringLiteral("/db/RavoDB.ver"), "name=Ravo\r\nversion=3.7\r\n");
     EXPECT_EQ(DatabaseVersionOfFile(database), QStringLiteral("3.7"));
-    EXPECT_EQ(DatabaseVersionOfFile(program.Root + QStringLiteral("/db/other.db")), QString());
+    EXPECT_EQ(DatabaseVersionOfFile(program->Root + QStringLiteral("/db/other.db")), QString());
 
     TAboutBox box;
     EXPECT_EQ(box.DatabaseVersion(), QStringLiteral("3.7"));
@@ -347,6 +475,29 @@ TEST(AboutBox, ShowsTheProgramNameAndTheDatabaseVersionOfItsVerFile)
     QTest::mouseClick(&box, Qt::LeftButton, {}, QPoint(2, 2));
     EXPECT_FALSE(box.isVisible());
     EXPECT_EQ(box.result(), mr::Cancel);
+}
+
+// Without a ".ver" file the material database library (beside the program)
+// reads the version from the database's DB_Version table; the JVM is not
+// started for it.  A database the library cannot read shows no version.
+TEST(AboutBox, WithoutAVerFileTheDatabaseLibraryGivesTheVersion)
+{
+    const auto program = programWithDatabase([](const QString &database) {
+        const auto made = ravotest::runProcess(SQLITE3_PATH, {database.toStdString(),
+            "CREATE TABLE DB_Version (Major INTEGER, Minor INTEGER);"
+            "INSERT INTO DB_Version VALUES (26, 9), (27, 1), (27, 3), (3, 12);"});
+        ASSERT_EQ(made.exitCode, 0) << made.err;
+    });
+    {
+        TAboutBox box;
+        EXPECT_EQ(box.DatabaseVersion(), QStringLiteral("27.3"));
+        EXPECT_TRUE(box.Label5()->text().contains(QStringLiteral(">27.3<"))) << box.Label5()->text().toStdString();
+    }
+    EXPECT_FALSE(JavaRunning());
+
+    writeText(program->Root + QStringLiteral("/db/RavoDB.db"), "no database");
+    TAboutBox unreadable;
+    EXPECT_EQ(unreadable.DatabaseVersion(), QString());
 }
 
 TEST(FadingForms, TheSplashFadesInStepsOfTwoAndTheToastFadesInStaysAndFadesOut)

@@ -11,15 +11,18 @@
 #include "TPersistentModalForm.h"
 #include "TRavoDialog.h"
 #include "TRavoDialogForm.h"
+#include "TRavoTranslator.h"
 #include "TranslateForm.h"
 
 #include <QComboBox>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
+#include <QStandardItemModel>
 
 #include <gtest/gtest.h>
 
@@ -270,6 +273,92 @@ TEST(TranslateForm, CaptionsAndListsAreTranslatedValuesAndSelectionsStay)
     loadDictionary(dir, "");
 }
 
+// A panel whose title refuses every new text.
+class TStubbornPanel : public QWidget {
+    Q_OBJECT
+    Q_PROPERTY(QString title READ title WRITE setTitle)
+
+public:
+    using QWidget::QWidget;
+    QString title() const { return Title; }
+    void setTitle(const QString &text)
+    {
+        if (Title.isEmpty())
+            Title = text;
+    }
+    QString Title;
+};
+
+// While texts without a translation are collected, a text that cannot be
+// written back is logged beside the language file and the rest of the form
+// is translated all the same; without collecting, or without a failure, no
+// log is written.
+TEST(TranslateForm, ATextThatCannotBeWrittenIsLoggedBesideTheLanguageFile)
+{
+    const QString dir = tempDir("errorlog");
+    loadDictionary(dir, "Title\tTitel\nUnit\tEinheit\n");
+    const QString log = ErrorLogFileName(TranslationEngine()->LanguageFile(), QStringLiteral("FormTest"));
+    EXPECT_EQ(log, TranslationEngine()->LanguageFile() + QStringLiteral("FormTest.txt"));
+    auto translate = [](bool collecting, bool stubborn) {
+        QWidget form;
+        form.setObjectName(QStringLiteral("FormTest"));
+        auto *panel = new TStubbornPanel(&form);
+        panel->setObjectName(QStringLiteral("Panel1"));
+        panel->setTitle(stubborn ? QStringLiteral("Title") : QString());
+        auto *label = new QLabel(QStringLiteral("Unit"), panel);
+        SetMissingTextLog(collecting);
+        TranslateForm(&form);
+        SetMissingTextLog(false);
+        EXPECT_EQ(label->text(), QStringLiteral("Einheit"));
+    };
+    for (auto [collecting, stubborn] : {std::pair{false, true}, std::pair{true, false}}) {
+        translate(collecting, stubborn);
+        EXPECT_FALSE(QFileInfo::exists(log)) << collecting << stubborn;
+    }
+    translate(true, true);
+    EXPECT_EQ(readText(log), "Error while translating 'FormTest'\r\n"
+                             "Could not change 'Title' into 'Titel'\r\n"
+                             "Could not set new value for 'title' of 'FormTest.Panel1' (is class 'TStubbornPanel')\r\n");
+    loadDictionary(dir, "");
+}
+
+TEST(TranslateForm, ItemModelsAndTheTranslatorAreExcludedByDefault)
+{
+    QWidget form;
+    QStandardItemModel model;
+    EXPECT_FALSE(IsTranslatable(&model));
+    EXPECT_FALSE(IsTranslatable(new TRavoTranslator(&form)));
+    EXPECT_TRUE(IsTranslatable(new QLabel(&form)));
+}
+
+// The owner's creation handler runs before the translation, so that its
+// texts are translated too, or, when the translator says so, after it.
+TEST(RavoTranslator, TheOwnersCreationHandlerRunsBeforeOrAfterTheTranslation)
+{
+    const QString dir = tempDir("ownercreate");
+    loadDictionary(dir, "Save\tSpeichern\n");
+    for (bool after : {false, true}) {
+        SCOPED_TRACE(after);
+        QWidget form;
+        auto *label = new QLabel(&form);
+        auto *translator = new TRavoTranslator(&form);
+        QStringList order;
+        translator->TranslateAfterOwnerOnCreateConstruction = after;
+        translator->OwnerCreate = [&] {
+            order.append(QStringLiteral("create"));
+            label->setText(QStringLiteral("Save"));
+        };
+        translator->OnBeforeTranslate = [&](TRavoTranslator *) { order.append(QStringLiteral("before")); };
+        translator->OnTranslate = [&](TRavoTranslator *) { order.append(QStringLiteral("translate")); };
+        translator->OnAfterTranslate = [&](TRavoTranslator *) { order.append(QStringLiteral("after")); };
+        translator->TranslateOwner();
+        EXPECT_EQ(order.join(u' '), after ? QStringLiteral("before translate create after")
+                                          : QStringLiteral("before create translate after"));
+        EXPECT_EQ(label->text(), after ? QStringLiteral("Save") : QStringLiteral("Speichern"));
+    }
+    loadDictionary(dir, "");
+}
+
 namespace {
 
 struct PlacementCase {
@@ -368,3 +457,5 @@ TEST(HelpHook, F1ShowsTheHelpContextOfTheFocusedWidgetsWindow)
     ShowContextHelp(5);
     EXPECT_EQ(topics.Shown.size(), 2u);
 }
+
+#include "test_shellframework.moc"
