@@ -1,11 +1,11 @@
 // Heat and moisture balances of the interior nodes: the tridiagonal systems
 // ap(i) x(i) = aw(i) x(i-1) + ae(i) x(i+1) + su(i), i = 2..nim.
 //
-// Each sweep runs in phases separated by the barriers of work-shared loops:
-// node values, then face values, then the rows of the nodes.  A node thus
-// never reads a value that another thread is writing, and the work can be
-// shared among any number of threads with the same result.  Sources and the
-// residual sums run on one thread in node order.
+// Each sweep runs in phases separated by the team's barriers: node values,
+// then face values, then the rows of the nodes.  A node thus never reads a
+// value that another thread is writing, and the work can be shared among any
+// number of threads with the same result.  Sources and the residual sums run
+// on one thread in node order.
 #include "timestep.h"
 
 #include "coefficients.h"
@@ -49,17 +49,17 @@ double rowresidual(const data_t &d, int i, View1<const double> x)
 
 passdata::passdata(int ni)
 {
-    for (Array1<double> *a : {&dwdfi, &dwdfit, &wiceo, &calenteo, &hv, &cs, &lam, &g, &fdp, &fkp,
-                              &rte, &rfi, &ate, &afi})
+    for (Array1<double> *a : {&dwdfi, &dwdfit, &wiceo, &calenteo, &pso, &hv, &cs, &lam, &g, &fdp,
+                              &fkp, &rte, &rfi, &ate, &afi})
         a->allocate(ni, 0.0);
 }
 
-void prote(data_t &d, passdata &p, View1<double> te, View1<double> fi, View1<double> w)
+void prote(data_t &d, passdata &p, View1<double> te, View1<double> fi, View1<double> w,
+           const Team &t)
 {
     const int n = d.ni, nim = d.nim;
 
-#pragma omp for schedule(static)
-    for (int j = 1; j <= n; ++j) {
+    t.loop(1, n, [&](int j) {
         const material &m = nodemat(d, j);
         if (p.initdata)
             d.ps(j) = calcpsat(te(j));
@@ -75,20 +75,18 @@ void prote(data_t &d, passdata &p, View1<double> te, View1<double> fi, View1<dou
             p.lam(j) = callam(m, w(j), te(j));
         }
         p.cs(j) = calsp(te(j), fi(j), d.ps(j), p.hv(j));
-    }
+    });
 
-#pragma omp for schedule(static)
-    for (int f = 1; f <= nim; ++f) {
+    t.loop(1, nim, [&](int f) {
         if (f >= 2 && f <= nim - 1)
             d.ft(f) = calft(d.ks(f), d.ks(f + 1), p.lam(f), p.lam(f + 1), d.fx(f));
         p.g(f) = p.initdata ? 0.0
                             : calfludif(f, nim, nodemat(d, f).nofi, nodemat(d, f + 1).nofi, fi(f),
                                         fi(f + 1), d.ps(f), d.ps(f + 1), d.fd(f), d.dxer(f),
                                         d.limtone);
-    }
+    });
 
-#pragma omp for schedule(static)
-    for (int i = 2; i <= nim; ++i) {
+    t.loop(2, nim, [&](int i) {
         const material &m = nodemat(d, i);
         // Vapour crossing a face carries the latent heat of its left node.
         d.sc(i) = d.rminus(i) * p.g(i - 1) * p.hv(i - 1) - d.rplus(i) * p.g(i) * p.hv(i);
@@ -107,10 +105,9 @@ void prote(data_t &d, passdata &p, View1<double> te, View1<double> fi, View1<dou
             d.aw(i) += sw;
             d.ae(i) += se;
         }
-    }
+    });
 
-#pragma omp single
-    {
+    t.one([&] {
         adaptrain(d, p, fi);
         for (int i = 2; i <= nim; ++i) {
             for (int s = 1; s <= d.nsourte; ++s)
@@ -123,48 +120,46 @@ void prote(data_t &d, passdata &p, View1<double> te, View1<double> fi, View1<dou
             p.rte(i) = rowresidual(d, i, te);
         }
         p.reste = residualsum(d, p.rte, te);
-    }
+    });
 }
 
-void preploop(data_t &d, passdata &p, View1<double> te, View1<double> fi, View1<double> w)
+void preploop(data_t &d, passdata &p, View1<double> te, View1<double> fi, View1<double> w,
+              const Team &t)
 {
     const int n = d.ni;
-#pragma omp for schedule(static)
-    for (int j = 1; j <= n; ++j) {
+    t.loop(1, n, [&](int j) {
         if (p.initdata)
             d.ps(j) = calcpsat(te(j));
         if (j == 1 || j == n)
-            continue;
+            return;
         d.tete(j) = te(j);
         d.fifi(j) = fi(j);
         soriso(fi(j), nodemat(d, j), w(j), &p.dwdfi(j));
-    }
-#pragma omp single
-    adaptrain(d, p, fi);
+    });
+    t.one([&] { adaptrain(d, p, fi); });
 }
 
-void profi(data_t &d, passdata &p, View1<double> te, View1<double> fi, View1<double> w)
+void profi(data_t &d, passdata &p, View1<double> te, View1<double> fi, View1<double> w,
+           const Team &t)
 {
     const int n = d.ni, nim = d.nim;
     // While rain is absorbed at the w surface every node takes the suction
     // table of its liquid coefficient.
     const bool suc = d.fk(1) > 0.0;
 
-#pragma omp for schedule(static)
-    for (int j = 1; j <= n; ++j) {
+    t.loop(1, n, [&](int j) {
         if (d.calte)
             d.ps(j) = calcpsat(te(j));
         if (j == 1 || j == n)
-            continue;
+            return;
         const material &m = nodemat(d, j);
         bool lsat = false;
         p.fdp(j) = calfdp(te(j), fi(j), w(j), d.press, m, lsat);
         d.lsat(j) = lsat;
         p.fkp(j) = d.caldw ? calfkp(te(j), fi(j), w(j), suc, m) : 0.0;
-    }
+    });
 
-#pragma omp for schedule(static)
-    for (int f = 1; f <= nim; ++f) {
+    t.loop(1, nim, [&](int f) {
         if (f == 1) {
             d.fd(1) = del(te(1), d.press) / (d.dxer(1) * d.bvd(1).sd);
         } else if (f == nim) {
@@ -177,7 +172,7 @@ void profi(data_t &d, passdata &p, View1<double> te, View1<double> fi, View1<dou
             d.fd(f) = calfd(k, kp, fi(f), fi(f + 1), d.ps(f), d.ps(f + 1), d.lsat(f),
                             d.lsat(f + 1), p.fdp(f), p.fdp(f + 1), d.fx(f));
         }
-    }
+    });
 
     auto row = [&](int i) {
         const material &m = nodemat(d, i);
@@ -188,7 +183,7 @@ void profi(data_t &d, passdata &p, View1<double> te, View1<double> fi, View1<dou
         double zetao = std::max(m.por - 0.001 * d.wo(i), 0.0);
         if (d.zetazero)
             zeta = zetao = 0.0;
-        const double pso = calcpsat(d.teo(i));
+        const double pso = p.pso(i);
         const double sorp = calsorp(te(i), d.teo(i), fi(i), d.fio(i), w(i), d.wo(i), p.dwdfit(i),
                                     d.ps(i), pso, zeta, zetao, d.urfdw);
         if (m.nofi) {
@@ -290,17 +285,15 @@ void profi(data_t &d, passdata &p, View1<double> te, View1<double> fi, View1<dou
     // A sub-step that the rows may shorten (adjdt) depends on the nodes
     // before: those rows run in node order on one thread.
     if (d.diffmode == 1 && d.adjdt != 0.0) {
-#pragma omp single
-        for (int i = 2; i <= nim; ++i)
-            row(i);
+        t.one([&] {
+            for (int i = 2; i <= nim; ++i)
+                row(i);
+        });
     } else {
-#pragma omp for schedule(static)
-        for (int i = 2; i <= nim; ++i)
-            row(i);
+        t.loop(2, nim, row);
     }
 
-#pragma omp single
-    {
+    t.one([&] {
         for (int i = 2; i <= nim; ++i) {
             for (int s = 1; s <= d.nsourfi; ++s)
                 modsourifi(d.source(d.isourfi(s)), i, d.ks(i), d.bvd, n, d.vol(i), te, fi(i),
@@ -311,7 +304,7 @@ void profi(data_t &d, passdata &p, View1<double> te, View1<double> fi, View1<dou
         for (int i = 2; i <= nim; ++i)
             s += fi(i) == 0.0 ? p.rfi(i) : p.rfi(i) / fi(i);
         p.resfi = s;
-    }
+    });
 }
 
 } // namespace ravo1d

@@ -105,6 +105,10 @@ struct data_t {
     int nsourte = 0, nsourfi = 0;
     Array1<int> isourte, isourfi; // the sources of the heat and the moisture balance
     int count = 0;
+    // Unused liquid transport tables have been reported (caldw off).
+    bool liquidnoted = false;
+    // Threads that iterate the sub-steps of the current step.
+    int team = 1;
 };
 
 // Frees every array member of d (the record stays alive).

@@ -4,7 +4,13 @@
  * free id is reused).  Entries return 0 or a negative status code; arrays are
  * caller-owned and hold n values, node arrays one value per node (node 1 is
  * the w surface, the last node the e surface).  Int switches are true when
- * non-zero.  Calls into the library must be serialised by the caller. */
+ * non-zero.  Calls into the library must be serialised by the caller.
+ *
+ * Status codes: 0 success, -1 no such instance, -2 no such material, -3 no
+ * such function, -6 a count that does not fit, -7 incomplete, -8 no such
+ * source type, -9 no such source, -10 invalid interpolation, -11 out of
+ * memory, -12 too few entries, -13 already defined, -19 a step given up
+ * (below), -20 the iteration diverged. */
 #ifndef _RAVO1DKERNEL_H
 #define _RAVO1DKERNEL_H
 
@@ -43,6 +49,14 @@ extern "C" {
 /* Progress callback of ravoStep: the caller's pointer and an abort flag. */
 typedef void (*pcb)(void *pd, int *abort);
 
+/* The threads of a step.  setNumThreads(n) caps them for the calling thread
+   (at most OMP_THREAD_LIMIT, at least 1); getMaxThreads returns the cap.
+   Within the cap a step gets one thread per 1500 interior nodes
+   (RAVO1D_MIN_NODES_PER_THREAD sets another number), so that walls of the
+   usual few hundred nodes run on one thread, and no more threads than the
+   processors that other work leaves free when the step starts
+   (OMP_DYNAMIC=false switches this off).  The results do not depend on the
+   number of threads. */
 RAVOIMPORT void RAVOCALL setNumThreads(int n);
 RAVOIMPORT int RAVOCALL getMaxThreads(void);
 RAVOIMPORT int RAVOCALL b2i(btyp b);
@@ -54,6 +68,16 @@ RAVOIMPORT int RAVOCALL ravoDeleteContext(int id);
 RAVOIMPORT int RAVOCALL ravoSetGrid(int id, int nim, dref x, double r0, iref ks);
 RAVOIMPORT int RAVOCALL ravoGetGrid(int id, int nim, dref x);
 
+/* Calculation switches: lcalte computes heat, lcalfi moisture.  lcaldw
+   switches on all liquid water transport, not only the uptake of driving
+   rain at the surfaces: with lcaldw 0 the liquid transport tables (FFKS,
+   FFKR) are not used anywhere and water moves as vapour only; it counts only
+   with lcalfi.  An instance that is given liquid transport tables while its
+   liquid transport is off says so once, in a line on standard error that
+   names the instance.  lats switches on the adaptive sub-steps: a step that
+   does not converge is tried again in atn parts, each of them again in atn
+   parts, down to atm stages; atn^atm above 2^52 (the step could not be
+   divided so finely) is refused with -6. */
 RAVOIMPORT int RAVOCALL ravoSetParameter(int id, btyp lcalte, btyp lcalfi, btyp lcaldw, btyp lhiac,
                                          btyp lconv, btyp lhiconv, btyp lrv0, btyp lrs0, btyp lats,
                                          int atn, int atm);
@@ -94,6 +118,14 @@ RAVOIMPORT int RAVOCALL ravoSetSourceExt(int id, int isource, int itype, int imo
                                          double xpos, double width, dref value, dref clip);
 RAVOIMPORT int RAVOCALL ravoUpdateSource(int id, int isource, dref value);
 
+/* One time step of dt seconds.  Refused with -7 (nothing changed) until the
+   grid, the parameters, the surfaces and every material are set, and every
+   material has the functions the balances need: both conductivity tables
+   (FLAW, FLAT) when heat is computed; when moisture is computed the
+   diffusion resistance (FMU) and, unless the material is moisture-tight, the
+   storage function (FSOR).  A step that would need more than 100000
+   sub-steps (a negative adjdt shortens them without end) is given up with
+   -19: te, fi and w are then as they came, and flag is 2. */
 RAVOIMPORT int RAVOCALL ravoStep(int id, double dt, int n, dref te, dref fi, dref w, iref it,
                                  dref resfi, dref reste, iref flag, pcb cb, void *pd);
 

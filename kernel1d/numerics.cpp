@@ -55,34 +55,31 @@ void tridpp(int n, View1<double> aw, View1<double> ap, View1<double> ae, View1<d
 }
 
 void solve(int ni, View1<double> ae, View1<double> ap, View1<double> aw, View1<double> su,
-           View1<double> v)
+           View1<double> v, const Team &t)
 {
     if (ni < 3)
         return;
     if (ni == 3) {
         // A single inner row: solved directly.
-#pragma omp single
-        v(2) = (su(2) + aw(2) * v(1) + ae(2) * v(3)) / ap(2);
+        t.one([&] { v(2) = (su(2) + aw(2) * v(1) + ae(2) * v(3)) / ap(2); });
         return;
     }
-#pragma omp for schedule(static)
-    for (int i = 2; i <= ni - 1; ++i) {
+    t.loop(2, ni - 1, [&](int i) {
         const double d = 1.0 / ap(i);
         aw(i) = -aw(i) * d;
         ae(i) = -ae(i) * d;
         su(i) = su(i) * d;
         ap(i) = 1.0;
         v(i) = su(i);
-    }
-#pragma omp single
-    {
+    });
+    t.one([&] {
         v(2) -= v(1) * aw(2);
         aw(2) = 0.0;
         v(ni - 1) -= v(ni) * ae(ni - 1);
         ae(ni - 1) = 0.0;
         const int n = ni - 2;
         tridpp(n, aw.section(2, n), ap.section(2, n), ae.section(2, n), v.section(2, n));
-    }
+    });
 }
 
 void solve1(int ni, View1<const double> ae, View1<const double> ap, View1<const double> aw,

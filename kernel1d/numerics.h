@@ -5,6 +5,7 @@
 #pragma once
 
 #include "constants.h"
+#include "team.h"
 
 #include "kernelphysics/array1.h"
 #include "kernelphysics/moistair.h"
@@ -46,11 +47,10 @@ inline double sdiv(double n, double d) { return n / d; }
 void tridpp(int n, View1<double> aw, View1<double> ap, View1<double> ae, View1<double> b);
 
 // Solves the inner rows ap(i) v(i) = aw(i) v(i-1) + ae(i) v(i+1) + su(i),
-// i = 2..ni-1, with v(1) and v(ni) known.  Work-shared: inside a parallel
-// region every thread calls it with the same arguments; outside one the
-// calling thread does all the work.
+// i = 2..ni-1, with v(1) and v(ni) known.  Work-shared: every thread of the
+// team t calls it with the same arguments.
 void solve(int ni, View1<double> ae, View1<double> ap, View1<double> aw, View1<double> su,
-           View1<double> v);
+           View1<double> v, const Team &t = kAlone);
 
 // The same system by the Thomas algorithm with the work vectors a and c.
 void solve1(int ni, View1<const double> ae, View1<const double> ap, View1<const double> aw,

@@ -4,6 +4,8 @@
 
 #include "instance.h"
 
+#include <iosfwd>
+
 namespace ravo1d {
 
 // Grid of nim coordinates (element boundaries) and one material per element
@@ -24,6 +26,20 @@ void setparameterext(data_t &d, bool calte, bool calfi, bool caldw, bool hiac, b
 
 bool cancalc(const data_t &d);
 bool cansetinitialcondition(const data_t &d);
+
+// Diagnostic listing of the grid and of the heat, vapour and liquid
+// coefficients at the nodes and faces for the node vectors te [°C], fi [-]
+// and w [kg/m³]: the grid, its interpolation factors and the coefficients go
+// to listing, the interpolation factors recalculated from the coordinates to
+// recalculated.  No entry of the library calls it.
+void printgridprops(const data_t &d, View1<const double> te, View1<const double> fi,
+                    View1<const double> w, std::ostream &listing, std::ostream &recalculated);
+// The same listing into kGridPropsFile and kGridRecalcFile in the current
+// folder (replaced); false when either could not be written.
+inline constexpr const char *kGridPropsFile = "ravo1d_gridprops.txt";
+inline constexpr const char *kGridRecalcFile = "ravo1d_gridrecalc.txt";
+bool printgridprops(const data_t &d, View1<const double> te, View1<const double> fi,
+                    View1<const double> w);
 
 void setsurfacecondition(data_t &d, double press, double alfaw, double sdw, double rabsw,
                          double remisw, double rainw, double alfaradw, bool uset4w, double alfae,

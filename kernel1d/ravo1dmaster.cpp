@@ -5,6 +5,7 @@
 #include <omp.h>
 
 #include <cmath>
+#include <cstdio>
 #include <new>
 
 using namespace ravo1d;
@@ -51,14 +52,50 @@ int gridcheck(const data_t *d)
     return success;
 }
 
-// The refusals of the parameter entries.
-int parametercheck(const data_t *d)
+// Finest division of a step by the adaptive control: a sub-step of stage k
+// lasts dt / isteps^k, and below dt / 2^52 the sub-steps no longer add up to
+// the step in double precision.
+constexpr double kMaxDivision = 4503599627370496.0; // 2^52
+
+// The refusals of the parameter entries.  An adaptive control (lats with
+// atn >= 2 and atm >= 1; other values switch it off) whose deepest stage
+// divides the step more finely than kMaxDivision is refused as a count that
+// does not fit.
+int parametercheck(const data_t *d, const int *lats, const int *atn, const int *atm)
 {
     if (const int refused = gridcheck(d))
         return refused;
     if (d->lisparamsset)
         return already_defined;
+    if (itol(lats) && *atn >= 2 && *atm >= 1) {
+        double division = 1.0;
+        for (int k = 0; k < *atm && division <= kMaxDivision; ++k)
+            division *= *atn;
+        if (division > kMaxDivision)
+            return index_error;
+    }
     return success;
+}
+
+// A caller who gives liquid transport tables to an instance whose liquid
+// transport is off (caldw = 0 with moisture computed) is told once, through
+// a line on standard error that names the instance: the tables are not used.
+void noteliquidoff(data_t &d)
+{
+    if (d.liquidnoted || !d.lisparamsset || !d.calfi || d.caldw)
+        return;
+    for (int k = 1; k <= d.nks; ++k) {
+        const material &m = d.mat(k);
+        if (m.nfks > 0 || m.nfkr > 0) {
+            std::fprintf(stderr,
+                         "libravo1d: instance %d: material %d has liquid transport tables, but "
+                         "liquid transport is switched off (caldw = 0): they are not used\n",
+                         d.id, k);
+            std::fflush(stderr);
+            d.liquidnoted = true;
+            return;
+        }
+    }
 }
 
 // Default limits of a source: temperature [°C] and relative humidity.
@@ -176,11 +213,12 @@ int ravosetparameter1_(int *id, int *lcalte, int *lcalfi, int *lcaldw, int *lhia
                        int *atm)
 {
     data_t *d = getinstance(*id);
-    if (const int refused = parametercheck(d))
+    if (const int refused = parametercheck(d, lats, atn, atm))
         return refused;
     return guarded([&] {
         setparameter(*d, itol(lcalte), itol(lcalfi), itol(lcaldw), itol(lhiac), itol(lconv),
                      itol(lhiconv), itol(lrv0), itol(lrvt0), itol(lrs0), itol(lats), *atn, *atm);
+        noteliquidoff(*d);
         return success;
     });
 }
@@ -192,7 +230,7 @@ int ravosetparameterext_(int *id, int *lcalte, int *lcalfi, int *lcaldw, int *lh
                          int *limtone, int *diffmode, int *psizero)
 {
     data_t *d = getinstance(*id);
-    if (const int refused = parametercheck(d))
+    if (const int refused = parametercheck(d, lats, atn, atm))
         return refused;
     if (*itmax > 0 && *nurf > 0 && !urf)
         return index_error;
@@ -201,6 +239,7 @@ int ravosetparameterext_(int *id, int *lcalte, int *lcalfi, int *lcaldw, int *lh
                         itol(lhiconv), itol(lrv0), itol(lrvt0), itol(lrs0), itol(lats), *atn,
                         *atm, *nurf, urf, *conver, *itstop, *itmax, itol(pvt), *resmode,
                         itol(ratc2), *adjdt, itol(limtone), *diffmode, itol(psizero));
+        noteliquidoff(*d);
         return success;
     });
 }
@@ -269,6 +308,7 @@ int ravosetmaterialfunction_(int *id, int *imat, int *itype, int *mode, int *n, 
         return too_little_entries;
     return guarded([&] {
         setmaterialfunction(*m, kind, *mode, count, x, y, d->ratc2);
+        noteliquidoff(*d);
         return success;
     });
 }

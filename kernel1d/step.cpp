@@ -5,9 +5,13 @@
 
 #include "coefficients.h"
 #include "numerics.h"
+#include "team.h"
+
+#include <omp.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <vector>
 
 namespace ravo1d {
@@ -20,21 +24,21 @@ double nanmax(double a, double b) { return (a < b || std::isnan(b)) ? b : a; }
 
 double rec(double p) { return std::fabs(p) < 1.0e-25 ? std::copysign(1.0e9, p) : 1.0 / p; }
 
-void solvesystem(data_t &d, View1<double> x)
+void solvesystem(data_t &d, View1<double> x, const Team &t)
 {
     if (d.pvt)
-        solve(d.ni, d.ae, d.ap, d.aw, d.su, x);
+        solve(d.ni, d.ae, d.ap, d.aw, d.su, x, t);
     else
-        tridia(d.ni, d.ae, d.ap, d.aw, d.su, x);
+        tridia(d.ni, d.ae, d.ap, d.aw, d.su, x, t);
 }
 
-// Under-relaxation of the solved values and the change residuals.
-void relax(data_t &d, passdata &p, View1<double> te, View1<double> fi)
+// Under-relaxation of the solved values and the change residuals (the
+// residuals are combined by sums()).
+void relax(data_t &d, passdata &p, View1<double> te, View1<double> fi, const Team &t)
 {
     const int nim = d.nim;
     const bool relaxing = d.resmode >= 1 && d.resmode <= 3;
-#pragma omp for schedule(static)
-    for (int i = 2; i <= nim; ++i) {
+    t.loop(2, nim, [&](int i) {
         p.rte(i) = std::fabs(d.tete(i) - te(i));
         p.rfi(i) = std::fabs(d.fifi(i) - fi(i));
         p.ate(i) = std::fabs(te(i));
@@ -43,25 +47,28 @@ void relax(data_t &d, passdata &p, View1<double> te, View1<double> fi)
             fi(i) = d.fifi(i) + (fi(i) - d.fifi(i)) * d.urfi;
             te(i) = d.tete(i) + (te(i) - d.tete(i)) * d.urfte;
         }
-    }
-#pragma omp single
-    {
-        if (d.resmode == 1) {
-            p.reste = 0.0;
-            p.resfi = 0.0;
-            for (int i = 2; i <= nim; ++i) {
-                p.reste = nanmax(p.reste, p.rte(i));
-                p.resfi = nanmax(p.resfi, p.rfi(i));
-            }
-        } else if (d.resmode == 2) {
-            p.reste = p.resfi = 0.0;
-            p.sumte = p.sumfi = 1.0;
-            for (int i = 2; i <= nim; ++i) {
-                p.reste += p.rte(i);
-                p.resfi += p.rfi(i);
-                p.sumte += p.ate(i);
-                p.sumfi += p.afi(i);
-            }
+    });
+}
+
+// The change residuals of relax() in node order (one thread).
+void sums(data_t &d, passdata &p)
+{
+    const int nim = d.nim;
+    if (d.resmode == 1) {
+        p.reste = 0.0;
+        p.resfi = 0.0;
+        for (int i = 2; i <= nim; ++i) {
+            p.reste = nanmax(p.reste, p.rte(i));
+            p.resfi = nanmax(p.resfi, p.rfi(i));
+        }
+    } else if (d.resmode == 2) {
+        p.reste = p.resfi = 0.0;
+        p.sumte = p.sumfi = 1.0;
+        for (int i = 2; i <= nim; ++i) {
+            p.reste += p.rte(i);
+            p.resfi += p.rfi(i);
+            p.sumte += p.ate(i);
+            p.sumfi += p.afi(i);
         }
     }
 }
@@ -91,45 +98,71 @@ void control(data_t &d, passdata &p)
     p.it = p.it + 1;
 }
 
+// The iteration of one sub-step, run by every thread of the team.
+void iterations(data_t &d, passdata &p, View1<double> te, View1<double> fi, View1<double> w,
+                const Team &t)
+{
+    // Every thread reads the shared res and it after the barrier that ends
+    // the bookkeeping of the iteration before.
+    while (p.res > d.conver && p.it <= p.itmax) {
+        // Nothing reads the sums before the barrier that ends the first
+        // sweep, and nothing reads last iteration's after the barrier above.
+        if (t.tid == 0) {
+            p.reste = 0.0;
+            p.resfi = 0.0;
+            p.sumte = 1.0;
+            p.sumfi = 1.0;
+        }
+        if (d.calte) {
+            prote(d, p, te, fi, w, t);
+            solvesystem(d, te, t);
+        } else {
+            preploop(d, p, te, fi, w, t);
+        }
+        if (d.calfi) {
+            profi(d, p, te, fi, w, t);
+            solvesystem(d, fi, t);
+        }
+        relax(d, p, te, fi, t);
+        t.one([&] {
+            sums(d, p);
+            control(d, p);
+        });
+    }
+}
+
+// Spins of a thread that waits for its team, as the user's OpenMP settings
+// or our default give them.
+std::int64_t teamspins()
+{
+    static const std::int64_t spins =
+        waitspins(std::getenv("OMP_WAIT_POLICY"), std::getenv("GOMP_SPINCOUNT"));
+    return spins;
+}
+
 void iterate(data_t &d, passdata &p, View1<double> te, View1<double> fi, View1<double> w)
 {
-#pragma omp parallel
+    const int team = d.team;
+    if (team <= 1) {
+        iterations(d, p, te, fi, w, kAlone);
+        return;
+    }
+    TeamBarrier barrier(teamspins());
+#pragma omp parallel num_threads(team)
     {
-        // Every thread reads the shared res and it after the barrier that
-        // ends the bookkeeping of the iteration before.
-        while (p.res > d.conver && p.it <= p.itmax) {
-#pragma omp single
-            {
-                p.reste = 0.0;
-                p.resfi = 0.0;
-                p.sumte = 1.0;
-                p.sumfi = 1.0;
-            }
-            if (d.calte) {
-                prote(d, p, te, fi, w);
-                solvesystem(d, te);
-            } else {
-                preploop(d, p, te, fi, w);
-            }
-            if (d.calfi) {
-                profi(d, p, te, fi, w);
-                solvesystem(d, fi);
-            }
-            relax(d, p, te, fi);
-#pragma omp single
-            control(d, p);
-        }
+        // The runtime may give fewer threads than asked for (inside another
+        // region, or with dynamic adjustment): the team is what it gave.
+        const Team t{omp_get_thread_num(), omp_get_num_threads(), &barrier};
+        iterations(d, p, te, fi, w, t);
     }
 }
 
 } // namespace
 
 void tridia(int n, View1<double> ae, View1<double> ap, View1<double> aw, View1<double> su,
-            View1<double> x)
+            View1<double> x, const Team &t)
 {
-#pragma omp barrier
-#pragma omp single
-    {
+    t.one([&] {
         ap(1) = 1.0;
         ae(1) = 0.0;
         su(1) = x(1);
@@ -147,11 +180,30 @@ void tridia(int n, View1<double> ae, View1<double> ap, View1<double> aw, View1<d
         x(n) = su(n);
         for (int i = n - 1; i >= 1; --i)
             x(i) = su(i) + ae(i) * x(i + 1);
-    }
+    });
 }
 
-bool step_int(data_t &d, double dt, View1<double> te, View1<double> fi, View1<double> w, int &it,
-              double &resfi, double &reste, int &flag, progresscb cb, void *pd)
+void tridian(int n, View1<const double> ae, View1<const double> ap, View1<const double> aw,
+             View1<const double> su, View1<double> x)
+{
+    const int nim = n - 1;
+    if (nim < 2)
+        return;
+    Array1<double> a(n, 0.0), c(n, 0.0);
+    a(1) = 0.0;
+    c(1) = x(1);
+    for (int i = 2; i <= nim; ++i) {
+        const double t = rec(ap(i) - a(i - 1) * aw(i));
+        a(i) = ae(i) * t;
+        c(i) = (c(i - 1) * aw(i) + su(i)) * t;
+    }
+    for (int i = nim; i >= 2; --i)
+        x(i) = c(i) + a(i) * x(i + 1);
+}
+
+passend step_int(data_t &d, double dt, View1<double> te, View1<double> fi, View1<double> w,
+                 int &it, double &resfi, double &reste, int &flag, progresscb cb, void *pd,
+                 long &budget)
 {
     d.count = d.count + 1;
     const int n = d.ni, nim = n - 1;
@@ -191,6 +243,9 @@ bool step_int(data_t &d, double dt, View1<double> te, View1<double> fi, View1<do
     p.dre = 0.0;
     double teapot = dt;
     while (teapot > 0.0) {
+        if (budget <= 0)
+            return passend::exhausted;
+        --budget;
         for (int i = 2; i <= nim; ++i) {
             const material &m = nodemat(d, i);
             soriso(calfiice(te(i), fi(i)), m, p.wiceo(i));
@@ -209,6 +264,7 @@ bool step_int(data_t &d, double dt, View1<double> te, View1<double> fi, View1<do
         for (int i = 1; i <= n; ++i) {
             d.teo(i) = te(i);
             d.fio(i) = fi(i);
+            p.pso(i) = calcpsat(te(i));
         }
         p.dtr = 1.0 / teapot;
         p.it = 1;
@@ -216,7 +272,13 @@ bool step_int(data_t &d, double dt, View1<double> te, View1<double> fi, View1<do
 
         iterate(d, p, te, fi, w);
 
-        teapot = teapot - 1.0 / p.dtr;
+        // A sub-step too short to shorten what is left would repeat for ever.
+        const double left = teapot - 1.0 / p.dtr;
+        if (left == teapot) {
+            budget = 0;
+            return passend::exhausted;
+        }
+        teapot = left;
         if (cb) {
             int abort = 0;
             cb(pd, &abort);
@@ -225,7 +287,7 @@ bool step_int(data_t &d, double dt, View1<double> te, View1<double> fi, View1<do
             int abort = 0;
             cb(pd, &abort);
             if (abort != 0)
-                return false;
+                return passend::aborted;
         }
     }
 
@@ -246,7 +308,7 @@ bool step_int(data_t &d, double dt, View1<double> te, View1<double> fi, View1<do
                                     d.ps(i + 1), d.fd(i), d.dxer(i), d.limtone);
         }
     }
-    it = p.it;
+    it = static_cast<int>(p.it);
     resfi = p.resfi;
     reste = p.reste;
 
@@ -264,21 +326,32 @@ bool step_int(data_t &d, double dt, View1<double> te, View1<double> fi, View1<do
     // A residual that is not a number is divergence, never convergence.
     if (std::isnan(p.res))
         flag |= flagnotconv | flagdiverged;
-    return true;
+    return passend::done;
 }
 
-void step(data_t &d, double dt, View1<double> te, View1<double> fi, View1<double> w, int &it,
+bool step(data_t &d, double dt, View1<double> te, View1<double> fi, View1<double> w, int &it,
           double &resfi, double &reste, int &flag, progresscb cb, void *pd)
 {
     const int n = d.ni;
-    std::vector<double> te0(te.data(), te.data() + n), fi0(fi.data(), fi.data() + n);
+    std::vector<double> te0(te.data(), te.data() + n), fi0(fi.data(), fi.data() + n),
+        w0(w.data(), w.data() + n);
     auto restorestart = [&] {
         std::copy(te0.begin(), te0.end(), te.data());
         std::copy(fi0.begin(), fi0.end(), fi.data());
     };
+    // Given up: the caller gets the profiles back as they came.
+    auto exhausted = [&] {
+        restorestart();
+        std::copy(w0.begin(), w0.end(), w.data());
+        flag = flagnotconv;
+        return false;
+    };
+    d.team = currentteam(n);
+    long budget = kMaxSubsteps;
     int status = 0;
     int f = 0;
-    step_int(d, dt, te, fi, w, it, resfi, reste, f, cb, pd);
+    if (step_int(d, dt, te, fi, w, it, resfi, reste, f, cb, pd, budget) == passend::exhausted)
+        return exhausted();
 
     atsc_data &a = d.atsc;
     if ((f & flagnotconv) && atscactivate(a, d.time)) {
@@ -294,10 +367,14 @@ void step(data_t &d, double dt, View1<double> te, View1<double> fi, View1<double
                 cb(pd, &abort);
                 if (abort != 0) {
                     flag = f | status;
-                    return;
+                    return true;
                 }
             }
-            step_int(d, dttry, te, fi, w, it, resfi, reste, f, cb, pd);
+            if (step_int(d, dttry, te, fi, w, it, resfi, reste, f, cb, pd, budget) ==
+                passend::exhausted) {
+                atscreset(a);
+                return exhausted();
+            }
             if (!(f & flagnotconv)) {
                 atscsavedata(a, n, te, fi);
             } else if (atscnextstage(a)) {
@@ -309,13 +386,18 @@ void step(data_t &d, double dt, View1<double> te, View1<double> fi, View1<double
                 // whole length, and its result stands.
                 atscrestoredata(a, n, te, fi);
                 status = flaggivenup;
-                step_int(d, dttry, te, fi, w, it, resfi, reste, f, cb, pd);
+                if (step_int(d, dttry, te, fi, w, it, resfi, reste, f, cb, pd, budget) ==
+                    passend::exhausted) {
+                    atscreset(a);
+                    return exhausted();
+                }
                 atscsavedata(a, n, te, fi);
             }
             r = atscnextstep(a);
         }
     }
     flag = f | status;
+    return true;
 }
 
 } // namespace ravo1d

@@ -4,12 +4,27 @@
 #include "ravo1d.h"
 #include "timestep.h"
 
+#include <algorithm>
 #include <cmath>
 #include <new>
 
 using namespace ravo1d;
 
 namespace {
+
+// The material functions that the balances cannot do without.  With the
+// heat balance, both conductivity tables (without them a material conducts
+// nothing).  With the moisture balance, the diffusion resistance of every
+// material, and the storage function of every material that takes up
+// moisture (without them the balances divide by 0).
+bool functionsset(const data_t &d)
+{
+    return std::all_of(d.mat.begin(), d.mat.end(), [&d](const material &m) {
+        if (d.calte && (m.nlmb < 1 || m.nlmbt < 1))
+            return false;
+        return !d.calfi || (m.nmy >= 1 && (m.nofi || hassoriso(m)));
+    });
+}
 
 // The refusals of a step: an unknown id, an instance not fully set up, a
 // profile of another length than the grid's, a step length that is not a
@@ -18,7 +33,7 @@ int stepcheck(const data_t *d, double dt, int n)
 {
     if (!d)
         return no_such_instance;
-    if (!cancalc(*d))
+    if (!cancalc(*d) || !functionsset(*d))
         return incomplete;
     if (n != d->ni || !(dt > 0.0) || !std::isfinite(dt))
         return index_error;
@@ -30,8 +45,9 @@ int runstep(data_t &d, double dt, double *te, double *fi, double *w, int *it, do
 {
     try {
         const int n = d.ni;
-        step(d, dt, View1<double>(te, n), View1<double>(fi, n), View1<double>(w, n), *it, *resfi,
-             *reste, *flag, cb, pd);
+        if (!step(d, dt, View1<double>(te, n), View1<double>(fi, n), View1<double>(w, n), *it,
+                  *resfi, *reste, *flag, cb, pd))
+            return convergence_failure;
     } catch (const std::bad_alloc &) {
         return out_of_mem;
     }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "instance.h"
+#include "team.h"
 
 namespace ravo1d {
 
@@ -23,6 +24,7 @@ struct passdata {
     explicit passdata(int ni);
 
     Array1<double> dwdfi, dwdfit, wiceo, calenteo;
+    Array1<double> pso; // saturation vapour pressure at the start of the sub-step [Pa]
     // Per-node and per-face values of one sweep, so that no node reads what
     // another thread is writing and sums run in node order.
     Array1<double> hv, cs, lam, g, fdp, fkp, rte, rfi, ate, afi;
@@ -33,7 +35,8 @@ struct passdata {
     double drw = 0.0, dre = 0.0;
     double dtr = 0.0; // reciprocal length of the sub-step [1/s]
     bool initdata = true;
-    int it = 1, itmax = 0;
+    // Iteration count and limit; wide enough that itmax + 1 does not overflow.
+    long long it = 1, itmax = 0;
     double res = 0.0, resor = 0.0, resfac = 0.0, urfio = 0.0;
     double reste = 0.0, resfi = 0.0, sumte = 1.0, sumfi = 1.0;
 };
@@ -45,25 +48,46 @@ inline const material &nodemat(const data_t &d, int j)
     return d.mat(k);
 }
 
-// The balances of one iteration; every thread of the region calls them.
-void prote(data_t &d, passdata &p, View1<double> te, View1<double> fi, View1<double> w);
-void preploop(data_t &d, passdata &p, View1<double> te, View1<double> fi, View1<double> w);
-void profi(data_t &d, passdata &p, View1<double> te, View1<double> fi, View1<double> w);
+// The balances of one iteration; every thread of the team calls them.
+void prote(data_t &d, passdata &p, View1<double> te, View1<double> fi, View1<double> w,
+           const Team &t);
+void preploop(data_t &d, passdata &p, View1<double> te, View1<double> fi, View1<double> w,
+              const Team &t);
+void profi(data_t &d, passdata &p, View1<double> te, View1<double> fi, View1<double> w,
+           const Team &t);
 
 // Solves ap(i) x(i) = aw(i) x(i-1) + ae(i) x(i+1) + su(i) with x(1) and x(n)
 // kept; ae and su hold the eliminated values afterwards.  Every thread of a
-// region calls it; one of them does the elimination.
+// team calls it; the first does the elimination.
 void tridia(int n, View1<double> ae, View1<double> ap, View1<double> aw, View1<double> su,
-            View1<double> x);
+            View1<double> x, const Team &t = kAlone);
+// The same solution of the rows 2..n-1 on the calling thread, with work
+// arrays of its own: the system is left as it is.
+void tridian(int n, View1<const double> ae, View1<const double> ap, View1<const double> aw,
+             View1<const double> su, View1<double> x);
 
-// One pass of length dt.  Returns false when the progress callback ended it
-// (flag is then not written).
-bool step_int(data_t &d, double dt, View1<double> te, View1<double> fi, View1<double> w, int &it,
-              double &resfi, double &reste, int &flag, progresscb cb, void *pd);
+// Most sub-steps that one time step may take over all its passes.  A sub-step
+// ends early only where the moisture rows shorten it (adjdt), and adaptive
+// tries are bounded by their stages; a step that needs more sub-steps than
+// this covers its length in pieces so short that it would not end in useful
+// time.
+inline constexpr long kMaxSubsteps = 100000;
+
+// How a pass ended: its length covered, stopped by the progress callback
+// (flag not written), or out of sub-steps (budget spent, or a sub-step too
+// short to shorten the time left; nothing after the last sub-step done).
+enum class passend { done, aborted, exhausted };
+
+// One pass of length dt; every sub-step takes one from budget.
+passend step_int(data_t &d, double dt, View1<double> te, View1<double> fi, View1<double> w,
+                 int &it, double &resfi, double &reste, int &flag, progresscb cb, void *pd,
+                 long &budget);
 
 // One time step of length dt, with adaptive sub-steps when it does not
-// converge.  flag is always written.
-void step(data_t &d, double dt, View1<double> te, View1<double> fi, View1<double> w, int &it,
+// converge.  flag is always written.  Returns false when the step was given
+// up after kMaxSubsteps sub-steps: te, fi and w are then as they came, and
+// flag is 2.
+bool step(data_t &d, double dt, View1<double> te, View1<double> fi, View1<double> w, int &it,
           double &resfi, double &reste, int &flag, progresscb cb, void *pd);
 
 // Adaptive time-step control.

@@ -9,7 +9,10 @@
 #include <gtest/gtest.h>
 
 #include <omp.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <functional>
 #include <set>
 #include <sstream>
@@ -273,6 +276,111 @@ TEST(Instances, RefusalsLeaveTheInstanceUnchanged)
         }
         if (c.upto >= 4) {
             EXPECT_EQ(in.water(0.8), w);
+        }
+    }
+}
+
+// The adaptive control divides a step into dt / atn^atm at its deepest stage:
+// a division that the step's length cannot hold (beyond 2^52) is a count
+// that does not fit, refused in both parameter entries; values that switch
+// the control off are taken as they are.
+TEST(Instances, AdaptiveStagesThatCannotDivideAStepAreRefused)
+{
+    struct Case {
+        int lats, atn, atm, want;
+    };
+    for (const Case c : {Case{1, 2, INT32_MAX, -6}, Case{1, 2, 53, -6}, Case{1, 2, 52, 0},
+                         Case{1, INT32_MAX, 1, 0}, Case{1, INT32_MAX, 2, -6},
+                         Case{1, 1000, 5, 0}, Case{1, 1000, 6, -6}, Case{1, 1, INT32_MAX, 0},
+                         Case{1, 2, -5, 0}, Case{0, 2, INT32_MAX, 0}}) {
+        const std::string what = std::to_string(c.lats) + " " + std::to_string(c.atn) + " " +
+                                 std::to_string(c.atm);
+        Instance a(1), b(1);
+        double urf[1] = {1.0};
+        EXPECT_EQ(ravoSetParameterExt(a.id, 1, 1, 0, 0, 0, 0, 1, 0, 0, c.lats, c.atn, c.atm, 1, urf,
+                                      1e-5, 10, 50, 0, 1, 0, 0.0, 0, 1, 0),
+                  c.want)
+            << what;
+        EXPECT_EQ(ravoSetParameter(b.id, 1, 1, 0, 0, 0, 0, 1, 0, c.lats, c.atn, c.atm), c.want)
+            << what;
+        // A refused call sets nothing: the parameters can still be given.
+        if (c.want != 0) {
+            EXPECT_EQ(ravoSetParameter(a.id, 1, 1, 0, 0, 0, 0, 1, 0, 1, 2, 3), 0) << what;
+        }
+    }
+}
+
+// What the library writes to standard error while the capture lives.
+class StderrCapture {
+public:
+    StderrCapture()
+    {
+        std::fflush(stderr);
+        saved_ = dup(2);
+        file_ = std::tmpfile();
+        dup2(fileno(file_), 2);
+    }
+    ~StderrCapture()
+    {
+        std::fflush(stderr);
+        dup2(saved_, 2);
+        close(saved_);
+        std::fclose(file_);
+    }
+    std::string text()
+    {
+        std::fflush(stderr);
+        std::string t;
+        std::rewind(file_);
+        for (int c; (c = std::fgetc(file_)) != EOF;)
+            t += static_cast<char>(c);
+        return t;
+    }
+
+private:
+    int saved_ = -1;
+    std::FILE *file_ = nullptr;
+};
+
+// Liquid transport tables on an instance whose liquid transport is off
+// (caldw 0 with moisture computed) are reported once, whichever comes first,
+// the tables or the parameters; every call still succeeds.
+TEST(Instances, UnusedLiquidTablesAreReportedOnce)
+{
+    struct Case {
+        int calfi, caldw;
+        bool tablesFirst;
+        int lines;
+    };
+    for (const Case c : {Case{1, 0, false, 1}, Case{1, 0, true, 1}, Case{1, 1, false, 0},
+                         Case{1, 1, true, 0}, Case{0, 1, false, 0}}) {
+        const std::string what = std::to_string(c.calfi) + " " + std::to_string(c.caldw) + " " +
+                                 (c.tablesFirst ? "tables first" : "parameters first");
+        StderrCapture err;
+        Instance in(1);
+        auto parameters = [&] {
+            EXPECT_EQ(ravoSetParameter(in.id, 1, c.calfi, c.caldw, 0, 0, 0, 1, 0, 0, 0, 0), 0) << what;
+        };
+        auto tables = [&] {
+            double x[2] = {0.0, 100.0}, y[2] = {1e-8, 1e-8};
+            for (int k : {1, 2}) {
+                EXPECT_EQ(ravoSetMaterial(in.id, k, 1800.0, 0.3, 850.0, 0), 0) << what;
+                EXPECT_EQ(ravoSetMaterialFunction(in.id, k, FFKS, MODE_TAB, 2, x, y), 0) << what;
+                EXPECT_EQ(ravoSetMaterialFunction(in.id, k, FFKR, MODE_TAB, 2, x, y), 0) << what;
+            }
+        };
+        if (c.tablesFirst) {
+            tables();
+            parameters();
+        } else {
+            parameters();
+            tables();
+        }
+        const std::string text = err.text();
+        EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), c.lines) << what << ": " << text;
+        if (c.lines > 0) {
+            EXPECT_NE(text.find("instance " + std::to_string(in.id)), std::string::npos) << text;
+            EXPECT_NE(text.find("caldw"), std::string::npos) << text;
         }
     }
 }

@@ -3,7 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <numeric>
+#include <sstream>
+#include <string>
 #include <vector>
 
 using namespace ravo1d;
@@ -163,6 +168,106 @@ TEST(Grid, CompleteOnceEverythingIsSet)
     setmaterial(d.mat(2), 30.0, 0.95, 1000.0, false);
     d.lismatset(2) = true;
     EXPECT_TRUE(cancalc(d));
+}
+
+} // namespace
+
+namespace {
+
+std::vector<std::string> linesof(const std::string &text)
+{
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string l; std::getline(in, l);)
+        lines.push_back(l);
+    return lines;
+}
+
+std::string readfile(const std::string &path)
+{
+    std::ifstream in(path);
+    std::ostringstream out;
+    out << in.rdbuf();
+    return out.str();
+}
+
+// The listing of a wall of two materials (brick and a lighter board) on
+// four elements: the headings in order, each section with a line per node or
+// face, the index in two columns and every value in fourteen; the grid
+// recalculated from the coordinates in the second listing.
+TEST(Grid, DiagnosticListing)
+{
+    data_t d;
+    const double x[] = {0.0, 0.1, 0.2, 0.25, 0.3};
+    const int ks[] = {1, 1, 2, 2};
+    setgrid(d, 5, x, 0.0, ks);
+    const double sx[] = {0.5, 0.8, 1.0}, sy[] = {5.0, 12.0, 150.0};
+    const double kx[] = {0.0, 150.0}, ky[] = {1e-9, 1e-7};
+    const double lx[] = {0.0}, ly[] = {0.9}, mx[] = {0.0, 1.0}, my[] = {10.0, 10.0};
+    for (int k : {1, 2}) {
+        setmaterial(d.mat(k), k == 1 ? 1800.0 : 300.0, 0.3, 850.0, false);
+        setmaterialfunction(d.mat(k), fsor, 0, 3, sx, sy, false);
+        setmaterialfunction(d.mat(k), flamw, 0, 1, lx, ly, false);
+        setmaterialfunction(d.mat(k), flamt, 0, 0, nullptr, nullptr, false);
+        setmaterialfunction(d.mat(k), fmu, 0, 2, mx, my, false);
+        setmaterialfunction(d.mat(k), ffks, 0, 2, kx, ky, false);
+        setmaterialfunction(d.mat(k), ffkd, 0, 2, kx, ky, false);
+    }
+    std::vector<double> te{0.0, 5.0, 10.0, 15.0, 20.0, 25.0}, fi{0.8, 0.9, 0.85, 0.7, 0.6, 0.5},
+        w(6, 0.0);
+    for (int i = 2; i <= 5; ++i)
+        soriso(fi[i - 1], d.mat(d.ks(i)), w[i - 1]);
+    const View1<const double> vte(te.data(), 6), vfi(fi.data(), 6), vw(w.data(), 6);
+
+    std::ostringstream listing, recalculated;
+    printgridprops(d, vte, vfi, vw, listing, recalculated);
+    const std::vector<std::string> lines = linesof(listing.str());
+    struct Section {
+        const char *heading;
+        int lines, values;
+    };
+    // ni = 6 nodes, interior nodes 2..5, faces between two of them 2..4.
+    const Section sections[] = {{"grid dimension", 6, 1},
+                                {"interpolation factors - precalculated", 4, 3},
+                                {"heat flux coefficients", 3, 5},
+                                {"diffusion flux coefficients", 3, 5},
+                                {"liquid flux coefficients - redistribution (dwdfi=1)", 3, 5},
+                                {"liquid flux coefficients - suction", 3, 5}};
+    std::size_t at = 0;
+    for (const Section &s : sections) {
+        ASSERT_LT(at, lines.size());
+        EXPECT_EQ(lines[at], s.heading);
+        for (int k = 1; k <= s.lines; ++k) {
+            ASSERT_LT(at + k, lines.size()) << s.heading;
+            EXPECT_EQ(lines[at + k].size(), 2u + 14u * s.values) << lines[at + k];
+        }
+        at += s.lines + 1;
+    }
+    EXPECT_EQ(at, lines.size());
+    // Positions and the first interpolation factors as E14.7.
+    EXPECT_EQ(lines[2], " 2 0.1000000E+00");
+    EXPECT_EQ(lines[8], " 2 0.1000000E+00 0.5000000E+00 0.5000000E-01");
+    // Same material: the face conductivity is the mean of the nodes'.
+    EXPECT_EQ(lines[13].substr(30), " 0.9000000E+00 0.9000000E+00 0.9000000E+00");
+
+    const std::vector<std::string> again = linesof(recalculated.str());
+    ASSERT_EQ(again.size(), 5u);
+    EXPECT_EQ(again[0], "interpolation factors - recalculated");
+    // Recalculated from x, the factors equal the grid's own.
+    for (int i = 2; i <= 5; ++i)
+        EXPECT_EQ(again[i - 1], lines[6 + i]) << i;
+
+    // The same into the two files in the current folder.
+    char tmpl[] = "/tmp/gridpropsXXXXXX";
+    ASSERT_NE(mkdtemp(tmpl), nullptr);
+    const std::filesystem::path here = std::filesystem::current_path();
+    std::filesystem::current_path(tmpl);
+    const bool written = printgridprops(d, vte, vfi, vw);
+    std::filesystem::current_path(here);
+    EXPECT_TRUE(written);
+    EXPECT_EQ(readfile(std::string(tmpl) + "/" + kGridPropsFile), listing.str());
+    EXPECT_EQ(readfile(std::string(tmpl) + "/" + kGridRecalcFile), recalculated.str());
+    std::filesystem::remove_all(tmpl);
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 // Moist-air functions, index search and the tridiagonal solvers.
 #include "numerics.h"
+#include "timestep.h"
 
 #include <gtest/gtest.h>
 
@@ -238,13 +239,39 @@ TEST(Solvers, SolveInAParallelRegionEqualsTheSerialResult)
         solve(ni, view(serial.ae), view(serial.ap), view(serial.aw), view(serial.su), view(serial.v));
 
         Line shared = l;
+        ravo1d::TeamBarrier barrier(ravo1d::kDefaultSpins);
 #pragma omp parallel num_threads(4)
-        solve(ni, view(shared.ae), view(shared.ap), view(shared.aw), view(shared.su), view(shared.v));
+        {
+            const ravo1d::Team t{omp_get_thread_num(), omp_get_num_threads(), &barrier};
+            solve(ni, view(shared.ae), view(shared.ap), view(shared.aw), view(shared.su),
+                  view(shared.v), t);
+        }
         for (int i = 0; i < ni; ++i) {
             EXPECT_EQ(shared.v[i], serial.v[i]) << "ni " << ni << " node " << i + 1;
             EXPECT_EQ(shared.aw[i], serial.aw[i]);
             EXPECT_EQ(shared.ae[i], serial.ae[i]);
         }
+    }
+}
+
+} // namespace
+
+namespace {
+
+// tridian solves the rows of tridia on one thread with arrays of its own:
+// the same values, and the system is left as it was.
+TEST(Solvers, TridianEqualsTridiaAndKeepsTheSystem)
+{
+    for (int ni : {3, 4, 30, 257}) {
+        const Line l = randomline(ni, 7);
+        Line a = l;
+        tridia(ni, view(a.ae), view(a.ap), view(a.aw), view(a.su), view(a.v));
+        Line b = l;
+        tridian(ni, view(b.ae), view(b.ap), view(b.aw), view(b.su), view(b.v));
+        EXPECT_EQ(b.v, a.v) << ni;
+        EXPECT_EQ(b.ae, l.ae) << ni;
+        EXPECT_EQ(b.su, l.su) << ni;
+        expectclose(inner(b.v), denseline(l), 1e-12);
     }
 }
 

@@ -10,12 +10,20 @@
 #include <omp.h>
 
 #include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <iterator>
 #include <limits>
+#include <optional>
+#include <string>
 #include <vector>
 
 using namespace ravo1dtest;
 
 namespace {
+
+// The thread cap of a caller that never calls setNumThreads.
+const int kDefaultThreads = omp_get_max_threads();
 
 // One thread unless a test asks for more: the barriers of a region with
 // many threads crawl on a loaded machine.
@@ -155,8 +163,43 @@ struct RunResult {
     std::vector<int> its, flags;
 };
 
-RunResult runWithThreads(int threads)
+// Sets an environment variable (unsets it for null) while it lives.
+class ScopedEnv {
+public:
+    ScopedEnv(const char *name, const char *value) : name_(name)
+    {
+        if (const char *old = std::getenv(name))
+            old_ = old;
+        set(value);
+    }
+    ~ScopedEnv() { set(old_ ? old_->c_str() : nullptr); }
+    ScopedEnv(const ScopedEnv &) = delete;
+    ScopedEnv &operator=(const ScopedEnv &) = delete;
+
+private:
+    void set(const char *value)
+    {
+        if (value)
+            setenv(name_, value, 1);
+        else
+            unsetenv(name_);
+    }
+    const char *name_;
+    std::optional<std::string> old_;
+};
+
+// Threads of this process: the runtime keeps the threads of its teams.
+int processThreads()
 {
+    return static_cast<int>(std::distance(std::filesystem::directory_iterator("/proc/self/task"),
+                                          std::filesystem::directory_iterator{}));
+}
+
+// The rain wall with a team of at most threads; minnodes is the least number
+// of interior nodes per thread (null: the library's own).
+RunResult runWithTeam(int threads, const char *minnodes)
+{
+    ScopedEnv nodes("RAVO1D_MIN_NODES_PER_THREAD", minnodes);
     setNumThreads(threads);
     const Layer brick = brickLayer(0.12, 120);
     const Layer ins = insulationLayer(0.08, 79);
@@ -184,19 +227,30 @@ RunResult runWithThreads(int threads)
     return r;
 }
 
-TEST(StepThreads, ResultsDoNotDependOnTheThreadCount)
+void expectSame(const RunResult &other, const RunResult &one, const std::string &what)
 {
-    const RunResult one = runWithThreads(1);
+    // Bit for bit, not within a tolerance.
+    EXPECT_EQ(other.te, one.te) << what;
+    EXPECT_EQ(other.fi, one.fi) << what;
+    EXPECT_EQ(other.w, one.w) << what;
+    EXPECT_EQ(other.its, one.its) << what;
+    EXPECT_EQ(other.flags, one.flags) << what;
+}
+
+TEST(StepThreads, ResultsDoNotDependOnTheTeam)
+{
+    // Teams of the size asked for, whatever else the machine is doing.
+    ScopedEnv fixed("OMP_DYNAMIC", "false");
+    const RunResult one = runWithTeam(1, "1");
     ASSERT_EQ(one.te.size(), 201u);
+    EXPECT_EQ(processThreads(), 1); // one thread runs without a parallel region
     for (int threads : {2, 3, 4}) {
-        const RunResult other = runWithThreads(threads);
-        // Bit for bit, not within a tolerance.
-        EXPECT_EQ(other.te, one.te) << threads;
-        EXPECT_EQ(other.fi, one.fi) << threads;
-        EXPECT_EQ(other.w, one.w) << threads;
-        EXPECT_EQ(other.its, one.its) << threads;
-        EXPECT_EQ(other.flags, one.flags) << threads;
+        const RunResult other = runWithTeam(threads, "1");
+        expectSame(other, one, std::to_string(threads) + " threads");
+        EXPECT_GE(processThreads(), threads);
     }
+    // A caller's default: no cap, the library's least nodes per thread.
+    expectSame(runWithTeam(kDefaultThreads, nullptr), one, "the default team");
 }
 
 struct CallLog {
@@ -366,6 +420,136 @@ TEST(StepEntry, ResidualThatIsNotANumberIsDivergence)
     int flag = 0;
     EXPECT_EQ(wall.step(c, 3600.0, p.te, p.fi, p.w, &flag), -20);
     EXPECT_EQ(flag & 6, 6);
+}
+
+} // namespace
+
+namespace {
+
+// adjdt < 0 shortens every moisture sub-step further instead of letting it
+// grow: a long step would take sub-steps without end.  The step is given up
+// after its budget of sub-steps, with the profiles as they came.
+TEST(StepEntry, AStepThatCannotCoverItsLengthIsGivenUp)
+{
+    Settings s = rainSettings(1.0e-5);
+    s.adjdt = -538.0;
+    Wall wall({brickLayer(0.1, 10), insulationLayer(0.05, 5)}, s);
+    ASSERT_GT(wall.id(), 0);
+    Profiles p(wall.ni(), 10.0, 0.6);
+    const Profiles start = p;
+    for (int k = 0; k < 2; ++k) {
+        int flag = -1;
+        EXPECT_EQ(wall.step(Climate{}, 1.0e10, p.te, p.fi, p.w, &flag), -19);
+        EXPECT_EQ(flag, 2);
+        EXPECT_EQ(p.te, start.te);
+        EXPECT_EQ(p.fi, start.fi);
+        EXPECT_EQ(p.w, start.w);
+    }
+}
+
+} // namespace
+
+namespace {
+
+// caldw switches all liquid transport, not only the uptake of rain: without
+// rain, liquid tables move water only when it is on, and with it off the
+// wall computes exactly as if they were not there.
+TEST(StepLiquid, CaldwSwitchesAllLiquidTransport)
+{
+    auto run = [](bool caldw, bool liquid) {
+        Settings s = rainSettings(1.0e-8, 300);
+        s.caldw = caldw;
+        Layer brick = brickLayer(0.1, 20);
+        if (!liquid)
+            brick.liquid = 0.0;
+        Wall wall({brick, insulationLayer(0.05, 5)}, s);
+        Profiles p(wall.ni(), 10.0, 0.6);
+        // A wet zone inside the brick that liquid transport spreads.
+        for (int i = 2; i <= 8; ++i)
+            p.fi[i - 1] = 0.98;
+        Climate c;
+        c.tew = c.tee = 10.0;
+        c.fiw = c.fie = 0.6;
+        for (int h = 0; h < 48; ++h)
+            EXPECT_EQ(wall.step(c, 3600.0, p.te, p.fi, p.w), 0);
+        return p.w;
+    };
+    const std::vector<double> on = run(true, true), off = run(false, true), none = run(false, false);
+    EXPECT_EQ(off, none);
+    // The wet zone has spread: node 10, beyond it, is wetter with liquid transport.
+    EXPECT_GT(on[9], 1.05 * off[9]);
+}
+
+// A material without a function that the balances need makes the instance
+// incomplete: a step is refused and changes nothing, and installing the
+// function completes the instance.  With moisture computed the storage
+// function and the diffusion resistance (without them the moisture balance
+// divides by 0), with heat the conductivity (without it the material would
+// conduct nothing).
+TEST(StepEntry, MaterialWithoutANeededFunctionIsIncomplete)
+{
+    struct Case {
+        const char *missing;
+        bool moisture;
+        int itype, n;
+        double x[2], y[2];
+    };
+    for (const Case c : {Case{"storage function", true, FSOR, 2, {0.5, 1.0}, {0.5, 2.0}},
+                         Case{"diffusion resistance", true, FMU, 2, {0.0, 1.0}, {2.0, 2.0}},
+                         Case{"conductivity over temperature", false, FLAT, 0, {}, {}}}) {
+        SCOPED_TRACE(c.missing);
+        const int id = ravoCreateContext();
+        std::vector<double> x{0.0, 0.02, 0.04, 0.06};
+        std::vector<int> ks{1, 1, 1};
+        double urf[1] = {1.0};
+        ASSERT_EQ(ravoSetGrid(id, 4, x.data(), 0.0, ks.data()), 0);
+        ASSERT_EQ(ravoSetParameterExt(id, 1, c.moisture, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 1, urf,
+                                      1e-8, 10, 100, 0, 1, 0, 0.0, 0, 1, 0),
+                  0);
+        ASSERT_EQ(ravoSetSurfaceCondition(id, 101325.0, 8.0, -0.01, 0.0, 0.0, 0.0, 0.0, 0, 25.0,
+                                          -0.01, 0.0, 0.0, 0.0, 0.0, 0),
+                  0);
+        ASSERT_EQ(ravoSetMaterial(id, 1, 1800.0, 0.3, 850.0, 0), 0);
+        double lx[1] = {0.0}, ly[1] = {0.9}, mx[2] = {0.0, 1.0}, my[2] = {2.0, 2.0};
+        double sx[2] = {0.5, 1.0}, sy[2] = {0.5, 2.0};
+        ASSERT_EQ(ravoSetMaterialFunction(id, 1, FLAW, MODE_TAB, 1, lx, ly), 0);
+        if (c.itype != FLAT) {
+            ASSERT_EQ(ravoSetMaterialFunction(id, 1, FLAT, MODE_TAB, 0, nullptr, nullptr), 0);
+        }
+        if (c.itype != FMU) {
+            ASSERT_EQ(ravoSetMaterialFunction(id, 1, FMU, MODE_TAB, 2, mx, my), 0);
+        }
+        if (c.itype != FSOR) {
+            ASSERT_EQ(ravoSetMaterialFunction(id, 1, FSOR, MODE_TAB, 2, sx, sy), 0);
+        }
+        ASSERT_EQ(ravoTransBound(id, 8.0, -0.01, 20.0, 0.8, 0.0, 0.0, 0.0, 25.0, -0.01, 0.0, 0.5,
+                                 0.0, 0.0, 0.0, 101325.0),
+                  0);
+
+        Profiles p(5, 10.0, 0.6);
+        const Profiles start = p;
+        int it = -1, flag = 77;
+        double rf = -1.0, rt = -1.0;
+        auto step = [&] {
+            return ravoStep(id, 3600.0, 5, p.te.data(), p.fi.data(), p.w.data(), &it, &rf, &rt,
+                            &flag, nullptr, nullptr);
+        };
+        EXPECT_EQ(step(), -7);
+        EXPECT_EQ(flag, 77);
+        EXPECT_EQ(it, -1);
+        EXPECT_EQ(p.te, start.te);
+        EXPECT_EQ(p.fi, start.fi);
+
+        double cx[2] = {c.x[0], c.x[1]}, cy[2] = {c.y[0], c.y[1]};
+        ASSERT_EQ(ravoSetMaterialFunction(id, 1, c.itype, MODE_TAB, c.n, c.n > 0 ? cx : nullptr,
+                                          c.n > 0 ? cy : nullptr),
+                  0);
+        EXPECT_EQ(step(), 0);
+        for (int i = 1; i <= 5; ++i)
+            EXPECT_TRUE(std::isfinite(p.te[i - 1]) && std::isfinite(p.fi[i - 1])) << i;
+        EXPECT_NE(p.te[2], 10.0); // the wall conducts heat
+        ravoDeleteContext(id);
+    }
 }
 
 } // namespace

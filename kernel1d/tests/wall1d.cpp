@@ -58,7 +58,7 @@ Climate syntheticYear(int h)
     return c;
 }
 
-Wall::Wall(const std::vector<Layer> &layers, const Settings &s)
+Wall::Wall(const std::vector<Layer> &layers, const Settings &s, const Api &api) : api_(api)
 {
     std::vector<int> ks;
     x_.push_back(0.0);
@@ -73,49 +73,52 @@ Wall::Wall(const std::vector<Layer> &layers, const Settings &s)
 }
 
 Wall::Wall(const std::vector<Layer> &layers, const std::vector<double> &x,
-           const std::vector<int> &material, const Settings &s)
-    : x_(x)
+           const std::vector<int> &material, const Settings &s, const Api &api)
+    : api_(api), x_(x)
 {
     build(layers, material, s);
 }
 
 void Wall::build(const std::vector<Layer> &layers, std::vector<int> ks, const Settings &s)
 {
-    const int id = ravoCreateContext();
+    const int id = api_.createContext();
     if (id < 1)
         return;
     id_ = id;
-    bool ok = ravoSetGrid(id, static_cast<int>(x_.size()), x_.data(), 0.0, ks.data()) == 0;
+    bool ok = api_.setGrid(id, static_cast<int>(x_.size()), x_.data(), 0.0, ks.data()) == 0;
     double urf[5] = {1.0, 1.0, 0.3, 0.8, 0.2};
-    ok = ok && ravoSetParameterExt(id, s.calte, s.calfi, s.caldw, 0, 0, 0, 1, 0, 0, s.atsc, s.atn,
-                                   s.atm, 5, urf, s.conver, s.itstop, s.itmax, 0, s.resmode, 0,
-                                   0.0, 0, 1, s.zetazero) == 0;
-    ok = ok && ravoSetSurfaceCondition(id, 101325.0, 8.0, -0.01, 0.0, 0.0, s.rainabsorption, 0.0,
-                                       0, 25.0, -0.01, 0.0, 0.0, 0.0, 0.0, 0) == 0;
+    ok = ok && api_.setParameterExt(id, s.calte, s.calfi, s.caldw, 0, 0, 0, 1, 0, 0, s.atsc, s.atn,
+                                    s.atm, 5, urf, s.conver, s.itstop, s.itmax, 0, s.resmode, 0,
+                                    s.adjdt, 0, 1, s.zetazero) == 0;
+    ok = ok && api_.setSurfaceCondition(id, 101325.0, 8.0, -0.01, 0.0, 0.0, s.rainabsorption, 0.0,
+                                        0, 25.0, -0.01, 0.0, 0.0, 0.0, 0.0, 0) == 0;
+    // A table of kind itype from the points (x, y), or none.
+    auto table = [&](int k, int itype, std::vector<double> x, std::vector<double> y) {
+        return x.empty() || api_.setMaterialFunction(id, k, itype, MODE_TAB,
+                                                     static_cast<int>(x.size()), x.data(),
+                                                     y.data()) == 0;
+    };
     for (std::size_t l = 0; ok && l < layers.size(); ++l) {
         const Layer &L = layers[l];
         const int k = static_cast<int>(l) + 1;
-        ok = ravoSetMaterial(id, k, L.rho, L.por, L.cap, 0) == 0;
-        double lx[1] = {0.0}, ly[1] = {L.lambda};
-        ok = ok && ravoSetMaterialFunction(id, k, FLAW, MODE_TAB, 1, lx, ly) == 0;
-        // The dry conductivity comes from the temperature table.
-        ok = ok && ravoSetMaterialFunction(id, k, FLAT, MODE_TAB, 0, nullptr, nullptr) == 0;
-        double mx[2] = {0.0, 1.0}, my[2] = {L.mu, L.mu};
-        ok = ok && ravoSetMaterialFunction(id, k, FMU, MODE_TAB, 2, mx, my) == 0;
-        if (ok && !L.sorfi.empty()) {
-            std::vector<double> fx = L.sorfi, fy = L.sorw;
-            ok = ravoSetMaterialFunction(id, k, FSOR, MODE_TAB, static_cast<int>(fx.size()),
-                                         fx.data(), fy.data()) == 0;
-        }
+        ok = api_.setMaterial(id, k, L.rho, L.por, L.cap, 0) == 0;
+        // The dry conductivity comes from the temperature table, the rise
+        // with the water content from the water content table.
+        ok = ok && (L.lamw.empty() ? table(k, FLAW, {0.0}, {L.lambda})
+                                   : table(k, FLAW, L.lamw, L.lamv));
+        ok = ok && api_.setMaterialFunction(id, k, FLAT, MODE_TAB, 0, nullptr, nullptr) == 0;
+        ok = ok && (L.mufi.empty() ? table(k, FMU, {0.0, 1.0}, {L.mu, L.mu})
+                                   : table(k, FMU, L.mufi, L.muv));
+        ok = ok && table(k, FSOR, L.sorfi, L.sorw);
         if (ok && L.liquid > 0.0) {
             const double wtop = L.sorw.empty() ? 100.0 : L.sorw.back();
-            double kx[2] = {0.0, wtop}, ky[2] = {L.liquid, L.liquid};
-            ok = ravoSetMaterialFunction(id, k, FFKS, MODE_TAB, 2, kx, ky) == 0 &&
-                 ravoSetMaterialFunction(id, k, FFKR, MODE_TAB, 2, kx, ky) == 0;
+            ok = table(k, FFKS, {0.0, wtop}, {L.liquid, L.liquid}) &&
+                 table(k, FFKR, {0.0, wtop}, {L.liquid, L.liquid});
         }
+        ok = ok && table(k, FFKS, L.liqw, L.liqd) && table(k, FFKR, L.liqw, L.liqd);
     }
     if (!ok) {
-        ravoDeleteContext(id);
+        api_.deleteContext(id);
         id_ = 0;
     }
 }
@@ -123,7 +126,7 @@ void Wall::build(const std::vector<Layer> &layers, std::vector<int> ks, const Se
 Wall::~Wall()
 {
     if (id_ > 0)
-        ravoDeleteContext(id_);
+        api_.deleteContext(id_);
 }
 
 std::vector<double> Wall::nodes() const
@@ -138,13 +141,13 @@ std::vector<double> Wall::nodes() const
 int Wall::step(const Climate &c, double dt, std::vector<double> &te, std::vector<double> &fi,
                std::vector<double> &w, int *flag, pcb cb, void *pd)
 {
-    const int rc = ravoTransBound(id_, c.alfaw, c.sdw, c.tew, c.fiw, 0.0, 0.0, c.rainw, c.alfae,
-                                  c.sde, c.tee, c.fie, 0.0, 0.0, 0.0, c.press);
+    const int rc = api_.transBound(id_, c.alfaw, c.sdw, c.tew, c.fiw, 0.0, 0.0, c.rainw, c.alfae,
+                                   c.sde, c.tee, c.fie, 0.0, 0.0, 0.0, c.press);
     if (rc != 0)
         return rc;
     int f = 0;
-    const int r = ravoStep(id_, dt, ni(), te.data(), fi.data(), w.data(), &it, &resfi, &reste,
-                           &f, cb, pd);
+    const int r = api_.step(id_, dt, ni(), te.data(), fi.data(), w.data(), &it, &resfi, &reste,
+                            &f, cb, pd);
     if (flag)
         *flag = f;
     return r;

@@ -19,6 +19,10 @@ struct Layer {
     std::vector<double> sorfi, sorw;
     double liquid = 0.0;    // liquid transport coefficient [m²/s], 0 = none
     double por = 0.3;
+    // Tables in place of the constants above where given: conductivity over
+    // water content (lambda is then its dry value), diffusion resistance over
+    // relative humidity, liquid transport over water content.
+    std::vector<double> lamw{}, lamv{}, mufi{}, muv{}, liqw{}, liqd{};
 };
 
 struct Climate {
@@ -40,6 +44,7 @@ struct Settings {
     int resmode = 1;
     double rainabsorption = 0.0; // rain absorption factor of the w side
     bool zetazero = false;       // no vapour stored in the pore air
+    double adjdt = 0.0;          // adjustment of the moisture sub-step
 };
 
 // Heat and moisture with liquid transport, rain absorbed at 0.7 on the w
@@ -55,14 +60,29 @@ Layer insulationLayer(double thickness, int elements);
 // 97 hours; the e side at 20 °C and 50 %.
 Climate syntheticYear(int h);
 
+// The entries a wall calls: those of the library linked in, or of another
+// build of it (the benchmark compares two).
+struct Api {
+    decltype(&ravoCreateContext) createContext = ravoCreateContext;
+    decltype(&ravoDeleteContext) deleteContext = ravoDeleteContext;
+    decltype(&ravoSetGrid) setGrid = ravoSetGrid;
+    decltype(&ravoSetParameterExt) setParameterExt = ravoSetParameterExt;
+    decltype(&ravoSetSurfaceCondition) setSurfaceCondition = ravoSetSurfaceCondition;
+    decltype(&ravoSetMaterial) setMaterial = ravoSetMaterial;
+    decltype(&ravoSetMaterialFunction) setMaterialFunction = ravoSetMaterialFunction;
+    decltype(&ravoTransBound) transBound = ravoTransBound;
+    decltype(&ravoStep) step = ravoStep;
+    decltype(&setNumThreads) numThreads = setNumThreads;
+};
+
 // Builds an instance of the layers; id() is 0 when a set-up entry failed.
 class Wall {
 public:
-    Wall(const std::vector<Layer> &layers, const Settings &s);
+    Wall(const std::vector<Layer> &layers, const Settings &s, const Api &api = Api{});
     // Element boundaries x given; element e has the material of
     // layers[material[e] - 1] (its thickness and element count unused).
     Wall(const std::vector<Layer> &layers, const std::vector<double> &x,
-         const std::vector<int> &material, const Settings &s);
+         const std::vector<int> &material, const Settings &s, const Api &api = Api{});
     ~Wall();
     Wall(const Wall &) = delete;
     Wall &operator=(const Wall &) = delete;
@@ -85,6 +105,7 @@ public:
 private:
     void build(const std::vector<Layer> &layers, std::vector<int> ks, const Settings &s);
 
+    Api api_;
     int id_ = 0;
     std::vector<double> x_;
 };

@@ -1,0 +1,200 @@
+#include "team.h"
+
+#include <fcntl.h>
+#include <linux/futex.h>
+#include <omp.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <charconv>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <limits>
+#include <string_view>
+
+namespace ravo1d {
+
+namespace {
+
+std::string_view trimmed(std::string_view s)
+{
+    while (!s.empty() && std::isspace(static_cast<unsigned char>(s.front())))
+        s.remove_prefix(1);
+    while (!s.empty() && std::isspace(static_cast<unsigned char>(s.back())))
+        s.remove_suffix(1);
+    return s;
+}
+
+bool sameword(std::string_view a, std::string_view b)
+{
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return std::tolower(static_cast<unsigned char>(x)) == y;
+           });
+}
+
+// A spin count as the OpenMP runtime reads it: "infinite" or "infinity", or a
+// whole number with an optional k, M, G or T (thousands, millions ...).
+// Returns -1 for no end, -2 for a text that is no spin count.
+std::int64_t spincountof(const char *text)
+{
+    const std::string_view s = trimmed(text);
+    if (sameword(s, "infinite") || sameword(s, "infinity"))
+        return -1;
+    std::uint64_t value = 0;
+    const auto [ptr, ec] = std::from_chars(s.data(), s.data() + s.size(), value);
+    if (ec != std::errc() || ptr == s.data())
+        return -2;
+    const std::string_view rest = trimmed(std::string_view(ptr, s.data() + s.size() - ptr));
+    std::uint64_t scale = 1;
+    if (rest.size() == 1) {
+        switch (std::tolower(static_cast<unsigned char>(rest.front()))) {
+        case 'k': scale = 1000ULL; break;
+        case 'm': scale = 1000000ULL; break;
+        case 'g': scale = 1000000000ULL; break;
+        case 't': scale = 1000000000000ULL; break;
+        default: return -2;
+        }
+    } else if (!rest.empty()) {
+        return -2;
+    }
+    constexpr std::uint64_t kMax = std::numeric_limits<std::int64_t>::max();
+    if (value > kMax / scale)
+        return -1;
+    return static_cast<std::int64_t>(value * scale);
+}
+
+void relax()
+{
+#if defined(__x86_64__) || defined(__i386__)
+    __builtin_ia32_pause();
+#endif
+}
+
+// Sleeps while *word holds value (the kernel compares atomically).
+void futexwait(std::atomic<unsigned> &word, unsigned value)
+{
+    syscall(SYS_futex, reinterpret_cast<unsigned *>(&word), FUTEX_WAIT_PRIVATE, value, nullptr,
+            nullptr, 0);
+}
+
+void futexwakeall(std::atomic<unsigned> &word)
+{
+    syscall(SYS_futex, reinterpret_cast<unsigned *>(&word), FUTEX_WAKE_PRIVATE, INT_MAX, nullptr,
+            nullptr, 0);
+}
+
+} // namespace
+
+int minnodesperthread()
+{
+    const char *text = std::getenv(kMinNodesVariable);
+    if (!text)
+        return kMinNodesPerThread;
+    int value = 0;
+    const char *end = text + std::strlen(text);
+    const auto [ptr, ec] = std::from_chars(text, end, value);
+    return ec == std::errc() && ptr == end && value >= 1 ? value : kMinNodesPerThread;
+}
+
+int teamsize(int ni, int maxthreads, int minnodes)
+{
+    const long inner = std::max(ni - 2, 0);
+    const long fed = inner / std::max(minnodes, 1);
+    return static_cast<int>(std::max(1L, std::min<long>(maxthreads, fed)));
+}
+
+int teamforload(int fit, int procs, int runnable, int own)
+{
+    const int others = std::max(runnable - 1 - own, 0);
+    return std::max(1, std::min(fit, procs - others));
+}
+
+int runnabletasks()
+{
+    const int fd = ::open("/proc/loadavg", O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return -1;
+    char text[128];
+    const ssize_t n = ::read(fd, text, sizeof text - 1);
+    ::close(fd);
+    if (n <= 0)
+        return -1;
+    // "0.20 0.18 0.12 3/80 11206": the running over the existing tasks.
+    const std::string_view s(text, static_cast<std::size_t>(n));
+    std::size_t at = 0; // start of the fourth field
+    for (int field = 0; field < 3; ++field) {
+        at = s.find(' ', at);
+        if (at == std::string_view::npos)
+            return -1;
+        ++at;
+    }
+    int running = 0;
+    const auto [ptr, ec] = std::from_chars(s.data() + at, s.data() + s.size(), running);
+    return ec == std::errc() && ptr < s.data() + s.size() && *ptr == '/' ? running : -1;
+}
+
+bool loadadaptive(const char *dynamic) { return !dynamic || !sameword(trimmed(dynamic), "false"); }
+
+int currentteam(int ni)
+{
+    // The threads besides the caller that this thread's last team left in the
+    // runtime: they spin a while after a region ends and count as running.
+    thread_local int lastteam = 1;
+    const int limit = std::max(omp_get_thread_limit(), 1);
+    int team = teamsize(ni, std::min(omp_get_max_threads(), limit), minnodesperthread());
+    if (team > 1 && loadadaptive(std::getenv("OMP_DYNAMIC"))) {
+        const int runnable = runnabletasks();
+        if (runnable >= 0)
+            team = teamforload(team, omp_get_num_procs(), runnable, lastteam - 1);
+    }
+    lastteam = team;
+    return team;
+}
+
+std::int64_t waitspins(const char *waitpolicy, const char *spincount)
+{
+    if (spincount) {
+        const std::int64_t n = spincountof(spincount);
+        if (n >= -1)
+            return n;
+    }
+    if (waitpolicy) {
+        const std::string_view p = trimmed(waitpolicy);
+        if (sameword(p, "active"))
+            return -1;
+        if (sameword(p, "passive"))
+            return 0;
+    }
+    return kDefaultSpins;
+}
+
+void TeamBarrier::wait(int n)
+{
+    // The generation is read before arriving: the last thread to arrive
+    // starts the next one only after everybody has arrived.
+    const unsigned g = generation_.load(std::memory_order_acquire);
+    if (arrived_.fetch_add(1, std::memory_order_acq_rel) + 1 == n) {
+        arrived_.store(0, std::memory_order_relaxed);
+        // Sequentially consistent with the sleepers' count below: either the
+        // last thread sees a sleeper and wakes it, or the sleeper sees the
+        // new generation before it sleeps.
+        generation_.store(g + 1, std::memory_order_seq_cst);
+        if (sleepers_.load(std::memory_order_seq_cst) > 0)
+            futexwakeall(generation_);
+        return;
+    }
+    for (std::int64_t s = 0; spins_ < 0 || s < spins_; ++s) {
+        if (generation_.load(std::memory_order_acquire) != g)
+            return;
+        relax();
+    }
+    sleepers_.fetch_add(1, std::memory_order_seq_cst);
+    while (generation_.load(std::memory_order_seq_cst) == g)
+        futexwait(generation_, g);
+    sleepers_.fetch_sub(1, std::memory_order_relaxed);
+}
+
+} // namespace ravo1d
