@@ -1,7 +1,8 @@
 // The entries of the kernel's readers, of the climate library's formats, of
 // the GUI foundation's filers and language files, of the material file, of
-// the DXF converter's reader, of the viewer's result readers and of the
-// monthly climate file that climgen writes.
+// the DXF converter's reader, of the viewer's result readers, of the
+// monthly climate file that climgen writes and of the main program's
+// project file.
 #pragma once
 
 #include "FuzzEntries.h"
@@ -14,6 +15,7 @@ namespace ravofuzz {
 void addkernelentries(std::vector<Entry> &e);
 void addclimateentries(std::vector<Entry> &e);
 void addfoundationentries(std::vector<Entry> &e);
+void addprojectentries(std::vector<Entry> &e);
 void addmaterialentries(std::vector<Entry> &e);
 void adddxfentries(std::vector<Entry> &e);
 void addviewerentries(std::vector<Entry> &e);

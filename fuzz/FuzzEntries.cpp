@@ -19,6 +19,7 @@ const std::vector<Entry> &entries()
         adddxfentries(e);
         addviewerentries(e);
         addklientries(e);
+        addprojectentries(e);
         return e;
     }();
     return all;

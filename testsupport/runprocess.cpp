@@ -1,6 +1,8 @@
 #include "runprocess.h"
 
 #include <cerrno>
+#include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
@@ -9,6 +11,7 @@
 #include <poll.h>
 #include <sstream>
 #include <stdexcept>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -18,6 +21,12 @@ namespace ravotest {
 
 ProcessResult runProcess(const std::string &program, const std::vector<std::string> &args,
                          const std::string &cwd, const std::vector<std::string> &env)
+{
+    return runProcess(program, args, cwd, env, ProcessLimits{});
+}
+
+ProcessResult runProcess(const std::string &program, const std::vector<std::string> &args, const std::string &cwd,
+                         const std::vector<std::string> &env, const ProcessLimits &limits)
 {
     int outPipe[2], errPipe[2];
     if (pipe2(outPipe, O_CLOEXEC) != 0 || pipe2(errPipe, O_CLOEXEC) != 0)
@@ -38,6 +47,16 @@ ProcessResult runProcess(const std::string &program, const std::vector<std::stri
     if (pid == 0) {
         dup2(outPipe[1], 1);
         dup2(errPipe[1], 2);
+        if (limits.seconds > 0)
+            setpgid(0, 0);
+        for (const auto &[resource, bytes] : {std::pair{RLIMIT_AS, limits.addressSpaceBytes},
+                                              std::pair{RLIMIT_FSIZE, limits.fileSizeBytes}})
+            if (bytes > 0) {
+                const rlimit limit{bytes, bytes};
+                setrlimit(resource, &limit);
+            }
+        if (limits.inChild && !limits.inChild())
+            _exit(125);
         if (!cwd.empty() && chdir(cwd.c_str()) != 0)
             _exit(126);
         std::vector<char *> argv;
@@ -60,12 +79,29 @@ ProcessResult runProcess(const std::string &program, const std::vector<std::stri
     std::string *sinks[2] = {&r.out, &r.err};
     int open = 2;
     char buf[65536];
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(limits.seconds);
     while (open > 0) {
-        if (poll(fds, 2, -1) < 0) {
+        int wait = -1;
+        if (limits.seconds > 0) {
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline -
+                                                                                    std::chrono::steady_clock::now());
+            if (left.count() <= 0) {
+                // The whole group: a program the child started holds the
+                // pipes as well.
+                kill(-pid, SIGKILL);
+                r.timedOut = true;
+                break;
+            }
+            wait = static_cast<int>(left.count());
+        }
+        const int ready = poll(fds, 2, wait);
+        if (ready < 0) {
             if (errno == EINTR)
                 continue;
             break;
         }
+        if (ready == 0)
+            continue;
         for (int k = 0; k < 2; ++k) {
             if (fds[k].fd < 0 || !(fds[k].revents & (POLLIN | POLLHUP | POLLERR)))
                 continue;
@@ -79,6 +115,9 @@ ProcessResult runProcess(const std::string &program, const std::vector<std::stri
             }
         }
     }
+    for (pollfd &f : fds)
+        if (f.fd >= 0)
+            close(f.fd);
     int status = 0;
     while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
     }

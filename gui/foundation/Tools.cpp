@@ -22,6 +22,7 @@
 #include <fcntl.h>
 #include <fnmatch.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 #include <vector>
 
@@ -494,6 +495,32 @@ bool IsSystemDirectory(const QString &path)
         if (QString::compare(p, withoutTrailingSlash(d), Qt::CaseInsensitive) == 0)
             return true;
     return false;
+}
+
+QString ExistingFolderOf(const QString &path)
+{
+    QString folder = QFileInfo(path.endsWith(u'/') ? path : path + u'/').absolutePath();
+    while (!QFileInfo(folder).isDir()) {
+        const QString parent = QFileInfo(folder).absolutePath();
+        if (parent == folder)
+            return {};
+        folder = parent;
+    }
+    return folder;
+}
+
+QString FolderWriteProblem(const QString &path)
+{
+    const QString folder = ExistingFolderOf(path);
+    if (folder.isEmpty())
+        return QString::fromLocal8Bit(std::strerror(ENOENT));
+    const QByteArray name = QFile::encodeName(folder);
+    struct statvfs fs {};
+    if (::statvfs(name.constData(), &fs) == 0 && (fs.f_flag & ST_RDONLY))
+        return QString::fromLocal8Bit(std::strerror(EROFS));
+    if (::access(name.constData(), W_OK | X_OK) != 0)
+        return QString::fromLocal8Bit(std::strerror(errno));
+    return {};
 }
 
 } // namespace ravo

@@ -101,5 +101,12 @@ bool CopyDirectory(const QString &source, const QString &target, bool stopAndKee
 // operating system's own folders (/bin, /etc, /usr, ...), compared without
 // regard to case.
 bool IsSystemDirectory(const QString &path);
+// The folder itself when it exists, else its nearest existing parent (where
+// a folder made there would lie); empty when there is none.
+QString ExistingFolderOf(const QString &path);
+// Why files cannot be written into the folder (or, when it does not exist
+// yet, into the folder it would be made in): the system's text for a
+// read-only file system or a refused access; empty when they can.
+QString FolderWriteProblem(const QString &path);
 
 } // namespace ravo

@@ -1,5 +1,6 @@
 #include "TClimateExporter.h"
 
+#include "CacheFile.h"
 #include "ClimateDataConnector.h"
 #include "Exceptions.h"
 #include "TFunction.h"
@@ -8,6 +9,7 @@
 #include <QMetaObject>
 
 #include <algorithm>
+#include <set>
 #include <bit>
 #include <cerrno>
 #include <cmath>
@@ -120,8 +122,11 @@ TStationDataCallback &ClimateExportStationData()
 TClimateExporter::TClimateExporter(IPtr<IRavoClimate> climate, IPtr<IClimateData> data, const QString &surfaceName,
                                    const std::vector<std::int64_t> &timeSteps,
                                    const std::vector<std::int64_t> &repeatCounts,
-                                   double defaultHeatTransferCoefficient, TClimateErrorCallback onError)
-    : SurfaceName(surfaceName), FilePath(TRavoClimate::ClimateFilePath(surfaceName)), RepeatCounts(repeatCounts),
+                                   double defaultHeatTransferCoefficient, TClimateErrorCallback onError,
+                                   const QString &fileName)
+    : SurfaceName(surfaceName),
+      FileName(fileName.isEmpty() ? TRavoClimate::ClimateFileName(surfaceName) : fileName),
+      FilePath(CacheDirectory() + FileName), RepeatCounts(repeatCounts),
       TimeSteps(timeSteps), DefaultHeatTransferCoefficient(defaultHeatTransferCoefficient),
       OnError(std::move(onError)), Climate_(std::move(climate)), Data_(std::move(data))
 {
@@ -277,32 +282,33 @@ std::shared_ptr<TClimateExporter> StartClimateExport(IRavoClimate *climate, cons
                                                      const std::vector<std::int64_t> &timeSteps,
                                                      const std::vector<std::int64_t> &repeatCounts,
                                                      double defaultHeatTransferCoefficient,
-                                                     TClimateErrorCallback onError)
+                                                     TClimateErrorCallback onError, const QString &fileName)
 {
     if (!QCoreApplication::instance())
         throw Exception(QStringLiteral("A climate export needs the application's event loop"));
-    StopClimateExporter(surfaceName);
+    const QString file = fileName.isEmpty() ? TRavoClimate::ClimateFileName(surfaceName) : fileName;
+    StopClimateExporter(file);
     InitClimateDataConnector(ClimateExportStationData());
     std::lock_guard lock(ClimateExportLock());
     IPtr<IClimateData> data;
     ConvertClimateHook()(climate, data);
     auto exporter = std::make_shared<TClimateExporter>(IPtr<IRavoClimate>(climate), data, surfaceName, timeSteps,
                                                        repeatCounts, defaultHeatTransferCoefficient,
-                                                       std::move(onError));
+                                                       std::move(onError), file);
     data.reset();
     state().Exporters.push_back(exporter);
     exporter->Start();
     return exporter;
 }
 
-void StopClimateExporter(const QString &surfaceName)
+void StopClimateExporter(const QString &fileName)
 {
     std::shared_ptr<TClimateExporter> target;
     {
         std::lock_guard lock(ClimateExportLock());
         const auto &list = state().Exporters;
         for (auto e = list.rbegin(); e != list.rend(); ++e)
-            if ((*e)->SurfaceName == surfaceName) {
+            if ((*e)->FileName == fileName) {
                 target = *e;
                 target->RequestStop();
                 break;
@@ -310,6 +316,32 @@ void StopClimateExporter(const QString &surfaceName)
     }
     if (target)
         target->Wait();
+}
+
+std::vector<QString> UniqueClimateFileNames(const std::vector<QString> &surfaceNames)
+{
+    std::vector<QString> own;
+    std::set<QString> reserved;
+    for (const QString &name : surfaceNames) {
+        own.push_back(TRavoClimate::ClimateFileName(name));
+        reserved.insert(own.back().toLower());
+    }
+    std::set<QString> taken;
+    std::vector<QString> names;
+    for (const QString &file : own) {
+        QString name = file;
+        if (taken.count(name.toLower())) {
+            const QString stem = file.chopped(QStringLiteral(".bcli").size());
+            for (int n = 2;; ++n) {
+                name = stem + u'_' + QString::number(n) + QStringLiteral(".bcli");
+                if (!reserved.count(name.toLower()) && !taken.count(name.toLower()))
+                    break;
+            }
+        }
+        taken.insert(name.toLower());
+        names.push_back(name);
+    }
+    return names;
 }
 
 void WhenClimateExportsEnded(TClimateExportsEnded onEnded)

@@ -54,9 +54,12 @@ class TClimateExporter {
 public:
     // Copies both arrays and takes references to the climate and the data
     // object; the thread starts with Start.
+    // The file is fileName in the cache directory (ClimateFileName of the
+    // surface when it is empty).
     TClimateExporter(IPtr<IRavoClimate> climate, IPtr<IClimateData> data, const QString &surfaceName,
                      const std::vector<std::int64_t> &timeSteps, const std::vector<std::int64_t> &repeatCounts,
-                     double defaultHeatTransferCoefficient, TClimateErrorCallback onError);
+                     double defaultHeatTransferCoefficient, TClimateErrorCallback onError,
+                     const QString &fileName = {});
     ~TClimateExporter();
     TClimateExporter(const TClimateExporter &) = delete;
     TClimateExporter &operator=(const TClimateExporter &) = delete;
@@ -72,6 +75,7 @@ public:
     void ReleaseClimate();
 
     const QString SurfaceName;
+    const QString FileName;
     const QString FilePath;
     const std::vector<std::int64_t> RepeatCounts;
     const std::vector<std::int64_t> TimeSteps;
@@ -96,17 +100,27 @@ private:
 };
 
 // Creates the climate data of the climate under the lock and starts an
-// exporter for the surface.  An exporter of that surface that still runs is
-// stopped and waited for first, so that no two threads write one file.
-// Raises when the climate data cannot be made (no thread runs then) or when
-// there is no application object to report to.  Returns the exporter.
+// exporter for the surface into fileName (ClimateFileName of the surface
+// when empty).  An exporter of that file that still runs is stopped and
+// waited for first, so that no two threads write one file.  Raises when the
+// climate data cannot be made (no thread runs then) or when there is no
+// application object to report to.  Returns the exporter.
 std::shared_ptr<TClimateExporter> StartClimateExport(IRavoClimate *climate, const QString &surfaceName, const std::vector<std::int64_t> &timeSteps,
                         const std::vector<std::int64_t> &repeatCounts, double defaultHeatTransferCoefficient,
-                        TClimateErrorCallback onError);
+                        TClimateErrorCallback onError, const QString &fileName = {});
 
-// Asks the exporter of the surface (the last one started, names compared
-// case-sensitively) to end, and waits until it has ended.
-void StopClimateExporter(const QString &surfaceName);
+// Asks the exporter of the climate file (the last one started, names
+// compared case-sensitively) to end, and waits until it has ended.
+void StopClimateExporter(const QString &fileName);
+
+// The climate file names of the surfaces, in their order, one for each:
+// the surface's own (TRavoClimate::ClimateFileName) unless an earlier
+// surface has that name already (compared without regard to case, since two
+// names apart only in case are one file on some disks); then that name with
+// "_2", "_3", ... before its extension, the first that is no surface's own
+// name and not taken by an earlier surface.  So surfaces whose names differ
+// only in the characters the file name replaces never share a file.
+std::vector<QString> UniqueClimateFileNames(const std::vector<QString> &surfaceNames);
 
 // Calls onEnded on the main thread once every export that has not ended now
 // has ended and its error callback has run, with the names of the surfaces

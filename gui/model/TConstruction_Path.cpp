@@ -2,6 +2,7 @@
 
 #include "GlobalTexts.h"
 #include "NumberFormat.h"
+#include "ProjectLimits.h"
 #include "TCFDOuterFace.h"
 #include "Tools.h"
 #include "Translator.h"
@@ -140,6 +141,24 @@ private:
 bool boxesMeet(const TFRect &a, const TFRect &b)
 {
     return a.Left < b.Right && b.Left < a.Right && a.Bottom < b.Top && b.Bottom < a.Top;
+}
+
+// Reports the first coordinate of the points that lies beyond
+// kMaxCoordinate as an error; false when there is one.
+bool coordinatesInRange(const TFPoints &points, const QString &name)
+{
+    for (const TFPoint &p : points)
+        for (const double v : {p.X, p.Y}) {
+            if (std::isfinite(v) && std::fabs(v) <= kMaxCoordinate)
+                continue;
+            const QString text = Format(TranslateText(QStringLiteral("Coordinate %s mm of (%s) is out of range "
+                                                                     "(at most %s mm from the origin).")),
+                                        {FloatToStr(v), name, FloatToStr(kMaxCoordinate)});
+            if (!ReportPSMessage(text, psmError))
+                throw ECoordinateOutOfRange(text);
+            return false;
+        }
+    return true;
 }
 
 // The index of a side of the polygon that lies along the axis-parallel
@@ -446,7 +465,11 @@ void TConstruction_Path::Stroke()
         Name.clear();
     };
     try {
-        strokePolygon();
+        // A path out of range makes no polygon and is not drawn.
+        if (coordinatesInRange(Points, Name))
+            strokePolygon();
+        else
+            Points.clear();
     } catch (...) {
         endPath();
         throw;

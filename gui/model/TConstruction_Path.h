@@ -46,6 +46,11 @@ class EOverlappingSource : public Exception {
 public:
     using Exception::Exception;
 };
+// A point beyond kMaxCoordinate (or not a number).
+class ECoordinateOutOfRange : public Exception {
+public:
+    using Exception::Exception;
+};
 // A closed path without area (a rectangle of width or height 0).
 class EZeroAreaPoly : public Exception {
 public:

@@ -3,6 +3,7 @@
 #include "Exceptions.h"
 #include "GlobalTexts.h"
 #include "NumberFormat.h"
+#include "ProjectLimits.h"
 #include "Tools.h"
 #include "Translator.h"
 
@@ -497,6 +498,32 @@ void TGrid1D::Save()
     TObj::Save();
 }
 
+void TGrid1D::checkLoadedRanges() const
+{
+    const auto atMost = [](const char *element, std::int64_t value, std::int64_t max) {
+        if (value > max)
+            RaiseProjectValueError(QLatin1String(element), QString::number(value), OutOfRangeText(0, double(max)));
+    };
+    atMost("NLayer", NLayer, kMaxHalfLayers);
+    atMost("NMinEle", NMinEle, kMaxGridElements);
+    atMost("NMaxEle", NMaxEle, kMaxGridElements);
+    // The counts of the half-layers, those the file lacks as new ones.
+    std::int64_t elements = 0;
+    for (std::size_t i = 0; i < static_cast<std::size_t>(NLayer); ++i) {
+        const std::int64_t count = i < Splitting.size() ? Splitting[i] : kNewHalfLayerElements;
+        atMost("Splitting", count, kMaxGridElements);
+        elements += std::max<std::int64_t>(count, 1);
+    }
+    if (elements > kMaxGridElements)
+        RaiseProjectValueError(QStringLiteral("Splitting"), QString::number(elements),
+                               QStringLiteral("more elements in all than a grid direction may hold (%1)")
+                                   .arg(kMaxGridElements));
+    for (const double width : Dimension)
+        if (!std::isfinite(width) || std::fabs(width) > 2 * kMaxCoordinate)
+            RaiseProjectValueError(QStringLiteral("Dimension"), FloatToStr(width),
+                                   OutOfRangeText(-2 * kMaxCoordinate, 2 * kMaxCoordinate));
+}
+
 void TGrid1D::Load()
 {
     Version = QStringLiteral("1.0");
@@ -504,6 +531,7 @@ void TGrid1D::Load()
     if (Version == QLatin1String("1.0"))
         Mode = gm::Manual;
     NLayer = std::max(NLayer, 0);
+    checkLoadedRanges();
     const std::size_t n = static_cast<std::size_t>(NLayer);
     Capacity = NLayer;
     // Entries a damaged file lacks start as new half-layers do.

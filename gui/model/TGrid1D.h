@@ -92,6 +92,9 @@ private:
     void dropEmptyHalfLayers();
     // Keeps every per-half-layer array at least NLayer long.
     void sizeArrays();
+    // Raises the reading error of a loaded count or width beyond the limits
+    // of ProjectLimits.h, before anything is sized by it.
+    void checkLoadedRanges() const;
     // Notes why the update failed and reports it as an error.
     void fail(const QString &text);
     // The grid cannot be made in its preset mode without the generator.

@@ -496,11 +496,12 @@ void TRavoClimate::Load()
 void TRavoClimate::StartExport(TDateTime startDate, const QString &surfaceName,
                                const std::vector<std::int64_t> &timeSteps,
                                const std::vector<std::int64_t> &repeatCounts,
-                               double defaultHeatTransferCoefficient, TClimateErrorCallback onError)
+                               double defaultHeatTransferCoefficient, TClimateErrorCallback onError,
+                               const QString &fileName)
 {
     StartDate = startDate;
     StartClimateExport(this, surfaceName, timeSteps, repeatCounts, defaultHeatTransferCoefficient,
-                       std::move(onError));
+                       std::move(onError), fileName);
 }
 
 } // namespace ravo

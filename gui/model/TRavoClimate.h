@@ -160,11 +160,12 @@ public:
     virtual QString ToXML() = 0;
     virtual void FromXML(const QString &text) = 0;
     // Writes the climate file of a surface for the kernel in a thread of its
-    // own (TClimateExporter.h).
+    // own (TClimateExporter.h): the file named fileName in the cache
+    // directory, ClimateFileName of the surface when it is empty.
     virtual void StartExport(TDateTime startDate, const QString &surfaceName,
                              const std::vector<std::int64_t> &timeSteps,
                              const std::vector<std::int64_t> &repeatCounts, double defaultHeatTransferCoefficient,
-                             TClimateErrorCallback onError) = 0;
+                             TClimateErrorCallback onError, const QString &fileName = {}) = 0;
     // Through the current filer.
     virtual void Load() = 0;
     virtual void Save() = 0;
@@ -353,7 +354,7 @@ public:
     void FromXML(const QString &text) override;
     void StartExport(TDateTime startDate, const QString &surfaceName, const std::vector<std::int64_t> &timeSteps,
                      const std::vector<std::int64_t> &repeatCounts, double defaultHeatTransferCoefficient,
-                     TClimateErrorCallback onError) override;
+                     TClimateErrorCallback onError, const QString &fileName = {}) override;
     void Load() override;
     void Save() override;
 

@@ -11,7 +11,12 @@
 #include "TMaterial2D.h"
 #include "TRavoClimate.h"
 #include "TSource.h"
+#include "GlobalTexts.h"
+#include "NumberFormat.h"
+#include "ProjectLimits.h"
+#include "ResultSizeEstimate.h"
 #include "Tools.h"
+#include "Translator.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -49,19 +54,12 @@ std::int64_t rounded(const QString &text)
 
 } // namespace
 
-std::vector<std::pair<QString, ICFDFace *>> CollectSurfaces(TConstruction_Path &path)
+std::vector<TClimateSurface> CollectSurfaces(TConstruction_Path &path)
 {
-    std::vector<std::pair<QString, ICFDFace *>> surfaces;
-    std::set<QString> seen;
-    for (int i = 0; i < path.BoundaryEdges.Count(); ++i) {
-        TEdge *e = path.BoundaryEdges.Edge(i);
-        ICFDFace *face = e->GetSurface();
-        if (!face || face->GetOutletBoundary() != 0 || !RavoClimateOf(face))
-            continue;
-        const QString name = e->GetSurfaceName();
-        if (seen.insert(name).second)
-            surfaces.emplace_back(name, face);
-    }
+    std::vector<TClimateSurface> surfaces;
+    for (const TSurfaceClimateFile &c : SurfaceClimateFiles(path))
+        if (c.Face->GetOutletBoundary() == 0 && RavoClimateOf(c.Face))
+            surfaces.push_back({c.Face->GetName(), c.FileName, c.Face});
     return surfaces;
 }
 
@@ -81,7 +79,8 @@ bool InputChanged(TData &data)
     }
 
     bool result = false;
-    for (const auto &[name, face] : CollectSurfaces(*path)) {
+    // By climate file: two surfaces never share one.
+    for (const auto &[surface, name, face] : CollectSurfaces(*path)) {
         const IPtr<IRavoClimate> climate = RavoClimateOf(face);
         const std::int32_t settings = textCRC(climate->ToXML().toUtf8());
         std::int32_t file = -1;
@@ -182,7 +181,7 @@ QString InputErrorPage(const std::exception &error, bool &known)
         return QStringLiteral("Sources");
     if (t == typeid(EGridInput))
         return QStringLiteral("Grid");
-    known = t == typeid(EMCLS);
+    known = t == typeid(EMCLS) || t == typeid(EDiskSpace);
     return {};
 }
 
@@ -198,10 +197,10 @@ void ShowInputError(TData &data, const std::exception &error, const TOpenPageEve
     const QString message = QString::fromUtf8(error.what());
     if (!known)
         throw Exception(message);
-    if (page.isEmpty())
+    if (typeid(error) == typeid(EMCLS))
         return;
     MsgDlg(message, mtError, mb::OK);
-    if (openPage)
+    if (openPage && !page.isEmpty())
         openPage(page);
 }
 
@@ -212,6 +211,45 @@ void ConfigureInputWriter(TV2DInput &w, TData &data)
     w.SetPath(path);
     w.SetGrid(path->Grid.get());
     w.SetNumerics(data.Numerics.get());
+}
+
+void PrepareClimateExports(TData &data, std::vector<std::int64_t> &counts, std::vector<std::int64_t> &steps)
+{
+    INumericProperties &n = *data.Numerics;
+    counts = n.GetConstTimestepCount() ? std::vector<std::int64_t>{rounded(n.GetTimestepCount())}
+                                       : ReadIntSeries(n.GetTimestepFileCount());
+    steps = n.GetConstTimestep() ? std::vector<std::int64_t>{rounded(n.GetTimestep())}
+                                 : ReadIntSeries(n.GetTimestepFile());
+    // What the exporters will write and walk through, as they count it.
+    std::int64_t records = 0;
+    double seconds = 0;
+    for (std::size_t i = 0; i < counts.size(); ++i) {
+        const std::int64_t count = std::max<std::int64_t>(counts[i], 0);
+        records += count;
+        if (!steps.empty())
+            seconds += static_cast<double>(count) * static_cast<double>(steps[i % steps.size()]);
+        if (records > kMaxTimeSteps)
+            break;
+    }
+    if (records > kMaxTimeSteps)
+        throw ENumeric(Format(GT().SOutOfRange, {GT().SNTimeStepLabel}) + QStringLiteral(" %1>%2")
+                                                                               .arg(records)
+                                                                               .arg(kMaxTimeSteps));
+    if (seconds > kMaxRunSeconds)
+        throw ENumeric(TranslateFmt(QStringLiteral("Error in numerical input: %sThe time steps of the run add up "
+                                                   "to %s days, more than the %s days a run may span."),
+                                    {QStringLiteral("\r"), QString::number(seconds / 86400, 'f', 0),
+                                     QString::number(kMaxRunSeconds / 86400, 'f', 0)}));
+    std::int64_t files = 0;
+    for (const TClimateSurface &c : CollectSurfaces(*data.GetPath())) {
+        auto it = data.CheckSums->Climates.find(c.FileName);
+        files += it == data.CheckSums->Climates.end() || it->second.Changed;
+    }
+    const double needed = static_cast<double>(records) * kClimateRecordBytes * static_cast<double>(files) /
+                          kBytesPerMiB;
+    const QString problem = DiskSpaceProblem(CacheDirectory(), needed);
+    if (!problem.isEmpty())
+        throw EDiskSpace(problem);
 }
 
 void WriteKernelInput(TData &data, const TInputReadyEvent &done, bool runInProgress, const TOpenPageEvent &openPage)
@@ -236,31 +274,41 @@ void WriteKernelInput(TData &data, const TInputReadyEvent &done, bool runInProgr
     if (!problems.isEmpty())
         MsgDlg(problems + QStringLiteral("\rThis might cause unexpected results!"), mtWarning, mb::OK);
 
+    // Every value is checked before the first file is written: a faulty
+    // input starts no climate export.
+    std::vector<std::int64_t> counts, steps;
+    try {
+        TV2DInput check;
+        ConfigureInputWriter(check, data);
+        check.BuildText();
+        if (climatesChanged)
+            PrepareClimateExports(data, counts, steps);
+    } catch (const std::exception &e) {
+        ShowInputError(data, e, openPage);
+        return;
+    }
+
     if (climatesChanged) {
         INumericProperties &n = *data.Numerics;
-        const std::vector<std::int64_t> counts = n.GetConstTimestepCount()
-                                                     ? std::vector<std::int64_t>{rounded(n.GetTimestepCount())}
-                                                     : ReadIntSeries(n.GetTimestepFileCount());
-        const std::vector<std::int64_t> steps = n.GetConstTimestep()
-                                                    ? std::vector<std::int64_t>{rounded(n.GetTimestep())}
-                                                    : ReadIntSeries(n.GetTimestepFile());
         TData *owner = &data;
-        for (const auto &[name, face] : CollectSurfaces(*path)) {
-            auto it = cs.Climates.find(name);
+        for (const auto &[name, file, face] : CollectSurfaces(*path)) {
+            auto it = cs.Climates.find(file);
             if (it != cs.Climates.end() && !it->second.Changed)
                 continue;
             if (it != cs.Climates.end())
                 it->second.Changed = false;
             double h = 0;
             StrToFloatComma(face->GetHeatTransferCoefficient(), h);
-            const QString surface = name;
-            RavoClimateOf(face)->StartExport(n.GetStartDate(), surface, steps, counts, h,
-                                             [owner, openPage](const EClimate &error) {
-                                                 ShowInputError(*owner, error, openPage);
-                                                 auto e = owner->CheckSums->Climates.find(error.SurfaceName);
-                                                 if (e != owner->CheckSums->Climates.end())
-                                                     e->second.Changed = true;
-                                             });
+            const QString fileName = file;
+            RavoClimateOf(face)->StartExport(
+                n.GetStartDate(), name, steps, counts, h,
+                [owner, openPage, fileName](const EClimate &error) {
+                    ShowInputError(*owner, error, openPage);
+                    auto e = owner->CheckSums->Climates.find(fileName);
+                    if (e != owner->CheckSums->Climates.end())
+                        e->second.Changed = true;
+                },
+                fileName);
         }
     }
 

@@ -11,6 +11,7 @@
 
 #include <QString>
 
+#include <cstdint>
 #include <functional>
 #include <utility>
 #include <vector>
@@ -20,8 +21,14 @@ namespace ravo {
 class ICFDFace;
 
 // The outer surfaces of the path that carry a climate and are no system
-// border, by edge order, each name once.
-std::vector<std::pair<QString, ICFDFace *>> CollectSurfaces(TConstruction_Path &path);
+// border, by edge order, each once, with the climate file each exports
+// (unique in the project, as the kernel input names it).
+struct TClimateSurface {
+    QString Name;
+    QString FileName;
+    ICFDFace *Face = nullptr;
+};
+std::vector<TClimateSurface> CollectSurfaces(TConstruction_Path &path);
 
 // True when something must be written; records the checksums seen.  Asks
 // "Overwrite input.dat" or tells "Preserve input.dat" when the file on disk
@@ -44,6 +51,13 @@ using TInputReadyEvent = std::function<void(bool written)>;
 // Told the page to show for a faulty input ("Surface/Climate", "Materials",
 // "Computational Parameters", "Initial Conditions", "Sources", "Grid").
 using TOpenPageEvent = std::function<void(const QString &page)>;
+
+// The step counts and step lengths the climate exports of a run get, once
+// checked: raises ENumeric when the exports would write more records than
+// a run may have or walk through more time than it may span, EDiskSpace when
+// the cache folder cannot take the climate files of the surfaces to export,
+// EFileError when a series file cannot be read.
+void PrepareClimateExports(TData &data, std::vector<std::int64_t> &counts, std::vector<std::int64_t> &steps);
 
 // Writes what InputChanged finds out of date: the climate files of the
 // changed surfaces (in threads of their own) and "input.dat"; then tells
@@ -71,6 +85,12 @@ public:
 class EMCLS : public Exception {
 public:
     using Exception::Exception;
+};
+// The climate files of a run do not fit where they are written; shown on no
+// page.
+class EDiskSpace : public EKernelInput {
+public:
+    using EKernelInput::EKernelInput;
 };
 
 } // namespace ravo

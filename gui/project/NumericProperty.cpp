@@ -1,6 +1,7 @@
 #include "NumericProperty.h"
 
 #include "CacheFile.h"
+#include "ProjectLimits.h"
 #include "TFilerStack.h"
 #include "Tools.h"
 
@@ -249,6 +250,13 @@ void TNumericProperty::Load()
 {
     if (BeginSection(QStringLiteral("Numeric"))) {
         TObj::Load();
+        // The filer takes a date it cannot read as the current one; a start
+        // date that is no date would move the whole run.
+        QString startDate;
+        ReadPTs({MakePT(&startDate, PTKind::String, QStringLiteral("StartDate"))});
+        TDateTime parsed = 0;
+        if (!startDate.trimmed().isEmpty() && !TryTextToDateTime(startDate, parsed))
+            RaiseProjectValueError(QStringLiteral("StartDate"), startDate, QStringLiteral("no valid date"));
         if (BeginSection(QStringLiteral("Solver"))) {
             for (int i = 0; i < kVarPropertyCount; ++i) {
                 if (BeginSection(QStringLiteral("Property%1").arg(i + 1)))

@@ -4,12 +4,15 @@
 #include "GlobalTexts.h"
 #include "KernelInputCheck.h"
 #include "MessageDialogs.h"
+#include "ResultSizeEstimate.h"
 #include "TClimateExporter.h"
+#include "TConstructionDocument.h"
 #include "TIMaterial.h"
 #include "TProjectCommands.h"
 #include "TRavo2DCommandLineParser.h"
 #include "TSpawnApp.h"
 #include "Tools.h"
+#include "Translator.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -147,6 +150,41 @@ bool TProjectController::WriteInput(QString &reason)
     return false;
 }
 
+bool TProjectController::CheckConstruction(QString &reason)
+{
+    TData *data = Folder.Data.get();
+    TConstructionDocument *document = data ? data->GetDocument() : nullptr;
+    if (!document || document->StatusLevel() < psmError)
+        return true;
+    QStringList errors;
+    for (const TConstructionMessage &m : document->Messages())
+        if (m.Level >= psmError)
+            errors << m.Text;
+    reason = TranslateFmt(QStringLiteral("The construction script of the project has errors:%s%s"),
+                          {QStringLiteral("\n"), errors.join(u'\n')});
+    return false;
+}
+
+bool TProjectController::CheckResultSpace(const QString &folder, QString &reason)
+{
+    TData *data = Folder.Data.get();
+    if (!data || !data->GetPath())
+        return true;
+    TV2DInput writer;
+    ConfigureInputWriter(writer, *data);
+    std::int64_t freeMiB = 0;
+    double needed = 0;
+    writer.CheckDiskSpace(folder, freeMiB, needed);
+    // The input and the climate files go there too, unless they are there.
+    const QString cache = TProjectFolder::CacheDir();
+    if (!sameFolder(folder, cache))
+        for (const QFileInfo &f : QDir(cache).entryInfoList(QDir::Files | QDir::Hidden))
+            if (!f.fileName().contains(QLatin1String(".kvd")) && !f.fileName().contains(QLatin1String(".xmf")))
+                needed += static_cast<double>(f.size()) / kBytesPerMiB;
+    reason = DiskSpaceProblem(folder, needed);
+    return reason.isEmpty();
+}
+
 bool TProjectController::RunBatchHook(int stage)
 {
     TProjectCommands commands(Folder);
@@ -180,7 +218,12 @@ int TProjectController::RunBatch(TRavo2DCommandLineParser &parser)
     const QString cache = TProjectFolder::CacheDir();
     if (parser.CreateInputOnly()) {
         parser.Print(GT().SCreatingInputData);
-        if (!WriteInput(reason)) {
+        if (!CheckConstruction(reason) || !WriteInput(reason)) {
+            parser.Print(reason);
+            return kExitInputNotWritten;
+        }
+        if (parser.StartsCalculation() && !CheckResultSpace(parser.HasTargetDir() ? parser.GetTargetDir() : cache,
+                                                            reason)) {
             parser.Print(reason);
             return kExitInputNotWritten;
         }

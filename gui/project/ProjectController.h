@@ -45,6 +45,14 @@ public:
     // input (the fault itself is also reported through MsgDlg).
     bool WriteInput(QString &reason);
 
+    // False with the messages when the construction script of the open
+    // project ended with an error: a polygon or a surface may be missing.
+    bool CheckConstruction(QString &reason);
+    // False with the message when the folder cannot take the result file a
+    // run of the open project writes (and the input and climate files, when
+    // they are not there yet), or cannot be written at all.
+    bool CheckResultSpace(const QString &folder, QString &reason);
+
     // The batch road: -s opens the project, -e writes the kernel input and
     // copies the cache to the folder of -t (without results), -c runs the
     // kernel on "input.dat" of -t (the cache without -t).  The command hook

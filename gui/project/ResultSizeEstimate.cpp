@@ -1,5 +1,8 @@
 #include "ResultSizeEstimate.h"
 
+#include "Tools.h"
+#include "Translator.h"
+
 #include <QDir>
 #include <QFileInfo>
 
@@ -16,14 +19,10 @@ double EstimatedResultSize(double headerSize, double stepSize, double steps)
 
 std::int64_t DiskFreeMiB(const QString &path)
 {
-    QString folder = QFileInfo(path.endsWith(u'/') ? path : path + u'/').absolutePath();
     // A folder that is not there yet lies on the disk of its nearest parent.
-    while (!QFileInfo(folder).isDir()) {
-        const QString parent = QFileInfo(folder).absolutePath();
-        if (parent == folder)
-            return 0;
-        folder = parent;
-    }
+    const QString folder = ExistingFolderOf(path);
+    if (folder.isEmpty())
+        return 0;
     struct statvfs fs {};
     if (::statvfs(QFile::encodeName(folder).constData(), &fs) != 0)
         return 0;
@@ -39,6 +38,18 @@ bool CheckDiskSpace(const QString &path, double headerSize, double stepSize, std
     freeMiB = DiskFreeMiB(path);
     neededMiB = EstimatedResultSize(headerSize, stepSize, static_cast<double>(timestepCount + 2));
     return static_cast<double>(freeMiB) > neededMiB;
+}
+
+QString DiskSpaceProblem(const QString &folder, double neededMiB)
+{
+    const QString problem = FolderWriteProblem(folder);
+    if (!problem.isEmpty())
+        return TranslateFmt(QStringLiteral("The folder \"%s\" cannot be written (%s)."), {folder, problem});
+    const std::int64_t freeMiB = DiskFreeMiB(folder);
+    if (static_cast<double>(freeMiB) > neededMiB)
+        return {};
+    return TranslateFmt(QStringLiteral("Not enough disk space in \"%s\": %s MB free, %s MB required."),
+                        {folder, QString::number(freeMiB), QString::number(std::ceil(neededMiB), 'f', 0)});
 }
 
 } // namespace ravo

@@ -37,6 +37,12 @@ double EstimatedResultSize(double headerSize, double stepSize, double steps);
 // not exist).  0 on a read-only file system and when nothing can be asked.
 std::int64_t DiskFreeMiB(const QString &path);
 
+// Empty when the folder (or where it would be made) can be written and has
+// more than neededMiB free; else the message: the folder cannot be written
+// (with the system's reason, e.g. a read-only file system), or its free and
+// the required space.
+QString DiskSpaceProblem(const QString &folder, double neededMiB);
+
 // The disk check over a header, a step size and a step count.
 bool CheckDiskSpace(const QString &path, double headerSize, double stepSize, std::int64_t timestepCount,
                     std::int64_t &freeMiB, double &neededMiB);

@@ -8,10 +8,12 @@
 #include "MessageDialogs.h"
 #include "NumberFormat.h"
 #include "NumericProperty.h"
+#include "ProjectLimits.h"
 #include "TCFDOuterFace.h"
 #include "TConstruction_Path.h"
 #include "TMaterial2D.h"
 #include "TMaterialFunction.h"
+#include "TClimateExporter.h"
 #include "TRavoClimate.h"
 #include "TSource.h"
 #include "Tools.h"
@@ -216,7 +218,8 @@ int TEdgePointIndex::IndexOfPoint(double x, double y) const
     if (NX_ == 0)
         return -1;
     const double fx = (x - X0_) / CellW_, fy = (y - Y0_) / CellH_;
-    if (fx < 0 || fy < 0 || fx >= NX_ + 1 || fy >= NY_ + 1)
+    // Written so that a point that is not a number lies outside too.
+    if (!(fx >= 0 && fy >= 0 && fx < NX_ + 1 && fy < NY_ + 1))
         return -1;
     const int c = std::min(static_cast<int>(fx), NX_ - 1), r = std::min(static_cast<int>(fy), NY_ - 1);
     const TFPoint p{x, y};
@@ -293,6 +296,33 @@ bool ReadTimestepFile(const QString &name, QString &stepFile, QString &countFile
     stepFile = step;
     countFile = count;
     return true;
+}
+
+// Climate files ---------------------------------------------------------------
+
+std::vector<TSurfaceClimateFile> SurfaceClimateFiles(const std::vector<ICFDFace *> &outerSurfaces)
+{
+    std::vector<TSurfaceClimateFile> files;
+    std::vector<QString> names;
+    for (ICFDFace *f : outerSurfaces)
+        if (f->GetOutletBoundary() % 128 == 0) {
+            files.push_back({f, {}});
+            names.push_back(f->GetName());
+        }
+    const std::vector<QString> unique = UniqueClimateFileNames(names);
+    for (std::size_t i = 0; i < files.size(); ++i)
+        files[i].FileName = unique[i];
+    return files;
+}
+
+std::vector<TSurfaceClimateFile> SurfaceClimateFiles(TConstruction_Path &path)
+{
+    std::vector<IPtr<ICFDFace>> outer;
+    path.GetOuterSurfaces(outer);
+    std::vector<ICFDFace *> faces;
+    for (const auto &f : outer)
+        faces.push_back(f.get());
+    return SurfaceClimateFiles(faces);
 }
 
 // TV2DInput -------------------------------------------------------------------
@@ -422,6 +452,7 @@ void TV2DInput::BuildText()
     Path->GetOuterSurfaces(outer);
     for (const auto &f : outer)
         Outer_.push_back(f.get());
+    ClimateFiles_ = SurfaceClimateFiles(Outer_);
     // The series files of the pressure and air-flow conditions, sorted
     // without regard to case, each once.
     for (ICFDFace *f : Outer_) {
@@ -481,6 +512,10 @@ void TV2DInput::BuildText()
                 throw EGridInput(QStringLiteral("The kernel input cannot be written. ") + why);
         throw EKernelInput(QStringLiteral("The kernel input cannot be written: the grid has no cells."));
     }
+    if (nx > kMaxGridElements || ny > kMaxGridElements || std::int64_t(nx) * ny > kMaxGridCells)
+        throw EKernelInput(Format(QStringLiteral("The kernel input cannot be written: the grid has %d x %d cells, "
+                                                 "more than %d in a direction or %d in all."),
+                                  {nx, ny, kMaxGridElements, qint64(kMaxGridCells)}));
     double r0 = 0;
     const QString r0Text = Numerics->GetR0();
     checkNumber(QStringLiteral("Radial Diameter R0:"), r0, ValFloat(r0Text, r0) == 0,
@@ -538,7 +573,19 @@ void TV2DInput::writeNumericRows()
         if (!IsBareFileName(countFile) || !QFileInfo(CacheDirectory() + countFile).isFile())
             throw ENumeric(fileNotFoundNumeric(countFile));
     }
-    N_ = checkedInt(GT().SNTimeStepLabel, n.GetTimestepCount(), 1, kMaxInt);
+    {
+        // Every step is a record of each climate file: the count is bounded
+        // far below what an integer holds.  A count beyond 32 bits is shown
+        // as it is.
+        const QString steps = n.GetTimestepCount();
+        std::int32_t count = 0;
+        const bool readable = TryStrToIntTolerant(steps, count) == 0;
+        double value = count;
+        if (!readable)
+            ValFloat(steps, value);
+        checkNumber(GT().SNTimeStepLabel, value, readable, 1, double(kMaxTimeSteps), steps, TNumForm{});
+        N_ = count;
+    }
     const double maxit = checkedFloat(GT().SMaxitLabel, n.GetMaxIt(), 0, kMaxInt, TNumForm{});
     const qint64 m = static_cast<qint64>(std::nearbyint(maxit));
     const QString atsc = n.GetATSCEnabled()
@@ -758,7 +805,9 @@ void TV2DInput::writeSurface(ICFDFace &f)
                        : QStringLiteral("F T"),
                QStringLiteral("#surfacetype, bctype, useT4?, htccontainslongwave?")});
     if (kind == 0)
-        writeLine({TRavoClimate::ClimateFileName(name)});
+        for (const TSurfaceClimateFile &c : ClimateFiles_)
+            if (c.Face == &f)
+                writeLine({c.FileName});
     auto &o = dynamic_cast<ICFDOuterFace &>(f);
     const auto position = [this](const IPtr<IBCTrans> &bc) {
         if (!bc || bc->GetFileName().isEmpty())

@@ -147,6 +147,16 @@ struct TSeriesEntry {
 };
 std::vector<TSeriesEntry> ReadSeriesEntries(const QString &path, bool &counted);
 
+// The climate file of each outer surface that reads its climate from a
+// file (boundary kind 0 modulo 128), in the order of the outer surfaces,
+// with names unique in the project (UniqueClimateFileNames).
+struct TSurfaceClimateFile {
+    ICFDFace *Face = nullptr;
+    QString FileName;
+};
+std::vector<TSurfaceClimateFile> SurfaceClimateFiles(const std::vector<ICFDFace *> &outerSurfaces);
+std::vector<TSurfaceClimateFile> SurfaceClimateFiles(TConstruction_Path &path);
+
 class TV2DInput : public IResultSizeEstimate {
 public:
     using TDoneEvent = std::function<void(TV2DInput &sender)>;
@@ -222,6 +232,7 @@ private:
 
     QByteArray Out_;
     std::vector<ICFDFace *> Outer_;
+    std::vector<TSurfaceClimateFile> ClimateFiles_;
     QStringList SeriesFiles_;
     std::vector<TMaterial2D *> Materials_;
     std::vector<int> M_;  // material grid with border, (nx + 2) x (ny + 2)

@@ -3,7 +3,7 @@
 namespace ravo {
 
 void SpawnAndWait(const QString &program, const QStringList &arguments, int, const TSpawnCallback &callback,
-                  void *data)
+                  void *data, int *endingSignal)
 {
     TSpawnApp runner;
     runner.SetForwardOutput(true);
@@ -17,6 +17,8 @@ void SpawnAndWait(const QString &program, const QStringList &arguments, int, con
         exitCode = code;
     });
     runner.Run();
+    if (endingSignal)
+        *endingSignal = runner.EndingSignal();
     if (ended && callback)
         callback(data, exitCode);
 }

@@ -22,11 +22,12 @@ using TSpawnCallback = std::function<void(void *data, int exitCode)>;
 
 // Runs the program in our current folder and returns at its end, telling
 // the callback its exit code (ExitCodeOfSignal for a child that a signal
-// ended).  A program that cannot be started is reported through MsgDlg with
+// ended; endingSignal, when given, gets that signal's number, else 0).  The
+// program is killed when this one ends.  A program that cannot be started is reported through MsgDlg with
 // the system's text and the program in parentheses, and the callback gets
 // kSpawnNotStarted.  When the application is told to end meanwhile, the
 // program is killed and nothing is reported.
 void SpawnAndWait(const QString &program, const QStringList &arguments, int showCommand,
-                  const TSpawnCallback &callback = {}, void *data = nullptr);
+                  const TSpawnCallback &callback = {}, void *data = nullptr, int *endingSignal = nullptr);
 
 } // namespace ravo

@@ -14,6 +14,7 @@
 #include <QRegularExpression>
 
 #include <cstdio>
+#include <cstring>
 
 namespace ravo {
 
@@ -28,15 +29,6 @@ TRavo2DCommandLineParser *&parserRef()
     return parser;
 }
 
-// The first argument of a switch; "." is the current folder.
-QString folderArgument(const TSwitch *s)
-{
-    if (!s || s->Arguments.isEmpty())
-        return {};
-    const QString a = s->Arguments.first();
-    return QDir::current().absoluteFilePath(a == QStringLiteral(".") ? QString() : a);
-}
-
 void printLines(const QString &text, bool toErrors = false)
 {
     if (TRavo2DCommandLineParser *p = parserRef()) {
@@ -49,7 +41,7 @@ void printLines(const QString &text, bool toErrors = false)
 } // namespace
 
 TRavo2DCommandLineParser::TRavo2DCommandLineParser(const QStringList &arguments, const QString &programName)
-    : TCommandLineParser(arguments, kSwitchChars, true), ProgramName_(programName)
+    : TCommandLineParser(arguments, kSwitchChars, true), ProgramName_(programName), StartFolder_(QDir::currentPath())
 {
     Source_ = FindSwitch(QStringLiteral("s"));
     Calc_ = FindSwitch(QStringLiteral("c"));
@@ -76,6 +68,16 @@ bool TRavo2DCommandLineParser::IsBatchCommandLine(const QStringList &arguments)
     TCommandLineParser p(arguments, kSwitchChars, true);
     return p.FindSwitch(QStringLiteral("c")) || p.FindSwitch(QStringLiteral("e")) ||
            p.FindSwitch(QStringLiteral("h"));
+}
+
+// The first argument of a switch as an absolute folder; "." is the start
+// folder.
+QString TRavo2DCommandLineParser::folderArgument(const TSwitch *s) const
+{
+    if (!s || s->Arguments.isEmpty())
+        return {};
+    const QString a = s->Arguments.first();
+    return QDir(StartFolder_).absoluteFilePath(a == QStringLiteral(".") ? QString() : a);
 }
 
 QString TRavo2DCommandLineParser::GetTargetDir() const
@@ -112,6 +114,11 @@ bool TRavo2DCommandLineParser::CheckBatchFolders(QString &message) const
         const QString target = GetTargetDir();
         if (!QFileInfo(target).isDir()) {
             message = TranslateFmt(QStringLiteral("Cannot create the folder \"%s\"."), {target});
+            return false;
+        }
+        const QString problem = FolderWriteProblem(target);
+        if (!problem.isEmpty()) {
+            message = TranslateFmt(QStringLiteral("The folder \"%s\" cannot be written (%s)."), {target, problem});
             return false;
         }
     }
@@ -158,7 +165,12 @@ int TRavo2DCommandLineParser::RunBatchCalculation() const
     const QString kernel = config->GetKernel();
     Print(QStringLiteral("starting calculation \n") + kernel + QStringLiteral(" \"") + input + u'"');
     int exitCode = kSpawnNotStarted;
-    SpawnAndWait(kernel, {input}, kShowNormal, [&exitCode](void *, int code) { exitCode = code; });
+    int signalNumber = 0;
+    SpawnAndWait(kernel, {input}, kShowNormal, [&exitCode](void *, int code) { exitCode = code; }, nullptr,
+                 &signalNumber);
+    if (signalNumber != 0)
+        Print(TranslateFmt(QStringLiteral("The kernel \"%s\" was ended by signal %s (%s)."),
+                           {kernel, QString::number(signalNumber), QString::fromLocal8Bit(::strsignal(signalNumber))}));
     return exitCode;
 }
 

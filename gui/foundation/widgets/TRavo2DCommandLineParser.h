@@ -43,13 +43,16 @@ public:
 
     // The folder of -t with a trailing "/", created with its parents when it
     // is missing: the private batch folder when -t has no folder or names a
-    // system folder, the current folder for ".".
+    // system folder, the current folder for ".".  Relative folders of -t
+    // and -s count from the folder the program was started in, wherever the
+    // program has gone since.
     QString GetTargetDir() const;
     // The folder of -s with a trailing "/" ("." the current folder); "/"
     // alone when -s has no folder.
     QString GetSourceDir() const;
-    // In batch mode: whether -s and -t name usable folders; otherwise the
-    // message that names the folder and the cause.
+    // In batch mode: whether -s and -t name usable folders (-t one that can
+    // be written); otherwise the message that names the folder and the
+    // cause.
     bool CheckBatchFolders(QString &message) const;
 
     // The text and a line end on standard output (on standard error when
@@ -58,12 +61,17 @@ public:
     void PrintUsage() const;
     QString UsageText() const;
     // Runs the configured kernel on input.dat of the target folder (the
-    // cache folder without -t) and waits for its end; its exit code, or
+    // cache folder without -t) and waits for its end; its exit code
+    // (ExitCodeOfSignal for a kernel that a signal ended, which is said), or
     // kSpawnNotStarted when it cannot be started (reported).
     int RunBatchCalculation() const;
 
 private:
+    QString folderArgument(const TSwitch *s) const;
+
     QString ProgramName_;
+    // The current folder when the program started.
+    QString StartFolder_;
     bool ConsoleOpened_ = false;
     const TSwitch *Source_ = nullptr;
     const TSwitch *Calc_ = nullptr;

@@ -19,6 +19,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/ioctl.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -279,7 +280,13 @@ bool TSpawnApp::CreateChild()
     const int outWrite = out[1];
     const bool ownGroup = !ForwardOutput_;
     const int nice = NiceOfPriorityClass(PriorityClass_);
-    process->setChildProcessModifier([inRead, outWrite, ownGroup, nice] {
+    const pid_t parent = ::getpid();
+    process->setChildProcessModifier([inRead, outWrite, ownGroup, nice, parent] {
+        // Ended with this program; one that has already gone meanwhile ends
+        // the child at once.
+        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (::getppid() != parent)
+            ::_exit(kSpawnNotStarted);
         if (inRead >= 0) {
             ::dup2(inRead, STDIN_FILENO);
             ::dup2(outWrite, STDOUT_FILENO);
@@ -435,13 +442,15 @@ void TSpawnApp::CloseChild(std::optional<std::int32_t> exitCode, bool report)
     }
     std::int32_t code = kStillActive;
     Closing_ = true;
+    EndingSignal_ = 0;
     if (process->state() != QProcess::NotRunning) {
         SignalGroup(SIGKILL);
         process->waitForFinished(kKillTimeoutMs);
     } else if (process->exitStatus() == QProcess::NormalExit) {
         code = process->exitCode();
     } else {
-        code = ExitCodeOfSignal(process->exitCode());
+        EndingSignal_ = process->exitCode();
+        code = ExitCodeOfSignal(EndingSignal_);
     }
     if (exitCode)
         code = *exitCode;

@@ -15,6 +15,10 @@
 // program writes, reads nothing and stays in our process group, so that a
 // key that ends a console run ends both.
 //
+// In both modes the child is killed when this program ends in any way (a
+// kill included), so that no child outlives it holding its files.  What the
+// child starts itself (the program a script runs) is not reached that way.
+//
 // Everything runs in the thread that owns the runner: Start returns at once
 // and the application's events deliver the output and the end; Run waits
 // for the end in a nested event loop (the user interface stays responsive),
@@ -126,6 +130,9 @@ public:
     // The child's process id (its process group in the usual mode), 0 when
     // none runs.
     qint64 ProcessId() const;
+    // The signal that ended the last child, 0 when it exited by itself (or
+    // the runner ended it).
+    int EndingSignal() const { return EndingSignal_; }
 
     // The child's working directory; the program's folder with a trailing
     // "/" at creation, empty for our own current directory.
@@ -165,6 +172,7 @@ private:
     bool SleepEnabled_ = false;
     bool ForwardOutput_ = false;
     bool PriorityRefusalShown_ = false;
+    int EndingSignal_ = 0;
     bool Closing_ = false;
 
     QProcess *Process_ = nullptr;

@@ -331,3 +331,44 @@ TEST_F(Grids, SavedGridsComeBack)
     EXPECT_EQ(older->XGrid->GetMode(), gm::Manual);
     EXPECT_EQ(nodes(*older->XGrid), nodes(*grid2->XGrid));
 }
+
+TEST(Grid1D, LoadRefusesCountsAndWidthsBeyondWhatAGridHolds)
+{
+    const auto direction = [](const char *nLayer, const char *maxEle, const char *splitting, const char *dimension) {
+        return QStringLiteral("<Test><X-Direction Version=\"2.0\"><Name>X</Name><Mode>0</Mode><NLayer>%1</NLayer>"
+                              "<NMinEle>2</NMinEle><NMaxEle>%2</NMaxEle>"
+                              "<Splitting><Array count=\"2\">%3</Array></Splitting>"
+                              "<Dimension><Array count=\"2\">%4</Array></Dimension></X-Direction></Test>")
+            .arg(QLatin1String(nLayer), QLatin1String(maxEle), QLatin1String(splitting), QLatin1String(dimension));
+    };
+    struct Case {
+        QString xml;
+        const char *refused;  // the element named, empty when loaded
+    } cases[] = {
+        {direction("2", "150", "'10000','10000'", "'50','50'"), ""},
+        {direction("100000000", "150", "'4','4'", "'50','50'"), "\"100000000\" in element \"NLayer\""},
+        {direction("2", "2147483647", "'4','4'", "'50','50'"), "\"2147483647\" in element \"NMaxEle\""},
+        {direction("2", "150", "'2147483647','4'", "'50','50'"), "\"2147483647\" in element \"Splitting\""},
+        {direction("2", "150", "'10000','10001'", "'50','50'"), "\"20001\" in element \"Splitting\""},
+        {direction("2", "150", "'4','4'", "'1e300','50'"), "in element \"Dimension\""},
+        {direction("2", "150", "'4','4'", "'50','NAN'"), "in element \"Dimension\""},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.refused);
+        OpenXMLStringReader(c.xml);
+        IPtr<TGrid1D> grid(MakeObj<TGrid1D>());
+        QString error;
+        try {
+            BeginSection(QStringLiteral("X-Direction"));
+            grid->Load();
+            EndSection();
+        } catch (const EFilerError &e) {
+            error = e.Message();
+        }
+        DiscardFiler();
+        if (*c.refused)
+            EXPECT_TRUE(error.contains(QLatin1String(c.refused))) << error.toStdString();
+        else
+            EXPECT_EQ(error, QString());
+    }
+}

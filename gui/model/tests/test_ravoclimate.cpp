@@ -5,6 +5,7 @@
 #include "ModelTestEnv.h"
 #include "QtPrinters.h"
 #include "TFilerStack.h"
+#include "TClimateExporter.h"
 #include "TRavoClimate.h"
 
 #include <gtest/gtest.h>
@@ -144,6 +145,25 @@ TEST(SurfaceClimate, NamesItsClimateFile)
     EXPECT_EQ(TRavoClimate::ClimateFileName(QStringLiteral("tab\there\nÄ")), QString("tab_here_Ä.bcli"));
     TTestCache env;
     EXPECT_EQ(TRavoClimate::ClimateFilePath(QStringLiteral("S")), env.Cache + QStringLiteral("S.bcli"));
+}
+
+TEST(SurfaceClimate, SurfacesOfAProjectNeverShareAClimateFile)
+{
+    struct Case {
+        std::vector<QString> surfaces;
+        std::vector<QString> files;
+    } cases[] = {
+        {{"Outdoor wall", "Room"}, {"Outdoor_wall.bcli", "Room.bcli"}},
+        {{"Outdoor wall", "Outdoor_wall", "Outdoor.wall"},
+         {"Outdoor_wall.bcli", "Outdoor_wall_2.bcli", "Outdoor_wall_3.bcli"}},
+        // A numbered name that a later surface has as its own is passed by.
+        {{"a b", "a_b", "a_b_2"}, {"a_b.bcli", "a_b_3.bcli", "a_b_2.bcli"}},
+        // Two names apart only in case are one file on some disks.
+        {{"Wall", "WALL"}, {"Wall.bcli", "WALL_2.bcli"}},
+        {{"Same", "Same"}, {"Same.bcli", "Same_2.bcli"}},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(UniqueClimateFileNames(c.surfaces), c.files);
 }
 
 TEST(SurfaceClimate, ExchangesBothSidesWithTheWeatherEditor)

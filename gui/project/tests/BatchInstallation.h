@@ -37,6 +37,7 @@ struct RunResult {
     int exitCode = -1;
     std::string out;    // standard output and standard error
     std::string err;    // standard error alone
+    bool timedOut = false;  // the deadline of the limits ended it
 };
 
 // The program with the climate library and the command hook beside it and
@@ -62,22 +63,30 @@ public:
     Installation(const Installation &) = delete;
     Installation &operator=(const Installation &) = delete;
 
-    // moreEnvironment: further NAME=value entries.
-    RunResult run(const QStringList &args, const std::vector<std::string> &moreEnvironment = {}) const
+    // moreEnvironment: further NAME=value entries; in Root unless cwd names
+    // another folder, within the limits.
+    RunResult run(const QStringList &args, const std::vector<std::string> &moreEnvironment = {},
+                  const ravotest::ProcessLimits &limits = {}, const QString &cwd = {}) const
     {
         std::vector<std::string> v{"-u", "DISPLAY", "-u", "WAYLAND_DISPLAY", "-u", "QT_QPA_PLATFORM",
                                    Program.toStdString()};
         for (const QString &s : args)
             v.push_back(s.toStdString());
+        std::vector<std::string> env = environment();
+        env.insert(env.end(), moreEnvironment.begin(), moreEnvironment.end());
+        const ravotest::ProcessResult p = ravotest::runProcess(
+            "/usr/bin/env", v, cwd.isEmpty() ? Root.toStdString() : cwd.toStdString(), env, limits);
+        return {p.exitCode, p.out + p.err, p.err, p.timedOut};
+    }
+
+    // The user's folders below Root, no display.
+    std::vector<std::string> environment() const
+    {
         const std::string r = Root.toStdString();
-        std::vector<std::string> environment = {
-            "XDG_CONFIG_HOME=" + r + "/config", "XDG_CONFIG_DIRS=" + r + "/etc", "XDG_DATA_HOME=" + r + "/data",
-            "XDG_CACHE_HOME=" + r + "/cache", "XDG_DOCUMENTS_DIR=" + r + "/documents",
-            "XDG_RUNTIME_DIR=" + r + "/run", "TMPDIR=" + r, "V2D_NO_FINAL_WAIT=1", "OMP_NUM_THREADS=2",
-            "OMP_WAIT_POLICY=passive"};
-        environment.insert(environment.end(), moreEnvironment.begin(), moreEnvironment.end());
-        const ravotest::ProcessResult p = ravotest::runProcess("/usr/bin/env", v, r, environment);
-        return {p.exitCode, p.out + p.err, p.err};
+        return {"XDG_CONFIG_HOME=" + r + "/config", "XDG_CONFIG_DIRS=" + r + "/etc", "XDG_DATA_HOME=" + r + "/data",
+                "XDG_CACHE_HOME=" + r + "/cache", "XDG_DOCUMENTS_DIR=" + r + "/documents",
+                "XDG_RUNTIME_DIR=" + r + "/run", "TMPDIR=" + r, "V2D_NO_FINAL_WAIT=1", "OMP_NUM_THREADS=2",
+                "OMP_WAIT_POLICY=passive"};
     }
 
     // -s project -e -c -t target.

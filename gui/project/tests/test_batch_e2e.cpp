@@ -1,7 +1,8 @@
 // The batch road of Ravo2D-4: the program run without a display on a saved
 // project (-s, -e, -c, -t), its result file read with h5dump and its kernel
 // input compared with the one the program writes for the same project when
-// a user calculates it.
+// a user calculates it; damaged projects, folders that cannot take a run
+// and killed processes.
 #include "BatchInstallation.h"
 #include "ExampleProjectBuilder.h"
 #include "ProjectController.h"
@@ -9,18 +10,31 @@
 #include "TSpawnApp.h"
 #include "runprocess.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QRegularExpression>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <csignal>
+#include <cstdio>
+#include <cstring>
 #include <functional>
 #include <map>
+#include <memory>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sched.h>
+#include <sys/mount.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 using namespace ravo;
 using namespace batchtest;
@@ -268,6 +282,54 @@ TEST(BatchRoad, ACommandHookThatCannotBeStartedEndsTheRunWithItsName)
 
 namespace {
 
+// A damaged project must end quickly and small: these bounds hold the
+// program and everything it starts.
+ravotest::ProcessLimits boundedRun()
+{
+    ravotest::ProcessLimits limits;
+    limits.addressSpaceBytes = 500ull << 20;
+    limits.fileSizeBytes = 64ull << 20;
+    limits.seconds = 30;
+    return limits;
+}
+
+// A copy of the example project with its project file changed.
+QString mutatedExample(const QString &folder, const std::function<void(QString &)> &change)
+{
+    copyFolder(kExample, folder);
+    QString xml = QString::fromUtf8(pftest::get(folder + QStringLiteral("/ravo2d.xml")));
+    change(xml);
+    pftest::put(folder + QStringLiteral("/ravo2d.xml"), xml.toUtf8());
+    return folder;
+}
+
+void replaceOnce(QString &xml, const QString &from, const QString &to)
+{
+    ASSERT_TRUE(xml.contains(from)) << from.toStdString();
+    xml.replace(xml.indexOf(from), from.size(), to);
+}
+
+// The files below folder whose names end with suffix, one a line.
+std::string filesEndingWith(const QString &folder, const QString &suffix)
+{
+    QStringList found;
+    QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        if (const QString f = it.next(); f.endsWith(suffix))
+            found << f;
+    return found.join(u'\n').toStdString();
+}
+
+// The climate file names of input.dat, in the order of its surfaces.
+QStringList climateFilesOf(const QString &input)
+{
+    QStringList names;
+    for (const QByteArray &line : pftest::get(input).split('\n'))
+        if (line.trimmed().endsWith(".bcli"))
+            names << QString::fromUtf8(line.trimmed());
+    return names;
+}
+
 // The files of a folder (hidden ones too) with their contents.
 std::map<QString, QByteArray> filesIn(const QString &folder)
 {
@@ -288,6 +350,300 @@ void copyExampleNamed(const QString &folder, const QByteArray &name)
 }
 
 } // namespace
+
+TEST(BatchRoad, DamagedProjectsEndWithTheValueAtFaultBeforeAnythingIsWritten)
+{
+    Installation install(kV2dcore);
+    // Each a value of the example's project file replaced.
+    struct Case {
+        const char *name;
+        QString from, to;
+        int exitCode;
+        std::string says;
+    } cases[] = {
+        {"coordinate", "100 mm 300 mm 100 mm 0 mm (r1) r stroke", "1e308 mm 300 mm 100 mm 0 mm (r1) r stroke",
+         kExitInputNotWritten, "Coordinate 1E308 mm of (r1) is out of range"},
+        {"layers", "<NLayer>4</NLayer>", "<NLayer>100000000</NLayer>", kExitProjectNotOpened,
+         "\"100000000\" in element \"NLayer\""},
+        {"steps", "<TimestepCount>48</TimestepCount>", "<TimestepCount>2147483647</TimestepCount>",
+         kExitInputNotWritten, "NTimeStep: is out of Range 2147483647>10000000"},
+        {"startdate", "<StartDate>2025-10-01 00:00:00</StartDate>", "<StartDate>9999-99-99 99:99:99</StartDate>",
+         kExitProjectNotOpened, "\"9999-99-99 99:99:99\" in element \"StartDate\""},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString folder = install.Root + u'/' + QLatin1String(c.name);
+        mutatedExample(folder, [&](QString &x) { replaceOnce(x, c.from, c.to); });
+        const QString target = folder + QStringLiteral(" target");
+        const RunResult r = install.run({QStringLiteral("-s"), folder, QStringLiteral("-e"), QStringLiteral("-c"),
+                                         QStringLiteral("-t"), target},
+                                        {}, boundedRun());
+        EXPECT_FALSE(r.timedOut) << r.out;
+        EXPECT_EQ(r.exitCode, c.exitCode) << r.out;
+        EXPECT_NE(r.out.find(c.says), std::string::npos) << r.out;
+        EXPECT_EQ(r.out.find("starting calculation"), std::string::npos) << r.out;
+        EXPECT_FALSE(QFileInfo::exists(target + QStringLiteral("/input.dat")));
+        // No climate file was begun anywhere.
+        EXPECT_EQ(filesEndingWith(install.Root, QStringLiteral(".bcli")), "") << r.out;
+    }
+}
+
+TEST(BatchRoad, SurfacesWhoseFileNamesCollideEachGetTheirOwnClimate)
+{
+    Installation install(kV2dcore);
+    // The example as it is: the outdoor wall and the room have climate
+    // files of their own.
+    const QString plain = install.Root + QStringLiteral("/plain");
+    copyFolder(kExample, plain);
+    ASSERT_EQ(install.run({QStringLiteral("-s"), plain, QStringLiteral("-e"), QStringLiteral("-t"), plain + QStringLiteral(" target")})
+                  .exitCode,
+              0);
+    const QString plainTarget = plain + QStringLiteral(" target/");
+    const QStringList plainFiles = climateFilesOf(plainTarget + QStringLiteral("input.dat"));
+    ASSERT_EQ(plainFiles, (QStringList{QStringLiteral("Outdoor_wall.bcli"), QStringLiteral("Room.bcli")}));
+
+    // The room renamed "Outdoor_wall", whose file name the outdoor wall
+    // "Outdoor wall" has already.
+    const QString renamed = mutatedExample(install.Root + QStringLiteral("/renamed"), [](QString &x) {
+        replaceOnce(x, QStringLiteral("<Name>Room</Name>"), QStringLiteral("<Name>Outdoor_wall</Name>"));
+    });
+    const RunResult r = install.run({QStringLiteral("-s"), renamed, QStringLiteral("-e"), QStringLiteral("-t"),
+                                     renamed + QStringLiteral(" target")});
+    ASSERT_EQ(r.exitCode, 0) << r.out;
+    const QString target = renamed + QStringLiteral(" target/");
+    const QStringList files = climateFilesOf(target + QStringLiteral("input.dat"));
+    ASSERT_EQ(files.size(), 2);
+    EXPECT_NE(files[0], files[1]);
+    // Each surface reads the climate it had under its old name.
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(files[i].toStdString());
+        const QByteArray climate = pftest::get(target + files[i]);
+        EXPECT_FALSE(climate.isEmpty());
+        EXPECT_EQ(climate, pftest::get(plainTarget + plainFiles[i]));
+    }
+    EXPECT_NE(pftest::get(target + files[0]), pftest::get(target + files[1]));
+}
+
+TEST(BatchRoad, ARelativeTargetCountsFromTheFolderTheProgramStartedIn)
+{
+    Installation install(kV2dcore);
+    const QString project = install.Root + QStringLiteral("/project");
+    copyFolder(kExample, project);
+    const QString start = install.Root + QStringLiteral("/start");
+    QDir().mkpath(start);
+    const RunResult r = install.run({QStringLiteral("-s"), project, QStringLiteral("-e"), QStringLiteral("-c"),
+                                     QStringLiteral("-t"), QStringLiteral("out")},
+                                    {}, boundedRun(), start);
+    ASSERT_EQ(r.exitCode, 0) << r.out;
+    EXPECT_EQ(timeRecords(start + QStringLiteral("/out/ravo2dresult.kvd")), 49) << r.out;
+    EXPECT_TRUE(QFileInfo::exists(start + QStringLiteral("/out/input.dat")));
+    EXPECT_EQ(filesEndingWith(install.Root + QStringLiteral("/cache"), QStringLiteral(".kvd")), "");
+}
+
+namespace {
+
+// Run in the child: a mount namespace of its own (inside a user namespace
+// of its own where the user may not make one) in which a tmpfs with the
+// given flags and options lies at path.  Only system calls.
+std::function<bool()> tmpfsAt(const std::string &path, unsigned long flags, const std::string &options)
+{
+    const uid_t uid = ::getuid();
+    const gid_t gid = ::getgid();
+    return [path, flags, options, uid, gid] {
+        if (::unshare(CLONE_NEWNS) != 0) {
+            if (::unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0)
+                return false;
+            char map[64];
+            const auto put = [](const char *file, const char *text) {
+                const int fd = ::open(file, O_WRONLY);
+                const bool ok = fd >= 0 && ::write(fd, text, std::strlen(text)) == ssize_t(std::strlen(text));
+                if (fd >= 0)
+                    ::close(fd);
+                return ok;
+            };
+            put("/proc/self/setgroups", "deny");
+            std::snprintf(map, sizeof map, "0 %u 1", unsigned(uid));
+            if (!put("/proc/self/uid_map", map))
+                return false;
+            std::snprintf(map, sizeof map, "0 %u 1", unsigned(gid));
+            if (!put("/proc/self/gid_map", map))
+                return false;
+        }
+        return ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
+               ::mount("tmpfs", path.c_str(), "tmpfs", flags, options.c_str()) == 0;
+    };
+}
+
+} // namespace
+
+TEST(BatchRoad, FoldersThatCannotTakeTheRunAreNamedBeforeTheyFillUp)
+{
+    Installation install(kV2dcore);
+    // A year of hours: two climate files of 245 kB each, and a result file
+    // of several MB.
+    const QString project = mutatedExample(install.Root + QStringLiteral("/project"), [](QString &x) {
+        replaceOnce(x, QStringLiteral("<TimestepCount>48</TimestepCount>"), QStringLiteral("<TimestepCount>8760</TimestepCount>"));
+    });
+    const QString cache = install.Root + QStringLiteral("/cache");
+    const QString target = install.Root + QStringLiteral("/target");
+    QDir().mkpath(cache);
+    QDir().mkpath(target);
+    struct Case {
+        const char *name;
+        QString mountPoint;
+        unsigned long flags;
+        std::string options;
+        int exitCode;
+        std::string says;
+    } cases[] = {
+        // Too small for the climate files beside the project (1.9 MB).
+        {"cache", cache, 0, "size=2200k", kExitInputNotWritten,
+         "Not enough disk space in \"" + cache.toStdString() + "/Ravo/Ravo2D/KVD4/\""},
+        // Room for the input, not for the result file.
+        {"target", target, 0, "size=3m", kExitInputNotWritten,
+         "Not enough disk space in \"" + target.toStdString() + "/\""},
+        // The code of folders that cannot be used.
+        {"read-only target", target, MS_RDONLY, "", 64,
+         "The folder \"" + target.toStdString() + "/\" cannot be written (Read-only file system)"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ravotest::ProcessLimits limits = boundedRun();
+        limits.inChild = tmpfsAt(c.mountPoint.toStdString(), c.flags, c.options);
+        const RunResult r = install.run({QStringLiteral("-s"), project, QStringLiteral("-e"), QStringLiteral("-c"),
+                                         QStringLiteral("-t"), target},
+                                        {}, limits);
+        ASSERT_NE(r.exitCode, 125) << "no tmpfs could be mounted for the test";
+        EXPECT_FALSE(r.timedOut) << r.out;
+        EXPECT_EQ(r.exitCode, c.exitCode) << r.out;
+        EXPECT_NE(r.out.find(c.says), std::string::npos) << r.out;
+        EXPECT_EQ(r.out.find("run out of disk space"), std::string::npos) << r.out;
+        EXPECT_EQ(r.out.find("starting calculation"), std::string::npos) << r.out;
+        EXPECT_EQ(r.out.find("Error converting climate"), std::string::npos) << r.out;
+    }
+}
+
+namespace {
+
+// The process ids of the children of a process.
+std::vector<pid_t> childrenOf(pid_t parent)
+{
+    std::vector<pid_t> children;
+    for (const QString &name : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+        bool number = false;
+        const pid_t pid = name.toInt(&number);
+        if (!number)
+            continue;
+        // "pid (comm) state ppid ...": the name may hold blanks and brackets.
+        const QByteArray stat = pftest::get(QStringLiteral("/proc/%1/stat").arg(pid));
+        const QList<QByteArray> fields = stat.mid(stat.lastIndexOf(')') + 2).split(' ');
+        if (fields.size() > 1 && fields[1].toInt() == parent)
+            children.push_back(pid);
+    }
+    return children;
+}
+
+// A batch calculation of a kernel input that runs far longer than a test:
+// the heat-only fixture with ten million steps, in a target of its own.
+class LongCalculation {
+public:
+    explicit LongCalculation(const Installation &install)
+    {
+        const QString target = install.Root + QStringLiteral("/long");
+        QDir().mkpath(target);
+        const QString fixture = QStringLiteral(RAVO_TESTDATA_DIR "/kernel/heatonly/");
+        QFile::copy(fixture + QStringLiteral("west.bcli"), target + QStringLiteral("/west.bcli"));
+        QList<QByteArray> lines = pftest::get(fixture + QStringLiteral("input.dat")).split('\n');
+        // The fourth line begins with the number of steps.
+        lines[3] = "10000000" + lines[3].mid(lines[3].indexOf(' '));
+        pftest::put(target + QStringLiteral("/input.dat"), lines.join('\n'));
+
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+            env.remove(QLatin1String(name));
+        for (const std::string &entry : install.environment()) {
+            const QString e = QString::fromStdString(entry);
+            env.insert(e.section(u'=', 0, 0), e.section(u'=', 1));
+        }
+        Program.setProcessEnvironment(env);
+        // Into a file, as on a terminal: a kernel that outlives the program
+        // goes on writing its lines.
+        Program.setProcessChannelMode(QProcess::MergedChannels);
+        Console = target + QStringLiteral("/console.txt");
+        Program.setStandardOutputFile(Console);
+        Program.start(install.Program, {QStringLiteral("-c"), QStringLiteral("-t"), target});
+    }
+    ~LongCalculation()
+    {
+        if (Kernel > 0 && ::kill(Kernel, 0) == 0)
+            ::kill(Kernel, SIGKILL);
+        Program.kill();
+        Program.waitForFinished(30000);
+    }
+
+    // The program's output so far.
+    QByteArray Out() const { return pftest::get(Console); }
+
+    // Waits until the kernel has reported a step (the lines stay in the
+    // file, so none is missed); the kernel's process id then, 0 when none
+    // reported within 30 s.
+    pid_t WaitForKernel()
+    {
+        QDeadlineTimer deadline(30000);
+        while (!Out().contains("time step no.") && !deadline.hasExpired() && Program.state() != QProcess::NotRunning)
+            Program.waitForFinished(20);
+        if (!Out().contains("time step no."))
+            return 0;
+        const std::vector<pid_t> children = childrenOf(static_cast<pid_t>(Program.processId()));
+        Kernel = children.size() == 1 ? children.front() : 0;
+        return Kernel;
+    }
+
+    QProcess Program;
+    QString Console;
+    pid_t Kernel = 0;
+};
+
+} // namespace
+
+// A batch calculation whose kernel runs.
+class BatchRoadKernel : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        TestApplication();
+        Run = std::make_unique<LongCalculation>(Install);
+        Kernel = Run->WaitForKernel();
+        ASSERT_GT(Kernel, 0) << Run->Out().constData();
+    }
+
+    Installation Install{kV2dcore};
+    std::unique_ptr<LongCalculation> Run;
+    pid_t Kernel = 0;
+};
+
+TEST_F(BatchRoadKernel, EndedByASignalIsNamedWithTheShellsExitCode)
+{
+    ASSERT_EQ(::kill(Kernel, SIGKILL), 0);
+    ASSERT_TRUE(Run->Program.waitForFinished(30000));
+    EXPECT_EQ(Run->Program.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(Run->Program.exitCode(), 128 + SIGKILL);
+    const QByteArray out = Run->Out();
+    EXPECT_TRUE(out.endsWith("\"" + kV2dcore.toUtf8() + "\" was ended by signal 9 (Killed).\n"))
+        << out.right(2000).constData();
+}
+
+TEST_F(BatchRoadKernel, DoesNotOutliveAKilledProgram)
+{
+    // Readable once the kernel has ended, whoever reaps it.
+    const int kernelFd = static_cast<int>(::syscall(SYS_pidfd_open, Kernel, 0));
+    ASSERT_GE(kernelFd, 0) << std::strerror(errno);
+    Run->Program.kill();
+    ASSERT_TRUE(Run->Program.waitForFinished(30000));
+    pollfd ended{kernelFd, POLLIN, 0};
+    EXPECT_EQ(::poll(&ended, 1, 30000), 1) << "the kernel still runs";
+    ::close(kernelFd);
+}
 
 TEST(BatchRoad, AKillAtAnyStepOfCopyingAProjectLeavesTheOldOrTheNewOneAndTheNextOpenTidiesUp)
 {

@@ -74,6 +74,22 @@ struct TWall {
     IPtr<TData> Data;
 };
 
+// A write of a faulty input: whether done was told, the page opened and the
+// texts shown.
+struct TFaultyWrite {
+    bool Told = false;
+    QString Page;
+    std::vector<QString> Texts;
+};
+TFaultyWrite writeFaulty(TWall &w)
+{
+    pftest::TScriptedQuestions answers(mr::Yes);
+    TFaultyWrite r;
+    WriteKernelInput(*w.Data, [&](bool) { r.Told = true; }, false, [&](const QString &p) { r.Page = p; });
+    r.Texts = answers.Texts;
+    return r;
+}
+
 } // namespace
 
 TEST(InputCheck, WritesOnlyWhatIsOutOfDate)
@@ -170,14 +186,37 @@ TEST(InputCheck, FaultyInputDeletesTheFileAndOpensItsPage)
         ASSERT_TRUE(w.write(written));
     }
     w.Data->Numerics->SetTimestep(QStringLiteral("abc"));
-    pftest::TScriptedQuestions answers(mr::Yes);
-    QString page;
-    bool told = false;
-    WriteKernelInput(*w.Data, [&](bool) { told = true; }, false, [&](const QString &p) { page = p; });
-    EXPECT_FALSE(told);
-    EXPECT_EQ(page, "Computational Parameters");
+    const TFaultyWrite r = writeFaulty(w);
+    EXPECT_FALSE(r.Told);
+    EXPECT_EQ(r.Page, "Computational Parameters");
     EXPECT_FALSE(QFileInfo::exists(w.c.Env.Cache + "input.dat"));
-    EXPECT_EQ(answers.Texts.size(), 1u);
+    EXPECT_EQ(r.Texts.size(), 1u);
+}
+
+TEST(InputCheck, ARunBeyondTheLimitsStartsNoClimateExport)
+{
+    struct Case {
+        const char *name;
+        std::function<void(INumericProperties &)> set;
+        const char *says;
+    } cases[] = {
+        {"steps", [](INumericProperties &n) { n.SetTimestepCount(QStringLiteral("20000000")); },
+         "out of Range 20000000>10000000"},
+        // 24 steps of 68 years.
+        {"span", [](INumericProperties &n) { n.SetTimestep(QStringLiteral("2147483647")); }, "add up to"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        TWall w;
+        c.set(*w.Data->Numerics);
+        const TFaultyWrite r = writeFaulty(w);
+        EXPECT_FALSE(r.Told);
+        EXPECT_EQ(r.Page, "Computational Parameters");
+        ASSERT_EQ(r.Texts.size(), 1u);
+        EXPECT_TRUE(r.Texts[0].contains(QLatin1String(c.says))) << r.Texts[0].toStdString();
+        EXPECT_TRUE(QDir(w.c.Env.Cache).entryList({QStringLiteral("*.bcli")}, QDir::Files).isEmpty());
+        EXPECT_EQ(ClimateExporterCount(), 0);
+    }
 }
 
 TEST(InputCheck, ErrorPages)
@@ -196,6 +235,7 @@ TEST(InputCheck, ErrorPages)
         {[] { throw ESource("x"); }, "Sources", true},
         {[] { throw EGridInput("x"); }, "Grid", true},
         {[] { throw EMCLS("x"); }, "", true},
+        {[] { throw EDiskSpace("x"); }, "", true},
         {[] { throw EKernelInput("x"); }, "", false},
     };
     for (const Case &c : cases) {
@@ -217,4 +257,7 @@ TEST(InputCheck, IntSeries)
     EXPECT_EQ(ReadIntSeries("steps.dat"), (std::vector<std::int64_t>{600, 600, 600, 1200, 0, 3}));
     EXPECT_EQ(ReadIntSeries("3600"), (std::vector<std::int64_t>{3600}));
     EXPECT_EQ(ReadIntSeries("2.5"), (std::vector<std::int64_t>{2}));
+    // More steps than a run may have: refused before they are counted out.
+    kitest::writeCacheFile(env.Cache, "huge.dat", "600\r\n2147483647*600\r\n");
+    EXPECT_THROW(ReadIntSeries("huge.dat"), ENumeric);
 }

@@ -159,7 +159,10 @@ TEST(SpawnApp, InputCodesReachTheChild)
         code = std::exchange(key, 0);
         return code != 0;
     });
-    shell(resumed, QStringLiteral("echo ready; head -c 1 | od -An -tx1"));
+    // "ready" comes once both sides of the pipe are forked: a stop and a
+    // continue that reach a process while it forks can leave the new child
+    // stopped.
+    shell(resumed, QStringLiteral("head -c 1 | { echo ready; exec od -An -tx1; }"));
     resumed.Start();
     ASSERT_TRUE(waitFor([&] { return rr.Text().contains(QStringLiteral("ready")); }));
     resumed.Suspend();
