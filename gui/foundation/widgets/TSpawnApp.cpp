@@ -4,6 +4,7 @@
 #include "Translator.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QEventLoop>
 #include <QFileInfo>
@@ -14,8 +15,11 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/ioctl.h>
@@ -33,6 +37,10 @@ constexpr int kStartTimeoutMs = 30000;
 // A killed child is gone at once unless it hangs in the kernel (a dead
 // network mount); the runner does not wait longer than this for it.
 constexpr int kKillTimeoutMs = 10000;
+// A stopped child is stopped as soon as it runs again; one in an
+// uninterruptible wait stops only when the wait ends.  A resume waits no
+// longer than this for it.
+constexpr int kStopTimeoutMs = 5000;
 // The delay between two questions for input grows by this step while none
 // comes, up to the limit, and shrinks by it when one comes.
 constexpr int kPollStepMs = 5;
@@ -74,6 +82,47 @@ void closeFd(int &fd)
 void setNonBlocking(int fd)
 {
     ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK);
+}
+
+// Whether every process of group pgid (pid alone when !wholeGroup) has
+// stopped or ended.
+bool allStopped(pid_t pid, bool wholeGroup)
+{
+    DIR *proc = ::opendir("/proc");
+    if (!proc)
+        return true;
+    bool stopped = true;
+    while (const dirent *entry = ::readdir(proc)) {
+        if (entry->d_name[0] < '1' || entry->d_name[0] > '9')
+            continue;
+        if (!wholeGroup && std::strtol(entry->d_name, nullptr, 10) != pid)
+            continue;
+        char path[300];
+        std::snprintf(path, sizeof path, "/proc/%s/stat", entry->d_name);
+        const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
+        if (fd < 0)
+            continue;
+        char stat[512];
+        const ssize_t n = ::read(fd, stat, sizeof stat - 1);
+        ::close(fd);
+        if (n <= 0)
+            continue;
+        stat[n] = 0;
+        // "pid (name) state ppid pgrp ...": the name may hold anything.
+        const char *end = std::strrchr(stat, ')');
+        char state = 0;
+        int parent = 0, group = 0;
+        if (!end || std::sscanf(end + 1, " %c %d %d", &state, &parent, &group) != 3)
+            continue;
+        if (wholeGroup && group != pid)
+            continue;
+        if (state != 'T' && state != 't' && state != 'Z' && state != 'X') {
+            stopped = false;
+            break;
+        }
+    }
+    ::closedir(proc);
+    return stopped;
 }
 
 } // namespace
@@ -201,6 +250,12 @@ void TSpawnApp::Start()
 void TSpawnApp::Execute(bool wait)
 {
     if (Process_ && Suspended_) {
+        // A process of the group that was forking when the stop came hands
+        // the stop on to its new child, which takes it when the fork is
+        // done: a continue sent before then would leave that child stopped
+        // for good.  Only once the whole group has stopped has no fork of
+        // it been under way.
+        AwaitStop();
         SignalGroup(SIGCONT);
         // The questions for input go on.
         InputTimer_->start(PollDelayMs_);
@@ -420,6 +475,15 @@ void TSpawnApp::Suspend()
     Suspended_ = true;
     InputTimer_->stop();
     emit StateChanged();
+}
+
+void TSpawnApp::AwaitStop()
+{
+    if (Pid_ <= 0)
+        return;
+    QDeadlineTimer deadline(kStopTimeoutMs);
+    while (!allStopped(static_cast<pid_t>(Pid_), !ForwardOutput_) && !deadline.hasExpired())
+        ::usleep(500);
 }
 
 void TSpawnApp::Terminate()

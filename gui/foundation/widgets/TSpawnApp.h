@@ -99,8 +99,9 @@ public:
     void SetPriority(std::uint32_t priorityClass);
     void SetForwardOutput(bool forward) { ForwardOutput_ = forward; }
 
-    // Starts a child when none runs (or resumes a suspended one) and
-    // returns when it has ended, was suspended or terminated.
+    // Starts a child when none runs (or resumes a suspended one, once all
+    // its processes have stopped) and returns when it has ended, was
+    // suspended or terminated.
     void Run();
     // As Run, but returns at once.
     void Start();
@@ -156,6 +157,8 @@ private:
     void CloseChild(std::optional<std::int32_t> exitCode, bool report);
     void Report(std::int32_t exitCode);
     void SignalGroup(int signalNumber);
+    // Waits until the suspended child's processes have all stopped.
+    void AwaitStop();
     void ApplyPriority();
     void ClosePipes();
     bool Active() const;

@@ -151,25 +151,29 @@ TEST(SpawnApp, InputCodesReachTheChild)
     EXPECT_EQ(r.Codes, std::vector<std::int32_t>{0});
     EXPECT_EQ(r.Text().simplified(), QStringLiteral("61 0d 0a"));
 
-    // A resumed child is asked for input again.
+    // A resumed child is asked for input again and again while it runs:
+    // here the host has no key for the first asks after the resume.
     TSpawnApp resumed;
     Recorder rr(resumed);
-    std::uint16_t key = 0;
+    bool resumedOnce = false, delivered = false;
+    int asks = 0;
     resumed.SetOnInput([&](std::uint16_t &code) {
-        code = std::exchange(key, 0);
-        return code != 0;
+        if (!resumedOnce || delivered || ++asks < 5)
+            return false;
+        code = u'z';
+        delivered = true;
+        return true;
     });
-    // "ready" comes once both sides of the pipe are forked: a stop and a
-    // continue that reach a process while it forks can leave the new child
-    // stopped.
-    shell(resumed, QStringLiteral("head -c 1 | { echo ready; exec od -An -tx1; }"));
+    // Suspended while its shell forks the two sides of the pipe.
+    shell(resumed, QStringLiteral("head -c 1 | od -An -tx1"));
     resumed.Start();
-    ASSERT_TRUE(waitFor([&] { return rr.Text().contains(QStringLiteral("ready")); }));
     resumed.Suspend();
+    // The runner asks only from the events, so none comes before this.
     resumed.Start();
-    key = u'z';
-    ASSERT_TRUE(waitFor([&] { return !rr.Codes.empty(); }));
+    resumedOnce = true;
+    ASSERT_TRUE(waitFor([&] { return !rr.Codes.empty(); })) << asks;
     EXPECT_EQ(rr.Codes, std::vector<std::int32_t>{0});
+    EXPECT_EQ(asks, 5);
     EXPECT_TRUE(rr.Text().contains(QStringLiteral("7a"))) << rr.Text().toStdString();
 
     // 257 ends the child with 1; asked at once through InputPending.
@@ -232,6 +236,33 @@ TEST(SpawnApp, SuspendStopsTheGroupAndTerminateLeavesNoneOfIt)
     stopped.Terminate();
     EXPECT_EQ(s.Codes, std::vector<std::int32_t>{kStillActive});
     EXPECT_TRUE(waitFor([&] { return ::kill(-static_cast<pid_t>(second), 0) != 0; }));
+}
+
+TEST(SpawnApp, AResumeRightAfterASuspendLeavesNoProcessStopped)
+{
+    // A shell that forks all the time, suspended and resumed at once: the
+    // stop often comes while a fork is under way.  After each resume the
+    // shell is asked for a line that it writes only when it gets past the
+    // fork in hand, which it cannot while that fork's child is stopped.
+    const QString dir = tempDir("spawn-forks");
+    const QString go = dir + QStringLiteral("/go");
+    TSpawnApp runner;
+    Recorder r(runner);
+    int lines = 0;
+    runner.SetOnOutput([&](const QString &text) { lines += static_cast<int>(text.count(u'\n')); });
+    runner.SetCommand(QStringLiteral("/bin/sh"));
+    runner.SetArguments({QStringLiteral("-c"),
+                         QStringLiteral("while :; do (:); if [ -e \"$1\" ]; then rm \"$1\"; echo; fi; done"),
+                         QStringLiteral("sh"), go});
+    runner.Start();
+    for (int round = 0; round < 300; ++round) {
+        runner.Suspend();
+        runner.Start();
+        writeText(go, "");
+        ASSERT_TRUE(waitFor([&] { return lines == round + 1; })) << "round " << round;
+    }
+    runner.Terminate();
+    EXPECT_EQ(r.Codes, std::vector<std::int32_t>{kStillActive});
 }
 
 TEST(SpawnApp, ArgumentsWorkingFolderAndScripts)
