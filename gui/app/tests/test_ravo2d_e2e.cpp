@@ -32,6 +32,9 @@ const QString kRavo2D = QStringLiteral(RAVO2D_PATH);
 const QString kV2dcore = QStringLiteral(V2DCORE_PATH);
 const QString kH5ls = QStringLiteral(H5LS_PATH);
 const QString kTestdata = QStringLiteral(RAVO_TESTDATA_DIR);
+// How long a request to a running program waits for its answer: only a
+// guard against a hang, as the program may be slow on a busy machine.
+constexpr int kAnswerMs = 60000;
 
 void writeFile(const QString &path, const QByteArray &content)
 {
@@ -282,7 +285,7 @@ TEST(Ravo2D4Instance, TheTranslatedMainWindowRefusesASecondStartAndEndsOnAClosin
 
     QByteArray answer;
     ASSERT_TRUE(SendInstanceRequest(install.SocketOf(first->processId()),
-                                    "CLOSE\t" + QByteArray::number(::getpid()) + '\n', &answer));
+                                    "CLOSE\t" + QByteArray::number(::getpid()) + '\n', &answer, kAnswerMs));
     EXPECT_EQ(answer, "CLOSED");
     ASSERT_TRUE(first->waitForFinished(60000));
     EXPECT_EQ(first->exitStatus(), QProcess::NormalExit);
@@ -312,9 +315,10 @@ TEST(Ravo2D4Instance, TheYoungerGivesWayToTheOlderAndIgnoresAMessageClaimingAnot
 
     // A message that names another process than its sender is ignored.
     const QByteArray self = QByteArray::number(::getpid());
-    ASSERT_TRUE(SendInstanceRequest(socket, "OTHER\t" + QByteArray::number(::getpid() + 1) + "\t1\n"));
+    ASSERT_TRUE(
+        SendInstanceRequest(socket, "OTHER\t" + QByteArray::number(::getpid() + 1) + "\t1\n", nullptr, kAnswerMs));
     QByteArray answer;
-    ASSERT_TRUE(SendInstanceRequest(socket, "INFO\n", &answer));
+    ASSERT_TRUE(SendInstanceRequest(socket, "INFO\n", &answer, kAnswerMs));
     waitFor([] { return false; }, 200);
     EXPECT_FALSE(older.Got("RAISE\t" + pid));
     EXPECT_EQ(program->state(), QProcess::Running);
@@ -322,9 +326,9 @@ TEST(Ravo2D4Instance, TheYoungerGivesWayToTheOlderAndIgnoresAMessageClaimingAnot
     // From the older instance itself it gives way: the older one comes to
     // the front, the program says why (a message box the closing request
     // below answers) and ends.
-    ASSERT_TRUE(SendInstanceRequest(socket, "OTHER\t" + self + "\t1\n"));
+    ASSERT_TRUE(SendInstanceRequest(socket, "OTHER\t" + self + "\t1\n", nullptr, kAnswerMs));
     ASSERT_TRUE(waitFor([&] { return older.Got("RAISE\t" + pid); }));
-    SendInstanceRequest(socket, "CLOSE\t" + self + '\n', &answer);
+    SendInstanceRequest(socket, "CLOSE\t" + self + '\n', &answer, kAnswerMs);
     ASSERT_TRUE(program->waitForFinished(60000));
     EXPECT_EQ(program->exitCode(), 0);
 }
@@ -358,7 +362,7 @@ TEST(Ravo2D4Instance, AChosenCacheFolderWithFilesOfAnEarlierRunStaysTheCache)
 
         QByteArray answer;
         ASSERT_TRUE(SendInstanceRequest(install.SocketOf(program->processId()),
-                                        "CLOSE\t" + QByteArray::number(::getpid()) + '\n', &answer));
+                                        "CLOSE\t" + QByteArray::number(::getpid()) + '\n', &answer, kAnswerMs));
         ASSERT_TRUE(program->waitForFinished(60000));
         EXPECT_EQ(program->exitCode(), 0);
         EXPECT_TRUE(readFile(install.UserIni()).contains("CacheDirectory=" + cache.toUtf8() + "\n"))

@@ -13,15 +13,17 @@ using namespace projecttest;
 namespace {
 
 // A program that writes its arguments, one per line, to "<program>.args".
+// The file appears whole: one write per line could be seen half done.
 void recordingProgram(const QString &path)
 {
-    writeScript(path, "for a in \"$@\"; do printf '%s\\n' \"$a\"; done > \"$0.args\"\n");
+    writeScript(path, "for a in \"$@\"; do printf '%s\\n' \"$a\"; done > \"$0.args.tmp\"\n"
+                      "mv \"$0.args.tmp\" \"$0.args\"\n");
 }
 
 QStringList recorded(const QString &program)
 {
     const QString file = program + QStringLiteral(".args");
-    if (!waitFor([&] { return QFileInfo::exists(file) && !readText(file).isEmpty(); }))
+    if (!waitFor([&] { return QFileInfo::exists(file); }))
         return {};
     return QString::fromUtf8(readText(file)).split(u'\n', Qt::SkipEmptyParts);
 }

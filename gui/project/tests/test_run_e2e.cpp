@@ -119,11 +119,13 @@ TEST(KernelRun, ProgressClimbsToOneAndTheLogEndsWithTheFinishedFrame)
 
 TEST(KernelRun, SuspendStopsTheKernelAndResumeLetsItFinish)
 {
-    // The kernel waits a little after its last line, so that it is still
-    // there when its first progress line arrives.
-    qunsetenv("V2D_NO_FINAL_WAIT");
+    // The kernel is still there when its first progress line arrives, on
+    // however busy a machine: the lines after it fill more than a pipe
+    // holds (64 KiB), so the kernel cannot end before they are read.
+    qputenv("V2D_NO_FINAL_WAIT", "1");
+    constexpr int kSteps = 2000;
     Kernel kernel;
-    writeModel(kernel.Config.Cache, heatModel(200), 200, -5.0f, 0.8f);
+    writeModel(kernel.Config.Cache, heatModel(kSteps), kSteps, -5.0f, 0.8f);
     CalcRun run;
     run.Controller.Shown(true);
     qint64 pid = 0;
@@ -148,7 +150,9 @@ TEST(KernelRun, SuspendStopsTheKernelAndResumeLetsItFinish)
     EXPECT_EQ(run.Controller.Progress(), 1.0);
     // The console went on from where it was: one run, one log.
     EXPECT_EQ(run.Controller.Console().Lines().count(QStringLiteral(" calculation finished")), 1);
-    EXPECT_EQ(filled(run.Controller.Console().Lines()).filter(QStringLiteral(" time step no.")).size(), 200);
+    const QStringList steps = filled(run.Controller.Console().Lines()).filter(QStringLiteral(" time step no."));
+    EXPECT_EQ(steps.size(), kSteps);
+    EXPECT_GT(steps.join(u'\n').size(), 64 * 1024);
 }
 
 TEST(KernelRun, TheLogOfAFailingAdaptiveControlNestsTheSubSteps)
