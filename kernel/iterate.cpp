@@ -15,12 +15,12 @@
 #include "teamwait.h"
 #include "transport.h"
 
+#include "kernelphysics/runsettings.h"
+
 #include <omp.h>
 
 #include <algorithm>
-#include <charconv>
 #include <cstdlib>
-#include <cstring>
 #include <exception>
 #include <string>
 
@@ -495,13 +495,7 @@ void convergencestep(KernelState &s, StepState &v)
 
 int mincellsperthread()
 {
-    const char *text = std::getenv(kMinCellsVariable);
-    if (!text)
-        return kMinCellsPerThread;
-    int value = 0;
-    const char *end = text + std::strlen(text);
-    const auto [ptr, ec] = std::from_chars(text, end, value);
-    return ec == std::errc() && ptr == end && value >= 1 ? value : kMinCellsPerThread;
+    return kernelphysics::positivesetting(kMinCellsVariable, kMinCellsPerThread);
 }
 
 int iterteam(const grid2d &g, int maxthreads, int mincells)

@@ -2,6 +2,8 @@
 
 #include "teamwait.h"
 
+#include "kernelphysics/runsettings.h"
+
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -10,6 +12,9 @@
 #include <string_view>
 
 namespace v2d {
+
+using kernelphysics::sameword;
+using kernelphysics::trimmed;
 
 bool teamadapts(const char *dynamic)
 {

@@ -1,11 +1,14 @@
 #include "teamwait.h"
 
+#include "kernelphysics/runsettings.h"
+
 #include <linux/futex.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
 #include <omp.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cstdlib>
@@ -15,6 +18,9 @@
 namespace v2d {
 
 namespace {
+
+using kernelphysics::sameword;
+using kernelphysics::trimmed;
 
 // No spinning until a step has shown that the processors are not busy.
 std::atomic<int> budget{0};
@@ -68,58 +74,7 @@ void waitfor(int &word, Done done)
     }
 }
 
-// The spin count as the run time reads GOMP_SPINCOUNT.
-std::optional<int> spincount(const char *text)
-{
-    const std::string_view v = trimmed(text);
-    if (sameword(v, "infinite") || sameword(v, "infinity"))
-        return INT_MAX;
-    if (v.empty() || !std::isdigit(static_cast<unsigned char>(v.front())))
-        return std::nullopt;
-    std::size_t k = 0;
-    unsigned long long count = 0;
-    for (; k < v.size() && std::isdigit(static_cast<unsigned char>(v[k])); ++k) {
-        count = count * 10 + static_cast<unsigned>(v[k] - '0');
-        if (count > INT_MAX)
-            count = INT_MAX + 1ULL; // saturates below
-    }
-    unsigned long long scale = 1;
-    if (k < v.size()) {
-        switch (v[k]) {
-        case 'k': case 'K': scale = 1000ULL; break;
-        case 'M': scale = 1000000ULL; break;
-        case 'G': scale = 1000000000ULL; break;
-        case 'T': scale = 1000000000000ULL; break;
-        default: return std::nullopt;
-        }
-        if (k + 1 != v.size())
-            return std::nullopt;
-    }
-    const unsigned long long total = count > INT_MAX / scale ? INT_MAX : count * scale;
-    return static_cast<int>(total < INT_MAX ? total : INT_MAX);
-}
-
 } // namespace
-
-std::string_view trimmed(const char *text)
-{
-    std::string_view v(text);
-    while (!v.empty() && std::isspace(static_cast<unsigned char>(v.front())))
-        v.remove_prefix(1);
-    while (!v.empty() && std::isspace(static_cast<unsigned char>(v.back())))
-        v.remove_suffix(1);
-    return v;
-}
-
-bool sameword(std::string_view a, std::string_view b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (std::size_t k = 0; k < a.size(); ++k)
-        if (std::tolower(static_cast<unsigned char>(a[k])) != std::tolower(static_cast<unsigned char>(b[k])))
-            return false;
-    return true;
-}
 
 WaitPolicyOrigin startwithwaitpolicy(char **argv)
 {
@@ -154,8 +109,8 @@ WaitPolicyOrigin startwithwaitpolicy(char **argv)
 std::optional<int> userspinbudget(const char *policy, const char *count)
 {
     if (count) {
-        if (const std::optional<int> n = spincount(count))
-            return n;
+        if (const std::optional<std::uint64_t> n = kernelphysics::spincount(count))
+            return static_cast<int>(std::min<std::uint64_t>(*n, INT_MAX));
     }
     if (policy) {
         const std::string_view v = trimmed(policy);

@@ -53,11 +53,6 @@ enum class WaitPolicyOrigin {
 // goes on with the run time's own policy.  argv: main's argument vector.
 WaitPolicyOrigin startwithwaitpolicy(char **argv);
 
-// The text of an environment variable without blanks around it, and whether
-// two words are the same in any case: how the run time reads its variables.
-std::string_view trimmed(const char *text);
-bool sameword(std::string_view a, std::string_view b);
-
 // Spin budget of the kernel's waits [pause iterations, some 25 ns each]
 // that the user's own settings give: OMP_WAIT_POLICY = passive gives 0,
 // active an unlimited budget, GOMP_SPINCOUNT its count ("infinite" or a

@@ -1,5 +1,7 @@
 #include "team.h"
 
+#include "kernelphysics/runsettings.h"
+
 #include <fcntl.h>
 #include <linux/futex.h>
 #include <omp.h>
@@ -19,51 +21,18 @@ namespace ravo1d {
 
 namespace {
 
-std::string_view trimmed(std::string_view s)
-{
-    while (!s.empty() && std::isspace(static_cast<unsigned char>(s.front())))
-        s.remove_prefix(1);
-    while (!s.empty() && std::isspace(static_cast<unsigned char>(s.back())))
-        s.remove_suffix(1);
-    return s;
-}
+using kernelphysics::sameword;
+using kernelphysics::trimmed;
 
-bool sameword(std::string_view a, std::string_view b)
-{
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) == y;
-           });
-}
-
-// A spin count as the OpenMP runtime reads it: "infinite" or "infinity", or a
-// whole number with an optional k, M, G or T (thousands, millions ...).
-// Returns -1 for no end, -2 for a text that is no spin count.
+// A spin count as the OpenMP runtime reads it; -1 for no end, -2 for a text
+// that is no spin count.
 std::int64_t spincountof(const char *text)
 {
-    const std::string_view s = trimmed(text);
-    if (sameword(s, "infinite") || sameword(s, "infinity"))
-        return -1;
-    std::uint64_t value = 0;
-    const auto [ptr, ec] = std::from_chars(s.data(), s.data() + s.size(), value);
-    if (ec != std::errc() || ptr == s.data())
+    const std::optional<std::uint64_t> n = kernelphysics::spincount(text);
+    if (!n)
         return -2;
-    const std::string_view rest = trimmed(std::string_view(ptr, s.data() + s.size() - ptr));
-    std::uint64_t scale = 1;
-    if (rest.size() == 1) {
-        switch (std::tolower(static_cast<unsigned char>(rest.front()))) {
-        case 'k': scale = 1000ULL; break;
-        case 'm': scale = 1000000ULL; break;
-        case 'g': scale = 1000000000ULL; break;
-        case 't': scale = 1000000000000ULL; break;
-        default: return -2;
-        }
-    } else if (!rest.empty()) {
-        return -2;
-    }
     constexpr std::uint64_t kMax = std::numeric_limits<std::int64_t>::max();
-    if (value > kMax / scale)
-        return -1;
-    return static_cast<std::int64_t>(value * scale);
+    return *n >= kMax ? -1 : static_cast<std::int64_t>(*n);
 }
 
 void relax()
@@ -90,13 +59,7 @@ void futexwakeall(std::atomic<unsigned> &word)
 
 int minnodesperthread()
 {
-    const char *text = std::getenv(kMinNodesVariable);
-    if (!text)
-        return kMinNodesPerThread;
-    int value = 0;
-    const char *end = text + std::strlen(text);
-    const auto [ptr, ec] = std::from_chars(text, end, value);
-    return ec == std::errc() && ptr == end && value >= 1 ? value : kMinNodesPerThread;
+    return kernelphysics::positivesetting(kMinNodesVariable, kMinNodesPerThread);
 }
 
 int teamsize(int ni, int maxthreads, int minnodes)

@@ -252,6 +252,10 @@ TfrmConstruction::TfrmConstruction(TRavoDialog *module) : TRavoDialogForm(module
         ShowMessageBox(this, message, windowTitle(), mbf::OK | mbf::IconError);
     };
     EditTable1->setModel(TableModel_.get());
+    // The element totals follow whatever the table shows again: a grid
+    // cell, a limit, a mode, the script, a new construction or page.
+    connect(TableModel_.get(), &QAbstractItemModel::modelReset, this, [this] { updateTotals(); });
+    connect(TableModel_.get(), &QAbstractItemModel::dataChanged, this, [this] { updateTotals(); });
     EditTable1->setItemDelegate(new TConstructionCellDelegate(*TableModel_, EditTable1));
     // The widths follow the vertical scroll bar as it comes and goes.
     connect(EditTable1->verticalScrollBar(), &QScrollBar::rangeChanged, this, [this] { layoutColumns(); });
@@ -1477,7 +1481,7 @@ void TfrmConstruction::setGridLimitEdits()
 
 void TfrmConstruction::updateTotals()
 {
-    if (!Path().Grid)
+    if (!Doc_ || !Path().Grid)
         return;
     LTotalX->setText(QString::number(Path().Grid->XGrid->GetTotalElements()));
     LTotalY->setText(QString::number(Path().Grid->YGrid->GetTotalElements()));
@@ -1514,9 +1518,11 @@ void TfrmConstruction::gridLimitChanged(bool x, bool max)
                 grid->SetMaxElements(value);
             }
         }
-        if (grid->Update()) {
+        const bool updated = grid->Update();
+        // A failed update leaves no elements; the totals say so.
+        updateTotals();
+        if (updated) {
             TableModel_->Reload();
-            updateTotals();
             refreshView();
         }
     });

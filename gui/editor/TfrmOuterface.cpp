@@ -566,11 +566,13 @@ void TfrmOuterface::updateButtons()
 
 void TfrmOuterface::ShowPage(TPage page)
 {
+    noteUserEdits();
     if (page == pgOrientation)
         checkOrientationPage();
     else if (page == pgCoefficients)
         setupCoefficientsPage();
     Notebook1->setCurrentIndex(page);
+    keepShownState();
 }
 
 // Actions --------------------------------------------------------------------------
@@ -726,6 +728,26 @@ void TfrmOuterface::showSurface(ICFDFace *surface)
     fillCoefficients();
     setSurfaceColor(WorkingCopy_->GetColor());
     SendClimateToEditor();
+    UserEdited_ = false;
+    keepShownState();
+}
+
+void TfrmOuterface::keepShownState()
+{
+    if (WorkingCopy_)
+        ShownState_ = editorSurface(true);
+}
+
+void TfrmOuterface::noteUserEdits()
+{
+    if (!UserEdited_ && WorkingCopy_ && ShownState_ && editorSurface(true)->Compare(ShownState_.get()) != 0)
+        UserEdited_ = true;
+}
+
+bool TfrmOuterface::userEdited()
+{
+    noteUserEdits();
+    return UserEdited_;
 }
 
 void TfrmOuterface::SendClimateToEditor()
@@ -742,7 +764,7 @@ void TfrmOuterface::SendClimateToEditor()
     Editor.SelectWeather(climate->GetConstructionSideType() != 0 ? 1 : 0);
 }
 
-bool TfrmOuterface::readEditorInto(IRavoClimate *climate, bool force)
+bool TfrmOuterface::readEditorInto(IRavoClimate *climate, bool force, bool quiet)
 {
     if (!climate)
         return false;
@@ -755,7 +777,7 @@ bool TfrmOuterface::readEditorInto(IRavoClimate *climate, bool force)
         trial->AssignFrom(climate);
         trial->FromXML(text);
     } catch (const Exception &e) {
-        if (!std::exchange(EditorFailureShown, true))
+        if (!quiet && !std::exchange(EditorFailureShown, true))
             MsgDlg(TranslateFmt(QStringLiteral("The climate of the weather editor cannot be read; the surface keeps "
                                                "its climate.%s%s"),
                                 {QStringLiteral("\n"), e.Message()}),
@@ -768,12 +790,12 @@ bool TfrmOuterface::readEditorInto(IRavoClimate *climate, bool force)
 
 void TfrmOuterface::ReadClimateFromEditor() { readEditorInto(WorkingClimate(), true); }
 
-IPtr<ICFDOuterFace> TfrmOuterface::editorSurface()
+IPtr<ICFDOuterFace> TfrmOuterface::editorSurface(bool quiet)
 {
     IPtr<ICFDOuterFace> surface = NewOuterSurface();
     surface->AssignFrom(WorkingCopy_.get());
     const bool modified = Editor.Modified();
-    readEditorInto(RavoClimateOf(surface.get()).get(), true);
+    readEditorInto(RavoClimateOf(surface.get()).get(), true, quiet);
     Editor.SetModified(modified);
     return surface;
 }
@@ -786,6 +808,9 @@ void TfrmOuterface::CommitSurface(ICFDFace *target, bool ask)
     if (target != static_cast<ICFDFace *>(WorkingCopy_.get()) && target->GetOutletBoundary() == 1)
         ask = false;
     if (WorkingCopy_->Compare(target) == 0)
+        return;
+    // Only looking at a surface leaves it as it is.
+    if (!userEdited())
         return;
     if (ask && Config() && Config()->GetPromptInSurface()) {
         // The English text of the key; translations keep the key.

@@ -110,7 +110,7 @@ public:
     void ChooseSurfaceColor();
 
     // Copies the working copy into the target (asking when wanted and
-    // configured): Compare decides whether anything changed.
+    // configured) when the user changed it and it differs from the target.
     void CommitSurface(ICFDFace *target, bool ask);
     // The weather editor's climate into the working copy.
     void ReadClimateFromEditor();
@@ -237,10 +237,20 @@ private:
     void setSurfaceColor(TColor color);
     // A surface with the working copy's settings whose climate took the
     // weather editor's text; the editor's changed flag keeps its value.
-    IPtr<ICFDOuterFace> editorSurface();
+    // Quiet: a text the climate cannot read is not reported.
+    IPtr<ICFDOuterFace> editorSurface(bool quiet = false);
     // The editor's text read into a climate; false (and the climate as it
     // was) for an empty or unreadable text.
-    bool readEditorInto(IRavoClimate *climate, bool force);
+    bool readEditorInto(IRavoClimate *climate, bool force, bool quiet = false);
+
+    // Filling the controls and setting up a page write into the working
+    // copy (a stored line the database lists lack becomes the "User
+    // Defined" line, for one); that is no change of the user.  The state
+    // after the dialog's own writes is kept, and a change of the user is
+    // whatever differs from it.
+    void noteUserEdits();
+    void keepShownState();
+    bool userEdited();
 
     // Coefficients page.
     // The selected line of a list into its fields: false without one; else
@@ -288,6 +298,8 @@ private:
     IPtr<ICFDFace> AssignedSurface_;
     IPtr<ICFDFace> ShownSurface_;
     IPtr<ICFDOuterFace> WorkingCopy_;
+    IPtr<ICFDOuterFace> ShownState_;  // the working copy as the dialog left it
+    bool UserEdited_ = false;         // changed by the user since it was shown
     IPtr<ICFDOuterFace> AdiabaticTemplate;
     IPtr<ICFDOuterFace> OuterTemplate;
     IPtr<ICFDOuterFace> InnerTemplate;

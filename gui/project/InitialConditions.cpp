@@ -69,6 +69,7 @@ TfrmInitial::TfrmInitial(TRavoDialog *module) : TRavoDialogForm(module)
     etbInitial->setObjectName(QStringLiteral("etbInitial"));
     etbInitial->setGeometry(4, 4, kFormWidth - 24, 380);
     etbInitial->SetColCount(4);
+    etbInitial->SetAutNumber(false);  // column 0 names the material assignment
     etbInitial->SetsColumnTitles({tr("Identifier"), tr("Temp. [°C]"), tr("WC. [kg/m^3]"), tr("R.H. [-]")});
     etbInitial->setToolTip(tr("Press <Ctrl><Enter> to assign the current value to all following materials"));
     RavoEdit1 = new TRavoEdit(tablePage);

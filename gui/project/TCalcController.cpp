@@ -25,6 +25,9 @@ const QString kEditorScript = QStringLiteral("v2dedit.sh");
 const QString kDistributionScript = QStringLiteral("Tools/ravodistribution.sh");
 const QString kDefaultResultBaseName = QStringLiteral("ravo2dresult");
 constexpr std::uint16_t kAbortInput = 257;
+// The shell's exit codes for a command that is missing or cannot run.
+constexpr std::int32_t kEditorNotFound = 127;
+constexpr std::int32_t kEditorNotExecutable = 126;
 
 IConfig &config()
 {
@@ -379,12 +382,21 @@ void TCalcController::EditorEnded(std::int32_t exitCode)
 {
     StartEnabled_ = true;
     EditEnabled_ = true;
+    // An editor that could not be started has said why on the console,
+    // which is cleared now: its words are shown.
+    Console_.FlushPending();
+    QStringList said;
+    for (const QString &line : Console_.Lines())
+        if (!line.trimmed().isEmpty())
+            said.append(line);
     Console_.Clear();
     InputEdited_ = checksumOrZero(InputFileName()) != InputChecksumBeforeEdit_;
     emit ConsoleChanged();
     emit StateChanged();
     if (OnEditEnded_)
         OnEditEnded_(this, exitCode);
+    if ((exitCode == kEditorNotFound || exitCode == kEditorNotExecutable) && !said.isEmpty())
+        MsgDlg(said.join(u'\r'), mtError, mb::OK);
 }
 
 void TCalcController::StopEditor()
@@ -428,7 +440,7 @@ void TCalcController::LoadPreviousSequence()
 
 bool TCalcController::Busy() const
 {
-    return !StartEnabled_ || (!SuspendEnabled_ && TerminateEnabled_);
+    return KernelRunner_.ProcessId() != 0 || EditorRunner_.ProcessId() != 0;
 }
 
 } // namespace ravo

@@ -75,7 +75,9 @@ public:
     bool TerminateEnabled() const { return TerminateEnabled_; }
     bool EditEnabled() const { return EditEnabled_; }
     bool ParallelEnabled() const { return ParallelEnabled_; }
-    // Start disabled, or Suspend disabled while Terminate is enabled.
+    // A process of the window lives: the kernel (running or suspended) or
+    // the editor of the input file.  Not while the input is written, nor
+    // while a start that failed before the kernel ran reports its error.
     bool Busy() const;
 
     double Progress() const { return Progress_; }

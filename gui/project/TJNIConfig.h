@@ -4,6 +4,7 @@
 #pragma once
 
 #include "IJavaHost.h"
+#include "TRJNI.h"
 #include "TRefCounted.h"
 
 #include <QPointer>
@@ -38,6 +39,12 @@ public:
 
     // The topic shown for a topic of the components.
     static std::int32_t ProgramTopic(std::int32_t topic);
+    // Why the component of that class cannot be reached, in plain words
+    // that begin with what (as "The material database"); empty when it can,
+    // or when only starting the Java runtime will tell.  Starts nothing:
+    // the components' archives and the runtime are looked for, and a bridge
+    // already made is asked for its runtime and the class.
+    static QString ComponentMissing(const QString &what, TJavaClass component);
 
     QPointer<TfrmMain> Main;
 };

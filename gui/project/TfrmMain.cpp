@@ -29,6 +29,7 @@
 #include "TfrmConvergenceAnalyzer.h"
 #include "TfrmSettings.h"
 #include "Tools.h"
+#include "UserAction.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -152,6 +153,7 @@ TfrmMain::TfrmMain(QWidget *parent) : TPersistentForm(parent)
     FileOpen1 = makeAction(this, "FileOpen1", QStringLiteral("P&roject Archive..."), 0, "Ctrl+T");
     FileExport1 = makeAction(this, "FileExport1", QStringLiteral("&Export..."), 0, "Ctrl+E");
     CustomizeActionBars1 = makeAction(this, "CustomizeActionBars1", QStringLiteral("&Customize..."), 470);
+    ActionMaterialDatabase = makeAction(this, "ActionMaterialDatabase", QStringLiteral("Materials..."), 0);
     OutsidePrograms = new TOutsideProgramActions(
         this, {[this] { return Controller.Folder.ProjectName(); }, [this] { return Controller.Folder.ProjectDir; },
                [this] { CheckForChanges(); },
@@ -205,6 +207,10 @@ TfrmMain::TfrmMain(QWidget *parent) : TPersistentForm(parent)
         if (Controller.Folder.New()) {
             recordBaseline();
             ConnectData();
+            // The new project opens on its "Project" page, with the tree's
+            // node; it is untouched all the same.
+            ActionProject->trigger();
+            Controller.Folder.Fresh = true;
         }
     });
     connect(FileOpenProject1, &QAction::triggered, this, [this] {
@@ -242,6 +248,19 @@ TfrmMain::TfrmMain(QWidget *parent) : TPersistentForm(parent)
                         OutsidePrograms->ActionVisit()});
     output->addSeparator();
     output->addActions({ActionAnalyzeConvergence, ActionViewReport});
+    // The databases are windows of the Java components: an item says, in
+    // one message, when they are not there.
+    QMenu *database = menuBar()->addMenu(QStringLiteral("Database"));
+    database->setObjectName(QStringLiteral("DatabaseMenu"));
+    database->addAction(ActionMaterialDatabase);
+    connect(ActionMaterialDatabase, &QAction::triggered, this, [] {
+        const QString missing = TJNIConfig::ComponentMissing(QStringLiteral("The material database"), jcDatabase);
+        if (!missing.isEmpty()) {
+            MsgDlg(missing, mtInformation, mb::OK);
+            return;
+        }
+        RunUserAction([] { ShowMaterialDatabase(); });
+    });
     QMenu *options = menuBar()->addMenu(QStringLiteral("&Options"));
     connect(options->addAction(QStringLiteral("&Settings...")), &QAction::triggered, this, [this] {
         TfrmSettings settings(this);
@@ -349,6 +368,11 @@ TfrmMain::TfrmMain(QWidget *parent) : TPersistentForm(parent)
             return;
         CurrentModule->Deactivate();
         ModuleFactory()->ReleaseModule(CurrentModule);
+        CurrentModule = nullptr;
+        // The panel is empty: no node of the tree stands for it.
+        const QSignalBlocker quiet(ActionTree1);
+        ActionTree1->clearSelection();
+        ActionTree1->setCurrentItem(nullptr);
     };
     Controller.OnOpenPage = [this](const QString &page) {
         if (QAction *a = PageAction(page))

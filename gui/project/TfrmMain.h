@@ -99,7 +99,8 @@ public:
     QAction *ActionProject, *ActionGeometry, *ActionGrid, *ActionProp, *ActionSurfaceOuter, *ActionSurfaceInner,
         *ActionSourceSink, *ActionIC, *ActionNS, *ActionCalc, *ActionAnalyzeConvergence, *ActionViewReport,
         *FileNew1, *FileOpenProject1, *FileReload1, *FileSave1, *FileSaveProjectAs1, *ActionExamples,
-        *ActionSetAsDefault, *ActionResetDefault, *FileExit1, *FileOpen1, *FileExport1, *CustomizeActionBars1;
+        *ActionSetAsDefault, *ActionResetDefault, *FileExit1, *FileOpen1, *FileExport1, *CustomizeActionBars1,
+        *ActionMaterialDatabase;
     // The result viewer, the graph program, VisIt, the DXF import and the
     // help's contents.
     TOutsideProgramActions *OutsidePrograms;

@@ -208,7 +208,13 @@ TfrmNumericPara::TfrmNumericPara(TRavoDialog *module) : TRavoDialogForm(module),
     etbBasic->SetCaption(tr("Control Parameters"));
     etbBasic->SetColCount(3);
     etbBasic->SetsColumnTitles({tr("Name"), tr("Value"), QString()});
+    etbBasic->SetAutNumber(false);  // column 0 holds the labels
     etbBasic->SetRowCount(kBasicRows);
+    // Shares of the width: the long labels, the values, the check marks.
+    etbBasic->SetOnGetColWidth([](TEditTableBase *, int col, std::int16_t &width) {
+        static const std::int16_t shares[] = {260, 170, 40};
+        width = col >= 0 && col < 3 ? shares[col] : 40;
+    });
     etbExtended = new TEditTable(TabSheet2);
     etbExtended->setObjectName(QStringLiteral("etbExtended"));
     etbExtended->setGeometry(4, 260, kFormWidth - 24, 96);
@@ -216,7 +222,11 @@ TfrmNumericPara::TfrmNumericPara(TRavoDialog *module) : TRavoDialogForm(module),
     etbExtended->SetColCount(7);
     etbExtended->SetsColumnTitles(
         {tr("Name"), tr("URF [-]"), tr("NOR [-]"), tr("SOR [-]"), tr("NSW [-]"), tr("CAL"), tr("ADI")});
+    etbExtended->SetAutNumber(false);  // column 0 holds the variable names
     etbExtended->SetRowCount(2);
+    etbExtended->SetOnGetColWidth([](TEditTableBase *, int col, std::int16_t &width) {
+        width = col == 0 ? 110 : col < 5 ? 60 : 40;
+    });
     RavoEdit1 = new TRavoEdit(TabSheet2);
     RavoEdit1->setObjectName(QStringLiteral("RavoEdit1"));
     RavoEdit1->hide();
@@ -259,6 +269,7 @@ TfrmNumericPara::TfrmNumericPara(TRavoDialog *module) : TRavoDialogForm(module),
     etbResult->SetColCount(kResultCols);
     etbResult->SetsColumnTitles({tr("W.C."), tr("R.H."), tr("Temp."), tr("Va.P."), tr("Flu.C."), tr("Flu.D."),
                                  tr("Flu.H.")});
+    etbResult->SetAutNumber(false);  // column 0 is the first check mark
     etbResult->SetRowCount(1);
     etbResult->SetOnGetColWidth([this](TEditTableBase *, int col, std::int16_t &width) {
         // Equal shares; the last column takes the rest.
@@ -523,13 +534,20 @@ void TfrmNumericPara::pageChanged(int index)
 {
     if (Page_ == 0 && index != 0) {
         IConfig *config = Config();
-        if (!(config && config->GetExperiencedUser())
-            && MsgDlg(tr("You are about to change sensitive values.") + u'\r' + tr("Continue?"), mtConfirmation,
-                      mb::Yes | mb::No)
-                   != mr::Yes) {
+        if (!(config && config->GetExperiencedUser())) {
+            // The tab widget has switched already; page "Simple" comes back
+            // before the question runs its event loop, so that the other
+            // page is never painted unless the answer is Yes.
+            {
+                const QSignalBlocker block(PageControl1);
+                PageControl1->setCurrentIndex(Page_);
+            }
+            if (MsgDlg(tr("You are about to change sensitive values.") + u'\r' + tr("Continue?"), mtConfirmation,
+                       mb::Yes | mb::No)
+                != mr::Yes)
+                return;
             const QSignalBlocker block(PageControl1);
-            PageControl1->setCurrentIndex(Page_);
-            return;
+            PageControl1->setCurrentIndex(index);
         }
     }
     Page_ = index;

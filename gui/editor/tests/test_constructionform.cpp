@@ -406,6 +406,44 @@ TEST_F(ConstructionEditor, GridCellsRefuseEmptyTextsAndStoreAtLeastOneElement)
     EXPECT_EQ(factorEdit->EditType(), etFloat);
 }
 
+TEST_F(ConstructionEditor, TheElementTotalsFollowEveryEditOfTheGrid)
+{
+    Open(kRect, vm::Grid);
+    auto *totalX = Form->findChild<QLabel *>("LTotalX");
+    auto *totalY = Form->findChild<QLabel *>("LTotalY");
+    ASSERT_TRUE(totalX && totalY);
+    const auto totalsShown = [&] {
+        return totalX->text() == QString::number(Path().Grid->XGrid->GetTotalElements()) &&
+               totalY->text() == QString::number(Path().Grid->YGrid->GetTotalElements());
+    };
+    EXPECT_TRUE(totalsShown());
+    const int before = totalX->text().toInt();
+
+    // A count typed into a grid cell.
+    modeAction(Form, true, gm::Manual)->trigger();
+    TConstructionTableModel *table = Form->TableModel();
+    IGrid1D &x = *Path().Grid->XGrid;
+    const QModelIndex count = table->index(0, gridcol::Elements);
+    ASSERT_TRUE(table->setData(count, QString::number(x.GetElements(0) + 4), Qt::EditRole));
+    EXPECT_EQ(totalX->text().toInt(), before + 4);
+    EXPECT_TRUE(totalsShown());
+
+    // Limits and a preset mode.
+    Form->MaxYEdit()->setText("40");
+    EXPECT_TRUE(totalsShown());
+    modeAction(Form, false, gm::Coarse)->trigger();
+    EXPECT_TRUE(totalsShown());
+
+    // A wider construction drawn on the geometry page: the grid page shows
+    // the totals of its grid.
+    Open(QString(kRect) + "\r\n10 mm 10 mm 20 mm 0 mm (b) r stroke", vm::Geometry);
+    Form->SetPage(vm::Grid);
+    ASSERT_EQ(Path().GetPolyCount(), 2);
+    EXPECT_EQ(Path().Grid->XGrid->GetLayerCount(), 4);
+    EXPECT_TRUE(totalsShown());
+    EXPECT_NE(totalX->text().toInt(), before + 4);
+}
+
 TEST_F(ConstructionEditor, GridLimitsAndModes)
 {
     Open(kRect, vm::Grid);

@@ -231,6 +231,56 @@ TEST_F(SurfaceDialog, LeavingAChangedSurfaceAsksWhenConfigured)
     EXPECT_EQ(a->GetName(), QStringLiteral("Renamed"));
 }
 
+TEST_F(SurfaceDialog, OnlyAnEditOfTheUserAsksOrChangesTheSurface)
+{
+    // Lines the database lists lack: showing the surface puts its values on
+    // the "User Defined" lines of the working copy, which then differs.
+    Editor.IsAvailable = true;
+    IPtr<ICFDFace> a = outer("A"), b = outer("b");
+    a->SetSRDBId(7);
+    a->SetRadiationDBId(5);
+    TfrmOuterface &d = open({a, b}, {}, a.get());
+    ASSERT_NE(d.WorkingCopy()->Compare(a.get()), 0);
+    for (int page : {-1, kClimatePage, kOrientationPage, kCoefficientsPage}) {
+        select(b, page);
+        select(a, page);
+    }
+    select(b);
+    QTest::mouseClick(d.BtnOK, Qt::LeftButton);
+    EXPECT_FALSE(d.isVisible());
+    EXPECT_TRUE(Messages.Texts.isEmpty()) << Messages.Texts.join(u'\n').toStdString();
+    EXPECT_EQ(a->GetSRDBId(), 7);
+    EXPECT_EQ(a->GetRadiationDBId(), 5);
+
+    // An edit asks on leaving, also after another page of the surface was
+    // looked at; No leaves the surface as it was.
+    TfrmOuterface &e = open({a, b}, {}, a.get());
+    select(a, kCoefficientsPage);
+    type(e.EHTC, "3.5");
+    select(a, kOrientationPage);
+    Messages.Answer({mr::No});
+    select(b);
+    ASSERT_EQ(Messages.Texts.size(), 1);
+    EXPECT_EQ(Messages.Texts.last(), QStringLiteral("Apply the changes made to this surface?"));
+    EXPECT_EQ(a->GetSRDBId(), 7);
+    EXPECT_NE(a->GetHeatTransferCoefficient(), QStringLiteral("3.5"));
+    // b was only looked at.
+    QTest::mouseClick(e.BtnCancel, Qt::LeftButton);
+    EXPECT_EQ(Messages.Texts.size(), 1);
+
+    // A climate changed in the weather editor is an edit too.
+    TfrmOuterface &f = open({a, b}, {}, a.get());
+    IPtr<IRavoClimate> indoor(MakeObj<TRavoClimate>());
+    indoor->SetClimateType(3);
+    Editor.Text = indoor->ToXML();
+    Editor.IsModified = true;
+    Messages.Answer({mr::Yes});
+    select(b);
+    EXPECT_EQ(Messages.Texts.size(), 2);
+    EXPECT_EQ(climate(a).GetClimateType(), 3);
+    EXPECT_EQ(f.ShownSurface().get(), b.get());
+}
+
 TEST_F(SurfaceDialog, AssignAtInclination45WithoutRadiationBalanceAsks)
 {
     IPtr<ICFDFace> a = outer("A");

@@ -1,10 +1,14 @@
 #include "THookHelpSystem.h"
 
+#include "MessageDialogs.h"
 #include "RJNI.h"
+#include "Translator.h"
 #include "helpbridge.h"
+#include "helpfiles.h"
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QStringList>
 #include <QVariant>
 #include <QWidget>
 
@@ -66,6 +70,41 @@ void SetDisplayTopicProc(TDisplayTopicProc proc)
     displayProc() = std::move(proc);
 }
 
+QString HelpNotShownText(int product, int language, int context)
+{
+    using namespace helpbridge;
+    const auto text = [](const std::string &s) { return QString::fromStdString(s); };
+    const auto quoted = [&](const std::string &s) { return u'"' + text(s) + u'"'; };
+    const HelpCheck check = checkHelp(product, language, context);
+    switch (check.problem) {
+    case HelpProblem::noFile: {
+        QStringList names{quoted(languageFileName(product, language))};
+        if (baseFileName(product) != languageFileName(product, language))
+            names.append(quoted(baseFileName(product)));
+        QStringList folders;
+        for (const std::string &folder : helpFolders())
+            folders.append(quoted(folder));
+        return TranslateFmt(QStringLiteral("The help is not installed: the help file %s was not found in %s."),
+                            {names.join(TranslateText(QStringLiteral(" or "))),
+                             folders.join(TranslateText(QStringLiteral(" or ")))});
+    }
+    case HelpProblem::unreadable:
+        return TranslateFmt(QStringLiteral("The help file %s cannot be read as compiled HTML help."),
+                            {quoted(check.file)});
+    case HelpProblem::noTopic:
+        return TranslateFmt(QStringLiteral("The help file %s has no topic %d."), {quoted(check.file), context});
+    case HelpProblem::noViewer:
+        return TranslateFmt(QStringLiteral("The help viewer %s was not found, so %s cannot be shown. Install it "
+                                           "(Debian package xchm) or name another program that shows CHM files "
+                                           "in the variable RAVO_HELP_VIEWER."),
+                            {quoted(check.viewer), quoted(check.file)});
+    case HelpProblem::none:
+        break;
+    }
+    return TranslateFmt(QStringLiteral("The help viewer %s could not show %s."),
+                        {quoted(check.viewer), quoted(check.file)});
+}
+
 THookHelpSystem *CurrentHelpSystem()
 {
     return current();
@@ -89,10 +128,10 @@ THookHelpSystem::~THookHelpSystem()
 
 void THookHelpSystem::DisplayHelpByContext(int context)
 {
-    if (displayProc())
-        displayProc()(Product_, Language_, context);
-    else
-        displayTopic(Product_, Language_, context);
+    const int shown = displayProc() ? displayProc()(Product_, Language_, context)
+                                    : displayTopic(Product_, Language_, context);
+    if (!shown)
+        MsgDlg(HelpNotShownText(Product_, Language_, context), mtInformation, mb::OK);
 }
 
 bool THookHelpSystem::HookOnHelp(int command, long long data)

@@ -10,6 +10,7 @@
 
 #include <QObject>
 #include <QPoint>
+#include <QString>
 
 #include <functional>
 
@@ -35,6 +36,11 @@ bool HelpCommand(int command, long long data);
 void ShowContextHelp(int context);
 void ShowPopupHelp(int context);
 
+// Why a topic of the product's help in the language was not shown, in
+// words that name what is missing: the help file (with the folders
+// searched), the topic or the viewer.
+QString HelpNotShownText(int product, int language, int context);
+
 // The help display library's entry (displayTopic unless replaced, so that
 // tests can watch the calls): (product, language, context) -> shown.
 using TDisplayTopicProc = std::function<int(int product, int language, int context)>;
@@ -53,7 +59,8 @@ public:
     int Language() const { return Language_; }
     QPoint PopupPosition() const { return PopupPosition_; }
 
-    // displayTopic(product, language, context); the answer is not used.
+    // displayTopic(product, language, context); when it shows nothing, a
+    // message says what is missing (HelpNotShownText).
     void DisplayHelpByContext(int context);
     // Contexts (1) and context pop-ups (8) show the topic, 13 keeps the
     // pop-up position (x in the low, y in the high 16 bits); always handled.

@@ -2,6 +2,7 @@
 // "from File", fill-down, and the field files taken into the cache.
 #include "InitialPageFixture.h"
 #include "QtPrinters.h"
+#include "TEditTable.h"
 #include "TSelectFileEdit.h"
 
 #include <QComboBox>
@@ -19,6 +20,9 @@ TEST(InitialConditionsPage, OneRowPerDistinctAssignmentEditingTheFirstPolygons)
     ASSERT_EQ(page.Form->Rows().size(), 2u);
     EXPECT_EQ(page.text(0, 0), "*Brick");
     EXPECT_EQ(page.text(0, 1), "*Concrete");
+    // The table's first column shows those names, not row numbers.
+    EXPECT_EQ(page.Form->etbInitial->DisplayText(0, 0), "*Brick");
+    EXPECT_EQ(page.Form->etbInitial->DisplayText(0, 1), "*Concrete");
     EXPECT_EQ(page.text(1, 0), "20");
     EXPECT_EQ(page.text(0, 2), "");
     EXPECT_TRUE(page.readOnly(0, 0));

@@ -17,6 +17,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFileInfo>
 #include <QGroupBox>
@@ -27,6 +28,7 @@
 #include <QWindow>
 #include <QLabel>
 #include <QSpinBox>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
 #include <QTimeEdit>
@@ -321,6 +323,95 @@ TEST_F(NumericPage, LeavingSimpleAsksUnlessTheUserIsExperienced)
     f.PageControl1->setCurrentIndex(1);
     EXPECT_EQ(f.PageControl1->currentIndex(), 1);
     EXPECT_EQ(Answers.Texts.size(), 2);
+}
+
+TEST_F(NumericPage, TheTablesShowTheirLabelsInTheFirstColumn)
+{
+    TfrmNumericPara &f = *Page.F;
+    f.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
+    f.PageControl1->setCurrentIndex(1);
+    ASSERT_EQ(f.PageControl1->currentIndex(), 1);
+    QApplication::processEvents();
+
+    // What the tables draw, cell by cell: the labels, never row numbers.
+    const struct {
+        TEditTable *Table;
+        int Row;
+        const char *Text;
+    } labels[] = {
+        {f.etbBasic, 0, "Time Step [s]"},     {f.etbBasic, 2, "Maxit [-]"},
+        {f.etbBasic, 11, "Rational interpolation in sorption isotherm"},
+        {f.etbExtended, 0, "Temperature"},    {f.etbExtended, 1, "Rel. Humidity"},
+    };
+    for (const auto &label : labels)
+        EXPECT_EQ(label.Table->DisplayText(0, label.Row), QString::fromUtf8(label.Text))
+            << label.Table->objectName().toStdString() << " row " << label.Row;
+    // The result selection starts with the check mark of "W.C.".
+    EXPECT_EQ(f.etbResult->DisplayText(0, 0), QString());
+
+    // A click on a label opens no editor there.
+    const TAuxiliaryData &g = f.etbBasic->Geometry();
+    ASSERT_GE(g.Rows.size(), 3u);
+    const QPoint label((g.Cols[0].Start + g.Cols[0].End) / 2, (g.Rows[2].Start + g.Rows[2].End) / 2);
+    QTest::mouseClick(f.etbBasic, Qt::LeftButton, {}, label);
+    EXPECT_EQ(f.etbBasic->GetSelectedRow(), 2);
+    EXPECT_EQ(f.etbBasic->EditorControl(), nullptr);
+    EXPECT_EQ(f.etbBasic->DisplayText(0, 2), "Maxit [-]");
+}
+
+TEST_F(NumericPage, PageEnhancedShowsOnlyAfterYes)
+{
+    TfrmNumericPara &f = *Page.F;
+    f.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
+
+    // Paints of page "Enhanced" and what the page looked like while the
+    // question was open (its event loop runs in the answer).
+    struct TPaints : QObject {
+        int Count = 0;
+        bool eventFilter(QObject *, QEvent *event) override
+        {
+            if (event->type() == QEvent::Paint)
+                ++Count;
+            return false;
+        }
+    } paints;
+    f.TabSheet2->installEventFilter(&paints);
+    f.etbBasic->installEventFilter(&paints);
+    bool shownDuringQuestion = true;
+    int tabDuringQuestion = -1;
+    int answer = mr::No;
+    SetMsgDlgProc([&](const QString &, int, std::uint16_t, int) {
+        QApplication::processEvents();
+        shownDuringQuestion = f.TabSheet2->isVisible();
+        tabDuringQuestion = f.PageControl1->currentIndex();
+        return answer;
+    });
+
+    QTest::mouseClick(f.PageControl1->tabBar(), Qt::LeftButton, {},
+                      f.PageControl1->tabBar()->tabRect(1).center());
+    QApplication::processEvents();
+    EXPECT_FALSE(shownDuringQuestion);
+    EXPECT_EQ(tabDuringQuestion, 0);
+    EXPECT_EQ(f.PageControl1->currentIndex(), 0);
+    EXPECT_TRUE(f.TabSheet1->isVisible());
+    EXPECT_FALSE(f.TabSheet2->isVisible());
+    EXPECT_EQ(paints.Count, 0);
+
+    answer = mr::Yes;
+    QTest::mouseClick(f.PageControl1->tabBar(), Qt::LeftButton, {},
+                      f.PageControl1->tabBar()->tabRect(1).center());
+    EXPECT_FALSE(shownDuringQuestion);
+    EXPECT_EQ(f.PageControl1->currentIndex(), 1);
+    EXPECT_TRUE(f.TabSheet2->isVisible());
+    EXPECT_FALSE(f.TabSheet1->isVisible());
+    EXPECT_EQ(HelpContext(&f), 781);
+    // The page paints now (the deadline only guards against a hang).
+    for (QDeadlineTimer guard(30000); paints.Count == 0 && !guard.hasExpired();)
+        QTest::qWait(10);
+    EXPECT_GT(paints.Count, 0);
+    SetMsgDlgProc({});
 }
 
 TEST_F(NumericPage, PickedFilesAreTakenIntoTheCache)

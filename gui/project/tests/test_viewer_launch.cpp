@@ -36,8 +36,8 @@ const std::string kCMake = CMAKE_COMMAND_PATH;
 const std::string kNinja = NINJA_PATH;
 
 // The programs and scripts beside the program in its folder.
-const char *const kBeside[] = {"Ravo2D-4", "Ravo2DMotion", "kernel/v2dcore", "v2doncmd.sh", "v2dpack.sh",
-                               "v2dunpack.sh"};
+const char *const kBeside[] = {"Ravo2D-4",   "Ravo2DMotion", "kernel/v2dcore", "v2dedit.sh",
+                               "v2doncmd.sh", "v2dpack.sh",   "v2dunpack.sh"};
 
 QString canonical(const QString &path) { return QFileInfo(path).canonicalFilePath(); }
 
@@ -154,6 +154,7 @@ TEST(ViewerOnTheUsersRoad, BuildingTheProgramBuildsAndPlacesTheViewerAndTheScrip
     const std::vector<std::string> placing = {
         " -o viewer/app/Ravo2DMotion ",
         "viewer/app/Ravo2DMotion " + program + "Ravo2DMotion",
+        "/gui/project/scripts/v2dedit.sh ",
         "/gui/project/scripts/v2doncmd.sh ",
         "/gui/project/scripts/v2dpack.sh ",
         "/gui/project/scripts/v2dunpack.sh " + program.substr(0, program.size() - 1),
