@@ -74,10 +74,14 @@ void TeamChooser::record(const StepSample &step)
     }
     ++since_;
     // The full team is checked against one thread only when its threads
-    // waited for processors; one thread against the full team always, since
-    // only a check can tell that the machine is quiet again.
+    // waited for processors, and then at once when its steps have become
+    // dearer than one thread's latest: one lucky check of the full team must
+    // not keep it for a whole interval on a busy machine.  One thread is
+    // checked against the full team always, since only a check can tell that
+    // the machine is quiet again, but only after the interval: a check of
+    // the full team on a busy machine is the dear one.
     if (choice_ == full_)
-        checking_ = busy_ && (costone_ < 0.0 || since_ >= interval_);
+        checking_ = busy_ && (costone_ < 0.0 || costfull_ > costone_ || since_ >= interval_);
     else
         checking_ = since_ >= interval_;
 }

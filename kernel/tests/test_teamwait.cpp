@@ -179,6 +179,25 @@ TEST(TeamSize, TheChooserKeepsTheFasterTeamWhileTheProcessorsAreBusy)
     faster.record(step(1, 0.9, true));
     EXPECT_EQ(faster.team(), 4);
 
+    // A lucky check of the full team on a busy machine: the first step of
+    // it that is dearer than one thread brings the check of one thread at
+    // once, not after an interval, and one thread wins again.
+    TeamChooser lucky(4, true);
+    lucky.record(step(4, 2.0, true));
+    lucky.record(step(1, 0.5, true));
+    for (int k = 0; k < kFirstCheckInterval; ++k)
+        lucky.record(step(1, 0.5, true));
+    ASSERT_EQ(lucky.team(), 4);
+    lucky.record(step(4, 0.45, true));
+    ASSERT_EQ(lucky.team(), 4);
+    lucky.record(step(4, 3.0, true));
+    ASSERT_EQ(lucky.team(), 1);
+    lucky.record(step(1, 0.5, true));
+    for (int k = 0; k < kFirstCheckInterval; ++k) {
+        ASSERT_EQ(lucky.team(), 1) << "step " << k;
+        lucky.record(step(1, 0.5, true));
+    }
+
     // OMP_DYNAMIC = false, and a full team of one: nothing to choose.
     for (const int full : {4, 1}) {
         TeamChooser fixed(full, full == 1);
