@@ -1,5 +1,6 @@
 // What checkHelp finds missing when a topic cannot be shown, on help files
 // compiled by chmcmd; it starts nothing.
+#include "compilehelp.h"
 #include "helpfiles.h"
 #include "runprocess.h"
 
@@ -10,33 +11,7 @@
 
 namespace fs = std::filesystem;
 using helpbridge::HelpProblem;
-
-namespace {
-
-// Compiles a help file whose context map holds the topics.
-void compileHelp(const std::string &target, const std::vector<int> &topics)
-{
-    const std::string src = ravotest::makeTempDir("helpchecksrc");
-    std::string files = "index.html\n", alias, map;
-    ravotest::writeFile(src + "/index.html", "<html><head><title>Contents</title></head><body>Contents</body></html>\n");
-    for (int t : topics) {
-        const std::string page = "topic" + std::to_string(t) + ".html";
-        ravotest::writeFile(src + "/" + page, "<html><head><title>Topic</title></head><body>" + page + "</body></html>\n");
-        files += page + "\n";
-        alias += "IDH_" + std::to_string(t) + "=" + page + "\n";
-        map += "#define IDH_" + std::to_string(t) + " " + std::to_string(t) + "\n";
-    }
-    const std::string project = "[OPTIONS]\nCompatibility=1.1 or later\nCompiled file=help.chm\n"
-                                "Default topic=index.html\nTitle=Test help\n\n[FILES]\n" + files +
-                                "\n[ALIAS]\n" + alias + "\n[MAP]\n" + map;
-    ravotest::writeFile(src + "/help.hhp", project);
-    auto r = ravotest::runProcess(CHMCMD_PATH, {"help.hhp"}, src);
-    ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
-    fs::copy_file(src + "/help.chm", target, fs::copy_options::overwrite_existing);
-    fs::remove_all(src);
-}
-
-} // namespace
+using helptest::compileHelp;
 
 TEST(HelpCheck, NamesTheFileTheTopicOrTheViewerThatIsMissing)
 {
