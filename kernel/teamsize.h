@@ -7,11 +7,22 @@
 // team can then be slower than one thread.  The kernel notices such steps by
 // the time its threads were ready to run but had no processor (the
 // operating system counts it per thread), and from then on compares the two
-// teams by what they do: it computes a step with one thread, keeps the team
-// whose iterations took less wall time, and checks the other again after a
-// number of steps that doubles (up to kMaxCheckInterval) each time the check
-// keeps the choice.  On a quiet machine nothing of this happens: the full
-// team computes every step.
+// choices by what they do: it computes a step with one thread, keeps the
+// choice whose iterations took less wall time, and checks the other again
+// after a number of steps that doubles (up to kMaxCheckInterval) each time
+// the check keeps the choice.
+//
+// The threads that other programs keep running, read before the run and
+// after every step (the lesser of the latest two readings, so that a
+// passing one does not count), spare the team waiting where they can: the
+// team takes no more threads than they leave processors.  Where they leave
+// none to spare, the run starts with one thread, and the full team is
+// checked only every kMaxCheckInterval steps while that lasts (a program of
+// low priority leaves its processors to the kernel although it counts as
+// running: only a check tells).  When processors become free again, the
+// team is checked as soon as kFirstCheckInterval steps have passed since the
+// latest check.  On a quiet machine the full team computes every step, and
+// nothing is checked.
 //
 // The results do not depend on the team, so this changes nothing but the
 // time a run takes.  OMP_DYNAMIC = false (set by the user) keeps the full
@@ -41,31 +52,49 @@ struct StepSample {
     int iterations = 0;    // iterations of the step
     double ran = 0.0;      // processor time of the team's threads [s]
     double waited = 0.0;   // time the team's threads were ready to run but had no processor [s]
+    int others = -1;       // otherrunning() after the step; -1: not known
 };
 
 // Processor time and time ready without a processor of the calling thread
 // since it started [s]; false when the operating system does not tell.
 bool threadtimes(double &ran, double &waited);
 
+// Threads of other programs that run or wait for a processor now (the
+// system's running threads less this program's own); -1 when the operating
+// system does not tell.
+int otherrunning();
+
+// Processors this program may run on.
+int usableprocessors();
+
 class TeamChooser {
 public:
-    // full: the team the run may use; adapts: false keeps it in every step.
-    TeamChooser(int full, bool adapts);
+    // full: the team the run may use; adapts: false keeps it in every step;
+    // processors: those the run may use; others: otherrunning() before the
+    // run (-1: not known).
+    TeamChooser(int full, bool adapts, int processors = 0, int others = -1);
 
-    int team() const { return checking_ ? other() : choice_; } // the team of the next step
+    int team() const;                    // the team of the next step
     bool busy() const { return busy_; }  // the latest step's threads waited for processors
     void record(const StepSample &step);
 
 private:
-    int other() const { return choice_ == full_ ? 1 : full_; }
-    double &cost(int team) { return team == full_ ? costfull_ : costone_; }
+    // Threads of the team: no more than the processors other programs leave,
+    // unless they leave none to spare (only a check can tell then).
+    int teamsize() const;
+    // Other programs leave no processor to spare for a team.
+    bool crowded() const { return others_ >= 0 && processors_ - others_ <= 1; }
+    double &cost(int team) { return team > 1 ? costteam_ : costone_; }
 
     int full_;
     bool adapts_;
-    int choice_;
-    bool checking_ = false;            // the next step computes with the other team
+    int processors_;
+    bool single_ = false;              // one thread is chosen, else the team
+    bool checking_ = false;            // the next step computes with the choice not in use
     bool busy_ = false;
-    double costfull_ = -1.0;           // wall time per iteration of the latest steps [s]; < 0: none yet
+    int others_ = -1;                  // other programs' running threads; -1: not known
+    int reading_ = -1;                 // the latest reading of them
+    double costteam_ = -1.0;           // wall time per iteration of the latest steps [s]; < 0: none yet
     double costone_ = -1.0;
     int since_ = 0;                    // steps since the latest check
     int interval_ = kFirstCheckInterval;

@@ -371,7 +371,8 @@ RunEnd Run::timeloop()
         const auto regionstart = std::chrono::steady_clock::now();
         itersolve(s_, v_, team);
         const std::chrono::duration<double> region = std::chrono::steady_clock::now() - regionstart;
-        chooser_->record({team, region.count(), v_.nitstep, v_.teamran, v_.teamwaited});
+        chooser_->record({team, region.count(), v_.nitstep, v_.teamran, v_.teamwaited,
+                          nthreads_ > 1 ? otherrunning() : -1});
         adaptspinbudget(chooser_->busy());
         stepbefore_ = r.convstat == kConverged ? c.dt : 0.0;
         if (!v_.internalerror.empty())
@@ -507,7 +508,8 @@ int Run::main(const std::vector<std::string> &args)
     nthreads_ = iterteam(s_.grid, std::max(1, omp_get_max_threads() - 1), mincellsperthread());
     omp_set_num_threads(nthreads_);
     iteralloc(s_, nthreads_);
-    chooser_ = std::make_unique<TeamChooser>(nthreads_, teamadapts(std::getenv(kDynamicVariable)));
+    chooser_ = std::make_unique<TeamChooser>(nthreads_, teamadapts(std::getenv(kDynamicVariable)),
+                                             usableprocessors(), nthreads_ > 1 ? otherrunning() : -1);
     con().out(FreeLine() << "Using " << i4(nthreads_) << " OpenMP Threads");
     const RunEnd end = timeloop();
 

@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 #include <omp.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <climits>
 #include <optional>
@@ -126,10 +129,11 @@ TEST(TeamSize, OmpDynamicFalseFixesTheTeam)
 namespace {
 
 // A step of the given team: seconds of wall time for 10 iterations; a busy
-// step's threads waited half the time they ran.
-StepSample step(int team, double seconds, bool busy)
+// step's threads waited half the time they ran; others: the reading of
+// other programs' running threads after it.
+StepSample step(int team, double seconds, bool busy, int others = -1)
 {
-    return {team, seconds, 10, 1.0, busy ? 0.5 : 0.0};
+    return {team, seconds, 10, 1.0, busy ? 0.5 : 0.0, others};
 }
 
 } // namespace
@@ -206,4 +210,92 @@ TEST(TeamSize, TheChooserKeepsTheFasterTeamWhileTheProcessorsAreBusy)
             fixed.record(step(full, 2.0, true));
         }
     }
+}
+
+TEST(TeamSize, TheTeamLeavesOtherProgramsTheirProcessors)
+{
+    // On 8 processors: as many threads as the others leave, at most the full
+    // team and at least two; a passing reading does not count.
+    struct Case {
+        int full, others, team;
+    };
+    for (const Case &c : {Case{4, 0, 4}, Case{7, 0, 7}, Case{7, 1, 7}, Case{7, 2, 6}, Case{7, 5, 3},
+                          Case{7, 6, 2}, Case{4, -1, 4}}) {
+        TeamChooser chooser(c.full, true, 8, 0);
+        chooser.record(step(c.full, 1.0, false, c.others));
+        EXPECT_EQ(chooser.team(), c.full) << "one reading of " << c.others;
+        chooser.record(step(c.full, 1.0, false, c.others));
+        EXPECT_EQ(chooser.team(), c.team) << "two readings of " << c.others;
+    }
+
+    // A run that starts beside programs that keep every processor busy
+    // starts with one thread and checks the full team only every
+    // kMaxCheckInterval steps while they do.
+    TeamChooser crowded(4, true, 8, 8);
+    for (int k = 0; k < kMaxCheckInterval; ++k) {
+        ASSERT_EQ(crowded.team(), 1) << "step " << k;
+        crowded.record(step(1, 1.0, false, 7 + k % 2));
+    }
+    ASSERT_EQ(crowded.team(), 4);
+    crowded.record(step(4, 4.0, true, 8));
+    ASSERT_EQ(crowded.team(), 1);
+    // The others end: the team is checked kFirstCheckInterval steps after
+    // the latest check, wins and stays.
+    for (int k = 0; k < kFirstCheckInterval; ++k) {
+        ASSERT_EQ(crowded.team(), 1) << "step " << k;
+        crowded.record(step(1, 1.0, false, 0));
+    }
+    ASSERT_EQ(crowded.team(), 4);
+    crowded.record(step(4, 0.3, false, 0));
+    for (int k = 0; k < 50; ++k) {
+        ASSERT_EQ(crowded.team(), 4) << "step " << k;
+        crowded.record(step(4, 0.3, false, 0));
+    }
+
+    // Programs of low priority count as running but leave their processors
+    // to the kernel: the check of the full team wins, and the team stays
+    // while its threads do not wait.
+    TeamChooser low(4, true, 8, 8);
+    for (int k = 0; k < kMaxCheckInterval; ++k)
+        low.record(step(1, 1.0, false, 8));
+    ASSERT_EQ(low.team(), 4);
+    for (int k = 0; k < 50; ++k) {
+        low.record(step(4, 0.3, false, 8));
+        ASSERT_EQ(low.team(), 4) << "step " << k;
+    }
+
+    // OMP_DYNAMIC = false: the full team beside any load.
+    TeamChooser fixed(4, false, 8, 8);
+    for (int k = 0; k < 10; ++k) {
+        ASSERT_EQ(fixed.team(), 4);
+        fixed.record(step(4, 4.0, true, 8));
+    }
+}
+
+TEST(TeamSize, OtherProgramsThatKeepProcessorsBusyAreCounted)
+{
+    const int before = otherrunning();
+    ASSERT_GE(before, 0) << "this system tells no running threads";
+    EXPECT_GE(usableprocessors(), 1);
+
+    // Three programs that never wait: each counts while it runs or waits
+    // for a processor.
+    std::vector<pid_t> spinners;
+    for (int k = 0; k < 3; ++k) {
+        const pid_t pid = fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            volatile unsigned long n = 0;
+            while (true)
+                n = n + 1;
+        }
+        spinners.push_back(pid);
+    }
+    usleep(100 * 1000);
+    const int beside = otherrunning();
+    for (const pid_t pid : spinners) {
+        kill(pid, SIGKILL);
+        waitpid(pid, nullptr, 0);
+    }
+    EXPECT_GE(beside, 3);
 }
