@@ -194,6 +194,12 @@ void Hdf5ResultFile::openresults(const std::string &name, const std::string &sta
         if (!rf_.h5status.setid(rf_.h5file))
             throw FatalError(kExitResultFile,
                              "cannot open the result file " + rf_.h5name + ": " + rf_.h5status.firstcause);
+        // A writer killed while it flushed a step can leave the end of
+        // allocated space short of records that are on disk; space handed
+        // out from there would overwrite them.  The file's end counts.
+        if (!rf_.h5status.set(H5Fincrement_filesize(rf_.h5file, 0)))
+            throw FatalError(kExitResultFile,
+                             "cannot open the result file " + rf_.h5name + ": " + rf_.h5status.firstcause);
     } else {
         checkNotInUse(rf_.h5name);
         struct stat before {};

@@ -24,10 +24,28 @@ def replace(group, name, data, chunked=True, maxshape=None):
         group.create_dataset(name, data=data)
 
 
+def set_end_of_allocation(path, address):
+    """Writes address as the end of allocated space into the superblock
+    (version 0 or 1, 8-byte addresses), as a writer killed during a flush can
+    leave it: the records are on disk, the superblock does not reach them."""
+    with open(path, "r+b") as f:
+        head = f.read(64)
+        if head[:8] != b"\x89HDF\r\n\x1a\n" or head[8] > 1 or head[13] != 8:
+            raise SystemExit(f"{path}: not a superblock of version 0 or 1 with 8-byte addresses")
+        f.seek(40 if head[8] == 0 else 44)
+        f.write(int(address).to_bytes(8, "little"))
+
+
 def craft(kind, path):
     if kind == "text":
         with open(path, "w") as f:
             f.write("not a result file\n")
+        return
+    if kind == "end-not-recorded":
+        with h5py.File(path, "r") as f:
+            time = f["results"]["time"]
+            last = time.id.get_chunk_info_by_coord((time.shape[0] - 1,)).byte_offset
+        set_end_of_allocation(path, last)
         return
     with h5py.File(path, "r+") as f:
         res = f["results"]

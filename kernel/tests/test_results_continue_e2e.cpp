@@ -229,3 +229,25 @@ TEST_F(ContinuedResultFile, FileWithoutRangeAttributesIsContinuedQuietly)
     EXPECT_EQ(x.exitCode, 0) << x.err;
     EXPECT_NE(readFile(base + ".xmf").find("<!ENTITY DIM \"6 2 3\">"), std::string::npos);
 }
+
+// A writer killed while it flushed a step can leave a superblock whose end
+// of allocated space falls short of the step's records.  The continuation
+// takes the file's true end, so that no new record lands on an old one.
+TEST_F(ContinuedResultFile, AFileWhoseEndWasNotRecordedIsContinuedWithEveryRecord)
+{
+    ASSERT_EQ(drive("whole", {"--steps", "6"}).exitCode, 0);
+    ASSERT_EQ(drive("source", {"--steps", "4"}).exitCode, 0);
+    const auto made = runProcess(kPython, {kCraftScript, dir_ + "/source/ravo.kvd", dir_, "end-not-recorded"});
+    ASSERT_EQ(made.exitCode, 0) << made.err;
+    const std::string base = dir_ + "/end-not-recorded/ravo";
+    // The damage is real: the last record cannot be read as the file stands.
+    const auto before = runProcess(kPython, {kCheckScript, base + ".kvd", base + ".xmf"});
+    ASSERT_NE(before.out, "ok\n");
+
+    const auto r = drive("end-not-recorded", {"--steps", "6", "--continue", "3"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const auto cmp = runProcess(kPython, {kCompareScript, dir_ + "/whole/ravo.kvd", base + ".kvd"});
+    EXPECT_EQ(cmp.out, "ok\n") << cmp.err;
+    const auto chk = runProcess(kPython, {kCheckScript, base + ".kvd", base + ".xmf"});
+    EXPECT_EQ(chk.out, "ok\n") << chk.err;
+}
