@@ -163,7 +163,8 @@ void TeamChooser::record(const StepSample &step)
     }
     if (wascheck) {
         const bool was = single_;
-        if (cost(single_ ? full_ : 1) >= 0.0 && cost(single_ ? full_ : 1) < cost(single_ ? 1 : full_))
+        const double checked = single_ ? costteam_ : costone_, inuse = single_ ? costone_ : costteam_;
+        if (checked >= 0.0 && checked < inuse)
             single_ = !single_;
         interval_ = single_ == was ? std::min(2 * interval_, kMaxCheckInterval) : kFirstCheckInterval;
         since_ = 0;

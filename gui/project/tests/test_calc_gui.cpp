@@ -6,6 +6,7 @@
 #include "OutsideProgramActions.h"
 #include "OutsidePrograms.h"
 #include "ProjectTestSupport.h"
+#include "RunWindowFixture.h"
 #include "ShellTestSupport.h"
 #include "TDXFImporter.h"
 #include "TSelectFileEdit.h"
@@ -51,19 +52,10 @@ TEST(RunWindow, StartsTheKernelAndShowsTheRun)
     ravotest::writeClimateFile((config.Cache + QStringLiteral("west.bcli")).toStdString(),
                                std::vector<ravotest::ClimateRecord>(12));
 
-    QMainWindow main;
-    auto *client = new QWidget;
-    main.setCentralWidget(client);
-    main.resize(800, 600);
-    main.show();
-    SetApplicationMainForm(&main);
-    RegisterCalculationModule();
-    TRavoModule *module = ModuleFactory()->GetModule(QStringLiteral("TCalculation"));
-    ASSERT_NE(module, nullptr);
     IPtr<FakeProject> project(MakeObj<FakeProject>());
-    module->SetData(project.get());
-    module->ShowIn(client);
-    auto *form = dynamic_cast<TfrmCalc *>(static_cast<TCalculation *>(module)->Form());
+    RunWindow run(project.get());
+    ASSERT_NE(run.Module, nullptr);
+    TfrmCalc *form = run.Form;
     ASSERT_NE(form, nullptr);
     EXPECT_EQ(project->Events, std::vector<std::string>{"write input"});
     EXPECT_TRUE(form->CStart1()->isEnabled());
@@ -72,7 +64,7 @@ TEST(RunWindow, StartsTheKernelAndShowsTheRun)
     EXPECT_FALSE(form->CSuspend1()->isEnabled());
     EXPECT_FALSE(form->ActionSpawn()->isVisible());
     EXPECT_TRUE(form->LSpaceNeeded()->text().startsWith(QStringLiteral("Estimated size of result file: ")));
-    EXPECT_TRUE(waitFor([&] { return main.statusBar()->currentMessage() == QStringLiteral("Ready"); }));
+    EXPECT_TRUE(waitFor([&] { return run.Status() == QStringLiteral("Ready"); }));
 
     form->CheckBox1()->setChecked(true);
     form->CStart1()->trigger();
@@ -84,13 +76,11 @@ TEST(RunWindow, StartsTheKernelAndShowsTheRun)
     EXPECT_TRUE(form->CStart1()->isEnabled());
     EXPECT_TRUE(form->CEdit1()->isEnabled());
     EXPECT_GT(form->Controller().Console().Lines().size(), 12);
-    EXPECT_TRUE(waitFor([&] { return main.statusBar()->currentMessage() == QStringLiteral("Ready"); }));
+    EXPECT_TRUE(waitFor([&] { return run.Status() == QStringLiteral("Ready"); }));
 
     // The low priority follows the check box.
     form->CBLowPriority()->setChecked(false);
     EXPECT_EQ(form->Controller().KernelRunner().PriorityClass(), NORMAL_PRIORITY_CLASS);
-    ModuleFactory()->ReleaseModule(module);
-    SetApplicationMainForm(nullptr);
 }
 
 TEST(RunWindow, TheConsoleDrawsOnlyTheLinesThatFit)

@@ -4,6 +4,7 @@
 #include "IModuleFactory.h"
 #include "ModalForms.h"
 #include "ProjectTestSupport.h"
+#include "RunWindowFixture.h"
 #include "TCalculation.h"
 #include "TRavoModule.h"
 #include "TfrmCalc.h"
@@ -34,32 +35,6 @@ public:
             MsgDlg(QStringLiteral("Unassigned material"), mtError, mb::OK);
         };
     }
-};
-
-// The run window shown in a main window, over a project.
-struct RunWindow {
-    explicit RunWindow(ICalcDialog *project)
-    {
-        auto *client = new QWidget;
-        Main.setCentralWidget(client);
-        Main.resize(800, 600);
-        Main.show();
-        SetApplicationMainForm(&Main);
-        RegisterCalculationModule();
-        Module = ModuleFactory()->GetModule(QStringLiteral("TCalculation"));
-        Module->SetData(project);
-        Module->ShowIn(client);
-        Form = dynamic_cast<TfrmCalc *>(static_cast<TCalculation *>(Module)->Form());
-    }
-    ~RunWindow()
-    {
-        ModuleFactory()->ReleaseModule(Module);
-        SetApplicationMainForm(nullptr);
-    }
-    QString Status() const { return Main.statusBar()->currentMessage(); }
-    QMainWindow Main;
-    TRavoModule *Module = nullptr;
-    TfrmCalc *Form = nullptr;
 };
 
 // Sets an environment variable while it lives (unset before and after).

@@ -8,6 +8,7 @@
 #include "DialogPageFixture.h"
 #include "IConfig.h"
 #include "IModuleFactory.h"
+#include "MainWindowFixture.h"
 #include "ProjectFilesEnv.h"
 #include "OutsideProgramActions.h"
 #include "OutsidePrograms.h"
@@ -91,21 +92,10 @@ struct MainWindow : ::testing::Test {
     {
         dialogtest::WidgetApplication();
         shown.clear();
-        FreeModuleFactory();
-        for (const char *name : {"TConstruction", "TCalculation", "TProjectDialog"})
-            RegisterModuleClass<TRecordingModule>(QString::fromLatin1(name));
-        Main = std::make_unique<TfrmMain>();
-        Main->show();
-        // The tree selects its first node once the window is active.
-        Main->activateWindow();
-        EXPECT_TRUE(QTest::qWaitForWindowActive(Main.get()));
+        Main = pftest::ShowMainWindowOver<TRecordingModule>();
         shown.clear();
     }
-    void TearDown() override
-    {
-        Main.reset();
-        FreeModuleFactory();
-    }
+    void TearDown() override { pftest::CloseMainWindow(Main); }
     pftest::TEnv Env;
     pftest::TScriptedQuestions Answers{mr::OK};
     std::unique_ptr<TfrmMain> Main;

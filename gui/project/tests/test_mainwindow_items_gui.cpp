@@ -3,6 +3,7 @@
 // dialog modules are stand-ins that record what was shown.
 #include "IModuleFactory.h"
 #include "JavaUnit.h"
+#include "MainWindowFixture.h"
 #include "OutsideProgramActions.h"
 #include "ProjectFilesEnv.h"
 #include "TActionTree.h"
@@ -49,21 +50,11 @@ struct MainWindowItems : ::testing::Test {
     void SetUp() override
     {
         shown.clear();
-        FreeModuleFactory();
-        for (const char *name : {"TConstruction", "TCalculation", "TProjectDialog"})
-            RegisterModuleClass<TRecordingModule>(QString::fromLatin1(name));
-        Main = std::make_unique<TfrmMain>();
-        Main->show();
-        Main->activateWindow();
-        EXPECT_TRUE(QTest::qWaitForWindowActive(Main.get()));
+        Main = pftest::ShowMainWindowOver<TRecordingModule>();
         shown.clear();
         Answers.Texts.clear();
     }
-    void TearDown() override
-    {
-        Main.reset();
-        FreeModuleFactory();
-    }
+    void TearDown() override { pftest::CloseMainWindow(Main); }
     pftest::TEnv Env;
     pftest::TScriptedQuestions Answers{mr::OK};
     std::unique_ptr<TfrmMain> Main;
