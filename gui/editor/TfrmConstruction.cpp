@@ -1181,7 +1181,7 @@ IPtr<IMaterialProperties> TfrmConstruction::defaultMaterialDialog(TMaterialChoic
             item = IPtr<IInterface>(m.get());
     };
     dialog.List.SetAssigned(IsRealMaterial(choice.Current) ? choice.Current
-                                                         : static_cast<IInterface *>(LastMaterial_.get()));
+                                                           : static_cast<IInterface *>(LastMaterial_.get()));
     dialog.Refill();
     if (dialog.exec() != QDialog::Accepted || !dialog.List.Result)
         return {};

@@ -649,16 +649,26 @@ const char *const kBoard = "100 mm 300 mm 100 mm 0 mm (board) r stroke";
 // On the room side of the board, splitting its face.
 const char *const kJoist = "100 mm 100 mm 200 mm 100 mm (joist) r stroke";
 
-} // namespace
-
-TEST_F(Construction, ASurfaceWhoseEdgeAnEditSplitStaysOnOffer)
-{
-    ASSERT_EQ(run(script({kWall, kBoard})), QString());
+// A wall and a board: the wall's face outdoors, the board's face to the
+// room, a joint between them.
+class SurfaceReuse : public Construction {
+protected:
+    void SetUp() override
+    {
+        Construction::SetUp();
+        ASSERT_EQ(run(script({kWall, kBoard})), QString());
+        edgeAt(path().BoundaryEdges, FPoint(0, 0), FPoint(0, 300))->SetSurface(outdoor.get());
+        edgeAt(path().BoundaryEdges, FPoint(200, 0), FPoint(200, 300))->SetSurface(room.get());
+        path().InnerEdges.Edge(0)->SetSurface(joint.get());
+    }
     const IPtr<ICFDFace> outdoor = namedSurface(false, "Outdoor"), room = namedSurface(false, "Room"),
                          joint = namedSurface(true, "Joint");
-    edgeAt(path().BoundaryEdges, FPoint(0, 0), FPoint(0, 300))->SetSurface(outdoor.get());
-    edgeAt(path().BoundaryEdges, FPoint(200, 0), FPoint(200, 300))->SetSurface(room.get());
-    path().InnerEdges.Edge(0)->SetSurface(joint.get());
+};
+
+} // namespace
+
+TEST_F(SurfaceReuse, ASurfaceWhoseEdgeAnEditSplitStaysOnOffer)
+{
 
     // The joist splits the room's edge: no current edge carries "Room", the
     // offer for an edge still holds it, after the surfaces of the current
@@ -704,14 +714,8 @@ TEST_F(Construction, ASurfaceWhoseEdgeAnEditSplitStaysOnOffer)
     EXPECT_EQ(namesOf(path().ReplacedInnerSurfaces), std::vector<QString>{"Other"});
 }
 
-TEST_F(Construction, ASavedProjectKeepsTheSurfacesOfEdgesAnEditRemoved)
+TEST_F(SurfaceReuse, ASavedProjectKeepsTheSurfacesOfEdgesAnEditRemoved)
 {
-    ASSERT_EQ(run(script({kWall, kBoard})), QString());
-    const IPtr<ICFDFace> outdoor = namedSurface(false, "Outdoor"), room = namedSurface(false, "Room"),
-                         joint = namedSurface(true, "Joint");
-    edgeAt(path().BoundaryEdges, FPoint(0, 0), FPoint(0, 300))->SetSurface(outdoor.get());
-    edgeAt(path().BoundaryEdges, FPoint(200, 0), FPoint(200, 300))->SetSurface(room.get());
-    path().InnerEdges.Edge(0)->SetSurface(joint.get());
     // The board is gone from the script: its edges, "Room" and the joint
     // with them, are pooled only.  A surface replaced on its last edge has
     // no edge at all.
