@@ -32,15 +32,24 @@ public:
 // (header + step x steps) / 1048576.
 double EstimatedResultSize(double headerSize, double stepSize, double steps);
 
+// The space in bytes that the user may still write below path (a folder;
+// the nearest existing folder above it when it does not exist).  0 on a
+// read-only file system and when nothing can be asked.
+std::int64_t DiskFreeBytes(const QString &path);
+
+// A size in bytes as MB (MiB) for messages: two decimals below 10 MB, one
+// below 100 MB, none above.
+QString MegabytesText(double bytes);
+
 // The space in MiB, rounded to the nearest, that the user may still write
 // below path (a folder; the nearest existing folder above it when it does
 // not exist).  0 on a read-only file system and when nothing can be asked.
 std::int64_t DiskFreeMiB(const QString &path);
 
 // Empty when the folder (or where it would be made) can be written and has
-// more than neededMiB free; else the message: the folder cannot be written
-// (with the system's reason, e.g. a read-only file system), or its free and
-// the required space.
+// more than neededMiB free (compared in bytes); else the message: the folder
+// cannot be written (with the system's reason, e.g. a read-only file
+// system), or its free and the required space.
 QString DiskSpaceProblem(const QString &folder, double neededMiB);
 
 // The disk check over a header, a step size and a step count.

@@ -86,6 +86,13 @@ namespace bvk {
 constexpr int HeatTransfer = 0, Sd = 1, ShortWaveAbsorption = 2, RainAbsorption = 3, Emissivity = 4;
 }
 
+// The message of a point of a material table whose text is empty or no
+// number (text empty: "empty"): "Error in Material <material>:", CR,
+// "<table>, point <point>: the <axis> value is ...", with the material file
+// when one is given.  Points count from 1.
+QString TablePointMessage(const QString &material, const QString &table, int point, const QString &axis,
+                          const QString &text, const QString &file);
+
 // The message of a bad surface value: "Error in boundary value (surface):",
 // CR, "Float conversion of <kind> (<typed>) results in <value>".
 QString BoundaryValueMessage(int kind, double value, const QString &surface, const QString &typed);
@@ -223,8 +230,17 @@ private:
     void writeSurface(ICFDFace &face);
     void writeMaterials();
     void writeMaterial(TMaterial2D &m);
-    void writeFunction(const QString &caption, const QString &name, int minPoints, bool required,
-                       IMaterialFunction *f, double minValue, int xDigits, int valueDigits);
+    // A table of a material block: the assignment's caption, the table's
+    // name, the material file it comes from, the least number of points,
+    // whether the kernel needs one, the least value written and the digits.
+    struct TTable {
+        QString Caption, Name, File;
+        int MinPoints;
+        bool Required;
+        double MinValue;
+        int XDigits, ValueDigits;
+    };
+    void writeFunction(const TTable &table, IMaterialFunction *f);
     void writeSources();
     void writeSource(TSource &q);
     void writeInitialFiles();
