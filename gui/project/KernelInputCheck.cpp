@@ -198,11 +198,18 @@ void ShowInputError(TData &data, const std::exception &error, const TOpenPageEve
     }
     bool known = false;
     const QString page = InputErrorPage(error, known);
-    const QString message = QString::fromUtf8(error.what());
+    QString message = QString::fromUtf8(error.what());
     if (!known)
         throw Exception(message);
     if (typeid(error) == typeid(EMCLS))
         return;
+    // A value of the project's own: the message names the file that holds
+    // it (material and climate files name themselves).
+    const std::type_info &t = typeid(error);
+    if (!data.ProjectFolder.isEmpty() && (t == typeid(EGridInput) || t == typeid(ENumeric) || t == typeid(EIC) ||
+                                          t == typeid(EBV) || t == typeid(ESource)))
+        message += QStringLiteral("\r") + TranslateFmt(QStringLiteral("(project file \"%s\")"),
+                                                       {data.ProjectFolder + ProjectFileName()});
     MsgDlg(message, mtError, mb::OK);
     if (openPage)
         openPage(page);

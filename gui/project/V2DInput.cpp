@@ -142,6 +142,12 @@ QString layerOfNode(IGrid1D &grid, int node)
     return grid.GetLayerName(grid.GetLayerCount() - 1).trimmed();
 }
 
+// " (material file "<name>")", empty without a file.
+QString materialFileText(const QString &file)
+{
+    return file.isEmpty() ? QString() : u' ' + Format(TranslateText(QStringLiteral("(material file \"%s\")")), {file});
+}
+
 } // namespace
 
 QString TablePointMessage(const QString &material, const QString &table, int point, const QString &axis,
@@ -150,11 +156,9 @@ QString TablePointMessage(const QString &material, const QString &table, int poi
     const QString what = text.trimmed().isEmpty()
                              ? TranslateText(QStringLiteral("empty"))
                              : Format(TranslateText(QStringLiteral("\"%s\", not a number")), {text});
-    QString message = Format(TranslateText(QStringLiteral("Error in Material %s:%s%s, point %d: the %s value is %s")),
-                             {material, CR, table, point, axis, what});
-    if (!file.isEmpty())
-        message += u' ' + Format(TranslateText(QStringLiteral("(material file \"%s\")")), {file});
-    return message + u'.';
+    return Format(TranslateText(QStringLiteral("Error in Material %s:%s%s, point %d: the %s value is %s")),
+                  {material, CR, table, point, axis, what}) +
+           materialFileText(file) + u'.';
 }
 
 QString BoundaryValueMessage(int kind, double value, const QString &surface, const QString &typed)
@@ -359,28 +363,85 @@ QString TV2DInput::InputFileName()
     return CacheDirectory() + QStringLiteral("input.dat");
 }
 
+namespace {
+
+// Whether every polygon spans the construction between two sides (low and
+// high along the axis: y when alongY), and no surface lies on those sides
+// but system borders: the fields then do not change along the axis.
+bool uniformAlong(TConstruction_Path &path, bool alongY)
+{
+    TEdgeList &edges = path.BoundaryEdges;
+    edges.CalcBounds();
+    const double low = alongY ? edges.MinY : edges.MinX, high = alongY ? edges.MaxY : edges.MaxX;
+    constexpr double kTolerance = 1e-6;
+    for (int i = 0; i < path.GetPolyCount(); ++i) {
+        double a = std::numeric_limits<double>::max(), b = -a;
+        for (const TFPoint &p : path.GetPoly(i)->Points) {
+            a = std::min(a, alongY ? p.Y : p.X);
+            b = std::max(b, alongY ? p.Y : p.X);
+        }
+        if (a > low + kTolerance || b < high - kTolerance)
+            return false;
+    }
+    // An edge across the axis (horizontal for y) that is no system border
+    // brings a climate in from that side.
+    for (int i = 0; i < edges.Count(); ++i) {
+        const TFLine &l = edges.Edge(i)->Line;
+        const bool across = alongY ? std::fabs(l.P1.Y - l.P2.Y) < kTolerance : std::fabs(l.P1.X - l.P2.X) < kTolerance;
+        ICFDFace *face = edges.Edge(i)->GetSurface();
+        if (across && (!face || face->GetOutletBoundary() != 1))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+TResultLayout TV2DInput::resultLayout()
+{
+    TResultLayout l;
+    l.Nx = std::max(Grid->GetXGrid()->GetTotalElements(), 0);
+    l.Ny = std::max(Grid->GetYGrid()->GetTotalElements(), 0);
+    if (Numerics)
+        for (int flag = 0; flag < kOutputFlagCount; ++flag)
+            if (Numerics->GetOutputFlag(flag)) {
+                // The velocity (the last flag) is written by no kernel.
+                if (flag < 4)
+                    ++l.ScalarFields;
+                else if (flag < kOutputFlagCount - 1)
+                    ++l.VectorFields;
+            }
+    if (!Path)
+        return l;
+    std::vector<IPtr<ICFDFace>> outer;
+    Path->GetOuterSurfaces(outer);
+    l.Surfaces = static_cast<int>(outer.size());
+    std::vector<TMaterial2D *> materials;
+    Path->GetMaterialList(materials);
+    for (TMaterial2D *m : materials)
+        l.MaterialBytes += m->GetDataSize();
+    // Sources and initial fields from files make the fields vary anywhere.
+    const bool plain = (!Path->Sources || Path->Sources->GetCount() == 0) &&
+                       (!Numerics || (Numerics->GetThetaInitialFile().isEmpty() &&
+                                      Numerics->GetPhiInitialFile().isEmpty()));
+    if (plain && uniformAlong(*Path, true))
+        l.Variation = 1;
+    else if (plain && uniformAlong(*Path, false))
+        l.Variation = 2;
+    return l;
+}
+
 double TV2DInput::GetHeaderSize()
 {
-    if (HeaderSize_ < 1 && Grid) {
-        double bytes = 8.0 * (Grid->GetXGrid()->GetLayerCount() + Grid->GetYGrid()->GetLayerCount());
-        if (Path)
-            for (int i = 0; i < Path->GetMaterialCount(); ++i)
-                if (TMaterial2D *m = Path->GetMaterial(i))
-                    bytes += m->GetDataSize();
-        HeaderSize_ = bytes;
-    }
+    if (HeaderSize_ < 1 && Grid)
+        HeaderSize_ = ResultHeaderBytes(resultLayout());
     return HeaderSize_;
 }
 
 double TV2DInput::GetStepSize()
 {
-    if (StepSize_ < 1 && Grid && Numerics) {
-        int values = 0;
-        for (int flag = 0; flag < kOutputFlagCount; ++flag)
-            if (Numerics->GetOutputFlag(flag))
-                values += flag < 4 ? 1 : 2;
-        StepSize_ = 4.0 * values * Grid->GetXGrid()->GetTotalElements() * Grid->GetYGrid()->GetTotalElements();
-    }
+    if (StepSize_ < 1 && Grid && Numerics)
+        StepSize_ = ResultStepBytes(resultLayout());
     return StepSize_;
 }
 
@@ -906,7 +967,8 @@ void TV2DInput::writeMaterial(TMaterial2D &m)
     const auto scalar = [&](const QString &name, const QString &typed) {
         double v = 0;
         if (ValFloat(typed, v) != 0 || !std::isfinite(v))
-            throw EMaterial(Format(GT().SMaterialFloatError, {xName, CR, name, typed, std::isfinite(v) ? v : 0.0}));
+            throw EMaterial(Format(GT().SMaterialFloatError, {xName, CR, name, typed, std::isfinite(v) ? v : 0.0}) +
+                            materialFileText(m.XMaterialFilename));
         writeLine({Format(QStringLiteral("%*.*e"), {0, 6, v})});
     };
     scalar(QStringLiteral("Porosity"), X->GetPorosity());

@@ -197,10 +197,10 @@ public:
     // The size of the result file the kernel will write for this input
     // (computed once after a Set..., then kept).
     QString GetResultBaseName() override { return ResultBaseName; }
-    // 8 bytes a half-layer of both grids plus the data size of the
-    // material of every polygon.
+    // The fixed part of the result file and one record of it, as the
+    // kernel lays them out (ResultHeaderBytes, ResultStepBytes) for the
+    // grid, the outputs chosen, the materials and the surfaces.
     double GetHeaderSize() override;
-    // 4 bytes a cell for each scalar output and 8 for each vector output.
     double GetStepSize() override;
     std::int64_t GetTimestepCount() override;
     double EstimatedResultSize(double steps) override;
@@ -219,6 +219,8 @@ public:
 
 private:
     void forgetSizes() { HeaderSize_ = StepSize_ = 0; }
+    // What the size of the result file follows.
+    TResultLayout resultLayout();
     void progress();
     void writeItems(std::initializer_list<QString> items);
     void writeLine(std::initializer_list<QString> items = {});
