@@ -201,6 +201,9 @@ QString DiskSpaceQuestion(double freeMiB, double requiredMiB)
         unit = QStringLiteral("GB");
         decimals = freeMiB > 10 || requiredMiB > 10 ? 0 : 2;
     }
+    // Sizes that look alike would make the question meaningless.
+    if (QString::number(freeMiB, 'f', decimals) == QString::number(requiredMiB, 'f', decimals))
+        decimals = 2;
     return QStringLiteral("You will run out of disk space (%1 %2 free, %3 %2 required).\rContinue anyway?")
         .arg(QString::number(freeMiB, 'f', decimals), unit, QString::number(requiredMiB, 'f', decimals));
 }

@@ -613,6 +613,11 @@ TEST(BatchRoad, FoldersThatCannotTakeTheRunAreNamedBeforeTheyFillUp)
     const QString project = mutatedExample(install.Root + QStringLiteral("/project"), [](QString &x) {
         replaceOnce(x, QStringLiteral("<TimestepCount>48</TimestepCount>"), QStringLiteral("<TimestepCount>8760</TimestepCount>"));
     });
+    // What the kernel input needs beside the project at least: the project's
+    // files and a climate file for each of the two surfaces.
+    double inputBytes = 2.0 * 8760 * 28;
+    for (const QFileInfo &f : QDir(project).entryInfoList(QDir::Files))
+        inputBytes += static_cast<double>(f.size());
     const QString cache = install.Root + QStringLiteral("/cache");
     const QString target = install.Root + QStringLiteral("/target");
     QDir().mkpath(cache);
@@ -622,31 +627,59 @@ TEST(BatchRoad, FoldersThatCannotTakeTheRunAreNamedBeforeTheyFillUp)
         QString mountPoint;
         unsigned long flags;
         std::string options;
+        bool calculate;
         int exitCode;
         std::string says;
+        double freeMB;    // at most, when the message names the space
+        double neededMB;  // at least
     } cases[] = {
         // Too small for the climate files beside the project (1.9 MB).
-        {"cache", cache, 0, "size=2200k", kExitInputNotWritten,
-         "Not enough disk space in \"" + cache.toStdString() + "/Ravo/Ravo2D/KVD4/\""},
+        {"cache", cache, 0, "size=2200k", true, kExitInputNotWritten,
+         "Not enough disk space in \"" + cache.toStdString() + "/Ravo/Ravo2D/KVD4/\"", 2200.0 / 1024,
+         2.0 * 8760 * 28 / kBytesPerMiB},
         // Room for the input, not for the result file.
-        {"target", target, 0, "size=3m", kExitInputNotWritten,
-         "Not enough disk space in \"" + target.toStdString() + "/\""},
+        {"target", target, 0, "size=3m", true, kExitInputNotWritten,
+         "Not enough disk space in \"" + target.toStdString() + "/\"", 3, inputBytes / kBytesPerMiB},
+        // The input alone does not fit: 2 MB free against 2.4 MB, which
+        // whole megabytes would count as 2 against 2.
+        {"target of the input", target, 0, "size=2m", false, kExitInputNotWritten,
+         "The kernel input could not be copied into \"" + target.toStdString() + "/\": The folder \"" +
+             target.toStdString() + "/\" has not enough free space",
+         2, inputBytes / kBytesPerMiB},
         // The code of folders that cannot be used.
-        {"read-only target", target, MS_RDONLY, "", 64,
-         "The folder \"" + target.toStdString() + "/\" cannot be written (Read-only file system)"},
+        {"read-only target", target, MS_RDONLY, "", true, 64,
+         "The folder \"" + target.toStdString() + "/\" cannot be written (Read-only file system)", 0, 0},
     };
+    const QRegularExpression space(QStringLiteral("([0-9.]+) MB free, ([0-9.]+) MB (required|needed)"));
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         ravotest::ProcessLimits limits = boundedRun();
         limits.inChild = tmpfsAt(c.mountPoint.toStdString(), c.flags, c.options);
-        const RunResult r = install.run({QStringLiteral("-s"), project, QStringLiteral("-e"), QStringLiteral("-c"),
-                                         QStringLiteral("-t"), target},
-                                        {}, limits);
+        QStringList args{QStringLiteral("-s"), project, QStringLiteral("-e"), QStringLiteral("-t"), target};
+        if (c.calculate)
+            args << QStringLiteral("-c");
+        const RunResult r = install.run(args, {}, limits);
         ASSERT_NE(r.exitCode, 125) << "no tmpfs could be mounted for the test";
         EXPECT_FALSE(r.timedOut) << r.out;
         EXPECT_EQ(r.exitCode, c.exitCode) << r.out;
-        EXPECT_NE(r.out.find(c.says), std::string::npos) << r.out;
-        EXPECT_EQ(r.out.find("run out of disk space"), std::string::npos) << r.out;
+        const std::size_t at = r.out.find(c.says);
+        ASSERT_NE(at, std::string::npos) << r.out;
+        if (c.neededMB > 0) {
+            const QRegularExpressionMatch m = space.match(QString::fromStdString(r.out.substr(at)));
+            ASSERT_TRUE(m.hasMatch()) << r.out;
+            EXPECT_LE(m.captured(1).toDouble(), c.freeMB);
+            EXPECT_GE(m.captured(2).toDouble(), c.neededMB - 0.01);
+            EXPECT_GT(m.captured(2).toDouble(), m.captured(1).toDouble());
+        }
+        // The copy asks first; a batch run says that it cannot and how the
+        // question was answered.
+        if (!c.calculate) {
+            EXPECT_NE(r.out.find("You will run out of disk space"), std::string::npos) << r.out;
+            EXPECT_NE(r.out.find("(A batch run cannot ask; the answer taken is No.)"), std::string::npos) << r.out;
+        } else {
+            EXPECT_EQ(r.out.find("run out of disk space"), std::string::npos) << r.out;
+        }
+        EXPECT_EQ(r.out.find("No space left on device"), std::string::npos) << r.out;
         EXPECT_EQ(r.out.find("starting calculation"), std::string::npos) << r.out;
         EXPECT_EQ(r.out.find("Error converting climate"), std::string::npos) << r.out;
     }
