@@ -431,18 +431,14 @@ TEST(BatchRoad, DamagedProjectsEndWithTheValueAtFaultBeforeAnythingIsWritten)
                               "(project file \"%F/ravo2d.xml\")"}});
     // Layer counts that do not fit the arrays of the first direction (4
     // items each), and an array with an item more than its count.
-    for (const char *count : {"0", "3"})
+    for (const auto &[count, why] : {std::pair{"0", "the array \"Dimension\" (4)"},
+                                     std::pair{"3", "the array \"Dimension\" (4)"},
+                                     std::pair{"-1", "out of range (0 to 20000)"},
+                                     std::pair{"-2147483648", "out of range (0 to 20000)"}})
         cases.push_back({std::string("layer count ") + count,
                          replaced(project, "<NLayer>4</NLayer>", QStringLiteral("<NLayer>%1</NLayer>").arg(QLatin1String(count))),
                          kExitProjectNotOpened,
-                         {std::string("\"") + count + "\" in element \"NLayer\" (line 47) of \"%F/ravo2d.xml\"",
-                          "the array \"Dimension\" (4)"}});
-    for (const char *count : {"-1", "-2147483648"})
-        cases.push_back({std::string("layer count ") + count,
-                         replaced(project, "<NLayer>4</NLayer>", QStringLiteral("<NLayer>%1</NLayer>").arg(QLatin1String(count))),
-                         kExitProjectNotOpened,
-                         {std::string("\"") + count + "\" in element \"NLayer\" (line 47) of \"%F/ravo2d.xml\"",
-                          "out of range (0 to 20000)"}});
+                         {std::string("\"") + count + "\" in element \"NLayer\" (line 47) of \"%F/ravo2d.xml\"", why}});
     cases.push_back({"one item too many",
                      replaced(project, "<Array count=\"4\">'4','4','4','4'</Array>", "<Array count=\"4\">'4','4','4','4','4'</Array>"),
                      kExitProjectNotOpened,
