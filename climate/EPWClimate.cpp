@@ -98,11 +98,12 @@ bool EPWClimate::readHeader(ClimateFile &file)
 
     file.readLine(line);
     const std::vector<std::string> periods = splitString(line, ',');
-    if (periods.size() < 7)
+    // A refused header names its line.
+    if (periods.size() < 7 || withoutBlanks(periods[2]) != "1" || withoutBlanks(periods[5]) != "1/1" ||
+        trimLineEnd(withoutBlanks(periods[6])) != "12/31") {
+        faultyLine_ = kHeaderLines;
         return false;
-    if (withoutBlanks(periods[2]) != "1" || withoutBlanks(periods[5]) != "1/1" ||
-        trimLineEnd(withoutBlanks(periods[6])) != "12/31")
-        return false;
+    }
 
     setHourlyLayout(kColumns, {{ISD, 0},  {ISDH, 1}, {TA, 2}, {HREL, 3}, {PSTA, 4},  {WD, 5},   {WS, 6},
                                {ILAH, 7}, {CI, 8},   {RN, 9}, {ISDN, 10}, {ISGH, 11}, {TIME, 12}});
@@ -119,9 +120,15 @@ void EPWClimate::readData(ClimateFile &file)
     int year = 0;
     bool firstRecord = true, skippingLeapDay = false;
     RecordClock recordClock;
+    // The header promises data up to 12/31: a file cut off before is refused
+    // with its last line, as the data would otherwise wrap around early.
+    int lineNumber = kHeaderLines, lastLine = kHeaderLines;
+    bool reachedEnd = false;
     for (std::string_view line : splitLines(file.rest())) {
+        ++lineNumber;
         if (line.find_first_not_of(" \t") == std::string_view::npos)
             continue;
+        lastLine = lineNumber;
         const std::vector<std::string> fields = splitString(line, ',');
         if (fieldCount == 0)
             fieldCount = fields.size();
@@ -161,6 +168,7 @@ void EPWClimate::readData(ClimateFile &file)
         }
         const double time = recordClock.hourlyTimeOf(intOf(day), intOf(month), year, t);
         firstRecord = false;
+        reachedEnd = reachedEnd || (intOf(month) == 12 && intOf(day) == 31);
 
         double global = field(13), direct = field(14), diffuse = field(15);
         if (global == kMissing)
@@ -198,6 +206,10 @@ void EPWClimate::readData(ClimateFile &file)
     finishRecords();
     if (fieldCount < kFieldsWithRain)
         columnOf_[RN] = -1;
+    if (!reachedEnd) {
+        faultyLine_ = lastLine;
+        throw ClimateException{kDataPeriodIncomplete};
+    }
 }
 
 double EPWClimate::atmosphericLongWave(double cloudIndex, double skyView, double temperature)

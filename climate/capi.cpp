@@ -876,6 +876,7 @@ const char *decodeError(int code)
     case -97: return "Invalid parent climate";
     case -96: return "Invalid parameter";
     case -95: return "Number of parameters less than one";
+    case -37: return "The data end before the end of the data period";
     case -36: return "Data step or time values out of range";
     case -31: return "Number of columns do not match";
     case -30: return "Invalid identifier";

@@ -40,6 +40,7 @@ enum Code : int {
     kTimeZoneNotFinite = -34,
     kHeightNotFinite = -35,
     kTimeOutOfRange = -36,   // a data step or TIME value not finite or beyond its bound (RBClimate.h)
+    kDataPeriodIncomplete = -37,  // the records end before the data period their header gives
     kTooFewParameters = -95,
     kInvalidParameter = -96,
     kInvalidParent = -97,

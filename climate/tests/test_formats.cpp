@@ -289,6 +289,14 @@ TEST_F(Formats, EnergyPlusHeaderChecks)
     periods.replace(periods.find("12/31"), 5, "12/30");
     int id = openClimate(write("periods.epw", periods));
     EXPECT_EQ(startCalcS(id, 2001, 1, 1, 0), -99);
+    EXPECT_EQ(getFaultyLineNumber(id), 8) << "the DATA PERIODS line";
+    // Records that end before 12/31 are a file cut off: refused with the
+    // line it ends at, not wrapped around early.
+    const std::string cut = good.substr(0, good.rfind("1999,12,31"));
+    id = openClimate(write("cut.epw", cut));
+    EXPECT_EQ(startCalcS(id, 2001, 1, 1, 0), -37);
+    EXPECT_EQ(getFaultyLineNumber(id), 11) << "the last of the three records left";
+    EXPECT_STREQ(decodeError(-37), "The data end before the end of the data period");
     // 34 fields per record: no rain channel.
     std::string shortRecords;
     std::istringstream in(good);
@@ -446,7 +454,7 @@ TEST_F(Formats, DamagedFilesOpenWithoutHarm)
                 continue;
             const int started = startCalcS(id, 2001, 1, 1, 0);
             const bool known = started == 0 || started == 7 || (started >= 11 && started <= 17) || started == 20 ||
-                               started == 40 || (started >= -35 && started <= -31) || started == -99;
+                               started == 40 || (started >= -37 && started <= -31) || started == -99;
             EXPECT_TRUE(known) << name << " cut to " << content.size() << " bytes: " << started;
             for (int i = 0; i < 3; ++i) {
                 nextTimeStepS(id, 1.0, i % 2);

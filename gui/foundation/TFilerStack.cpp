@@ -117,6 +117,11 @@ void OpenXMLStringReader(const QByteArray &text)
     pushXMLReader(text, QStringLiteral("XML text"));
 }
 
+void OpenXMLStringReader(const QByteArray &text, const QString &source)
+{
+    pushXMLReader(text, source);
+}
+
 void OpenXMLStringReader(const QString &text)
 {
     OpenXMLStringReader(text.toUtf8());

@@ -43,8 +43,9 @@ TPTFiler *CurrentFiler();
 int FilerDepth();
 
 void OpenFiler(const QString &fileName, std::uint8_t kind, std::uint16_t mode, const QString &rootName = {});
-// An XML reader over UTF-8 text.
+// An XML reader over UTF-8 text; source names it in messages.
 void OpenXMLStringReader(const QByteArray &text);
+void OpenXMLStringReader(const QByteArray &text, const QString &source);
 void OpenXMLStringReader(const QString &text);
 // An XML writer whose document goes into stream (kept by the caller) at CloseFiler.
 void OpenXMLStreamWriter(QIODevice *stream, const QString &rootName);

@@ -131,6 +131,7 @@ void TUTF8XMLDocument::LoadFromXML(const QByteArray &bytes, const QString &sourc
                 hasChildElements.back() = true;
                 n = stack.back()->AddChild(r.qualifiedName().toString());
             }
+            n->SetLine(static_cast<int>(r.lineNumber()));
             for (const QXmlStreamAttribute &a : r.attributes())
                 n->SetAttribute(a.qualifiedName().toString(), a.value().toString());
             // The text gathered so far belongs to the parent.
@@ -158,11 +159,19 @@ void TUTF8XMLDocument::LoadFromXML(const QByteArray &bytes, const QString &sourc
             break;
         }
     }
-    if (r.hasError() || !Root_)
-        throw EFilerError(QStringLiteral("\"%1\" is no valid XML document: %2 (line %3, column %4)")
-                              .arg(source, r.hasError() ? r.errorString() : QStringLiteral("no root element"))
+    if (r.hasError() || !Root_) {
+        // The element the fault lies in, when one was open.
+        const QString element =
+            stack.empty() ? QString() : QStringLiteral(", in element \"%1\"").arg(stack.back()->NodeName());
+        QString cause = r.hasError() ? r.errorString() : QStringLiteral("no root element");
+        while (cause.endsWith(u'.'))
+            cause.chop(1);
+        throw EFilerError(QStringLiteral("\"%1\" is no valid XML document: %2 (line %3, column %4%5)")
+                              .arg(source, cause)
                               .arg(r.lineNumber())
-                              .arg(r.columnNumber()));
+                              .arg(r.columnNumber())
+                              .arg(element));
+    }
 }
 
 } // namespace ravo

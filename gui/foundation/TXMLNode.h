@@ -38,10 +38,16 @@ public:
     // Deletes the child (a no-op for an element that is not a child).
     void RemoveChild(TXMLNode *child);
 
+    // The line of the document on which the element begins (from 1); 0 for
+    // an element that was not read from a document.
+    int Line() const { return Line_; }
+    void SetLine(int line) { Line_ = line; }
+
 private:
     QString Name_;
     QString Text_;
     TXMLNode *Parent_;
+    int Line_ = 0;
     std::vector<std::pair<QString, QString>> Attributes_;
     std::vector<std::unique_ptr<TXMLNode>> Children_;
 };

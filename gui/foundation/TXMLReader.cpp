@@ -64,7 +64,15 @@ bool parseFloat(const QString &text, double &v)
 
 } // namespace
 
-void TXMLReader::ParseText(const TPT &pt, const QString &raw, const QString &element) const
+QString TXMLReader::ElementPlace(const QString &element, int line)
+{
+    QString place = QStringLiteral("element \"%1\"").arg(element);
+    if (line > 0)
+        place += QStringLiteral(" (line %1)").arg(line);
+    return place;
+}
+
+void TXMLReader::ParseText(const TPT &pt, const QString &raw, const QString &element, int line) const
 {
     // The parser has turned line ends into LF; stored texts get CR LF back.
     QString text = raw;
@@ -79,8 +87,8 @@ void TXMLReader::ParseText(const TPT &pt, const QString &raw, const QString &ele
         return;
     }
     auto bad = [&](const char *what) {
-        throw EFilerError(QStringLiteral("\"%1\" in element \"%2\" of \"%3\" is no valid %4")
-                              .arg(raw, element, Source, QLatin1String(what)));
+        throw EFilerError(QStringLiteral("\"%1\" in %2 of \"%3\" is no valid %4")
+                              .arg(raw, ElementPlace(element, line), Source, QLatin1String(what)));
     };
     void *d = pt.Data;
     const std::string s = text.toStdString();
@@ -140,9 +148,11 @@ void TXMLReader::ReadArray(const TPT &pt)
     TXMLNode *array = element->FindNode(QStringLiteral("Array"));
     if (!array)
         return;
+    const QString place = ElementPlace(name, array->Line());
     std::int32_t count = 0;
     if (!TryStrToInt(array->Attribute(QStringLiteral("count")), count) || count < 0)
-        throw EFilerError(QStringLiteral("The array \"%1\" of \"%2\" has no valid count").arg(name, Source));
+        throw EFilerError(QStringLiteral("The count \"%1\" of the array in %2 of \"%3\" is no valid count")
+                              .arg(array->Attribute(QStringLiteral("count")), place, Source));
     // Items run to the next "'," (the apostrophe included) or to the end.
     QStringList items;
     QString text = array->Text().trimmed();
@@ -154,14 +164,18 @@ void TXMLReader::ReadArray(const TPT &pt)
         items.append(item.size() >= 2 ? item.mid(1, item.size() - 2) : QString());
         start = sep < 0 ? text.size() : sep + 2;
     }
-    if (count > items.size())
-        throw EFilerError(QStringLiteral("The array \"%1\" of \"%2\" holds %3 items, not %4")
-                              .arg(name, Source).arg(items.size()).arg(count));
+    // Too many items are refused like too few: either the count or the items
+    // were damaged, and neither can be told from the other.
+    if (count != items.size())
+        throw EFilerError(QStringLiteral("The array in %1 of \"%2\" holds %3 items, not the %4 of its count")
+                              .arg(place, Source)
+                              .arg(items.size())
+                              .arg(count));
     DynArrayResize(pt, static_cast<std::size_t>(count));
     std::uint8_t ek = DynArrayElementKind(pt);
     for (std::int32_t i = 0; i < count; ++i) {
         TPT elementPT{DynArrayElementPtr(pt, static_cast<std::size_t>(i)), ek, {}, false};
-        ParseText(elementPT, items[i], name);
+        ParseText(elementPT, items[i], name, array->Line());
     }
 }
 
@@ -173,12 +187,12 @@ void TXMLReader::ReadValue(const TPT &pt)
     }
     if (pt.AsAttribute) {
         QString name = AttributeName(pt);
-        ParseText(pt, CurrentNode->Attribute(name), name);
+        ParseText(pt, CurrentNode->Attribute(name), name, CurrentNode->Line());
         return;
     }
     QString name = ElementName(pt);
     if (TXMLNode *n = CurrentNode->FindNode(name))
-        ParseText(pt, n->Text(), name);
+        ParseText(pt, n->Text(), name, n->Line());
 }
 
 } // namespace ravo

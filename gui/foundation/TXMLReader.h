@@ -6,7 +6,8 @@
 // one name are read in document order.  A missing value element leaves its
 // field unchanged; a missing attribute reads as an empty text.  Texts come
 // back with CR LF line ends.  A number that cannot be read raises
-// EFilerError naming the document and the element.
+// EFilerError naming the document, the element and its line.  An array
+// whose count is not the number of its items is refused.
 #pragma once
 
 #include "TXMLFiler.h"
@@ -26,8 +27,12 @@ public:
     void EndSection() override;
 
     // Stores a value's text form into the field by its kind (the parsing
-    // rules of the encoding); element names the value in messages.
-    void ParseText(const TPT &pt, const QString &text, const QString &element) const;
+    // rules of the encoding); element (and line, from 1, when known) names
+    // the value in messages.
+    void ParseText(const TPT &pt, const QString &text, const QString &element, int line = 0) const;
+
+    // "element \"name\"" with " (line n)" when the line is known.
+    static QString ElementPlace(const QString &element, int line);
 
 protected:
     void ReadArray(const TPT &pt);

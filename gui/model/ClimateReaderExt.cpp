@@ -52,6 +52,7 @@ RAVO_SAME_TYPE(RVJDToDate);
 RAVO_SAME_TYPE(getValue);
 RAVO_SAME_TYPE(getMGR);
 RAVO_SAME_TYPE(getHL);
+RAVO_SAME_TYPE(decodeError);
 #undef RAVO_SAME_TYPE
 
 // Value codes of getValue.
@@ -83,6 +84,13 @@ constexpr int kCodeColumnsDoNotMatch = -31;
 constexpr int kCodeInvalidParent = -97;
 constexpr int kCodeRadiationBalanceWithWET = 8;
 constexpr std::uint8_t kFileTypeWET = 1;
+constexpr std::uint8_t kFileTypeEPW = 7;
+constexpr int kCodeUnspecified = -99;
+// The DATA PERIODS line of an EPW file.
+constexpr int kEpwPeriodsLine = 8;
+// The calendar codes of the library: a start date its clocks cannot take.
+constexpr int kFirstCalendarCode = 101;
+constexpr int kLastCalendarCode = 111;
 constexpr int kRadiationBalance = 2;
 
 // Derived climates of setClimateDerivated.
@@ -156,6 +164,7 @@ void bind(void *handle, TClimateEntryPoints &t)
     sym(t.getValue, "getValue");
     sym(t.getMGR, "getMGR");
     sym(t.getHL, "getHL");
+    sym(t.decodeError, "decodeError");
 }
 
 QString loaderError()
@@ -242,14 +251,24 @@ TStartParts startParts(TDateTime start)
 }
 
 // Starts a climate and puts it on its first step; raises the library's error
-// with the faulty line of the climate whose file was read.
+// with the faulty line of the climate whose file was read, or, for a start
+// date the climate's calendar has not, the start date and the reason.
 void startAndStep(TClimateDataExt &climate, TDateTime start, int lineOf)
 {
     const TStartParts s = startParts(start);
     const int code = ClimateLib::startCalcS(climate.ClimateId, s.Year, s.Month, s.Day, s.Hour);
+    if (code >= kFirstCalendarCode && code <= kLastCalendarCode)
+        throw EClimate(Format(tr("The start date %s of the calculation cannot be used with the climate file %s: %s "
+                                 "(the climate files have a calendar of 365 days)."),
+                              {QStringLiteral("%1-%2-%3 %4:%5")
+                                   .arg(s.Year, 4, 10, QChar(u'0'))
+                                   .arg(s.Month, 2, 10, QChar(u'0'))
+                                   .arg(s.Day, 2, 10, QChar(u'0'))
+                                   .arg(static_cast<int>(s.Hour), 2, 10, QChar(u'0'))
+                                   .arg(static_cast<int>(std::fmod(s.Hour, 1.0) * 60 + 0.5), 2, 10, QChar(u'0')),
+                               climate.FileName, ClimateLib::decodeError(code)}));
     if (code != 0)
-        RaiseClimateError(code, climate.FileName,
-                          code == kCodeColumnsDoNotMatch ? ClimateLib::getFaultyLineNumber(lineOf) : 0);
+        RaiseClimateError(code, climate.FileName, ClimateLib::getFaultyLineNumber(lineOf));
     climate.Step(0);
 }
 
@@ -436,6 +455,13 @@ double getHL(double rate, int type, double airChange, double volume)
 {
     auto f = ClimateEntryPoints().getHL;
     return f ? f(rate, type, airChange, volume) : 0.0;
+}
+
+QString decodeError(int code)
+{
+    auto f = ClimateEntryPoints().decodeError;
+    const char *text = f ? f(code) : nullptr;
+    return text ? QString::fromUtf8(text) : QString();
 }
 
 } // namespace ClimateLib
@@ -669,7 +695,7 @@ void CreateOuterClimateData(const QString &fileName, int, int radiationModel, TD
     int id = 0;
     const int code = ClimateLib::setClimateFile(id, fileName, params);
     if (code != 0)
-        RaiseClimateError(code, fileName, code == kCodeColumnsDoNotMatch ? ClimateLib::getFaultyLineNumber(id) : 0);
+        RaiseClimateError(code, fileName, ClimateLib::getFaultyLineNumber(id));
     climate->ClimateId = id;
     climate->Registered = true;
     startAndStep(*climate, start, id);
@@ -867,7 +893,22 @@ void RaiseClimateError(int code, const QString &fileName, int line, const QStrin
         break;
     case -2: message = t.SUnableToReadStartdate; break;
     case -1: message = t.SFileformatUnknown + nl + fileName; break;
-    default: message = t.SErrorIn + inFile + Format(t.SCode, {code}); break;
+    default: {
+        // The library's own text, with the line it names.
+        QString text = ClimateLib::decodeError(code);
+        if (code == kCodeUnspecified && line == kEpwPeriodsLine && ClimateFileTypeOfExt(fileName) == kFileTypeEPW)
+            text = t.SHourlyValuesRequired;
+        if (text.isEmpty()) {
+            message = t.SErrorIn + inFile + Format(t.SCode, {code});
+            break;
+        }
+        // The file as read, wherever the name given counts from.
+        message = t.SErrorIn + t.SClimateFile + u' ' + QFileInfo(fileName).absoluteFilePath() + nl + text;
+        if (line > 0)
+            message += QStringLiteral(" (") + t.SLine + QString::number(line) + u')';
+        message += u'.';
+        break;
+    }
     }
     throw EClimate(message);
 }

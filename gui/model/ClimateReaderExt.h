@@ -80,6 +80,7 @@ struct TClimateEntryPoints {
     int (*getValue)(int id, int code, double *value) = nullptr;
     double (*getMGR)(int userDefined, int bedrooms, int extra, double userRate) = nullptr;
     double (*getHL)(double rate, int type, double airChange, double volume) = nullptr;
+    const char *(*decodeError)(int code) = nullptr;
 };
 
 // The name of the library file.
@@ -127,6 +128,8 @@ int RVJDToDate(double dayNumber, int flag, int &day, int &month, int &year, doub
 int getValue(int id, int code, double &value);
 double getMGR(int userDefined, int bedrooms, int extra, double userRate);
 double getHL(double rate, int type, double airChange, double volume);
+// The library's text of an error code; empty when it has none.
+QString decodeError(int code);
 } // namespace ClimateLib
 
 // The main program's climate file types by the upper-cased extension:
@@ -311,7 +314,9 @@ void CreateIndoorClimateData(IClimate *definition, const QString &fileName, IPtr
                              TDateTime start, double temperatureShift, const TStationDataCallback &stationData);
 
 // Raises EClimate with the message of a climate error code for a file (line:
-// the faulty line for -31 and 1; text: what code 10 misses).
+// the faulty line, named where the library gives one; text: what code 10
+// misses).  A code without a text of the program's own gets the library's
+// text.
 [[noreturn]] void RaiseClimateError(int code, const QString &fileName, int line = 0, const QString &text = {});
 
 // The texts of the binding: English until InitClimateDataConnector

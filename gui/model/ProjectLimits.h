@@ -6,6 +6,8 @@
 
 #include "Exceptions.h"
 #include "TFilerStack.h"
+#include "TXMLNode.h"
+#include "TXMLReader.h"
 
 #include <QString>
 
@@ -28,13 +30,23 @@ constexpr std::int64_t kMaxTimeSteps = 10'000'000;
 // walks the climate through it step by step.
 constexpr double kMaxRunSeconds = 1000.0 * 365 * 86400;
 
+// The expansion factor of a half-layer of a manual grid (the ratio of the
+// sizes of neighbouring elements): beyond these the elements of one
+// half-layer span more than the float resolution of the kernel input.
+constexpr double kMinExpansionFactor = 0.01;
+constexpr double kMaxExpansionFactor = 100;
+
 // Raises the reading error of a value of the file being read: "<value>" in
-// element "<element>" of "<file>" is <what>.
+// element "<element>" (line n) of "<file>" is <what>.  The line is that of
+// the element of the section being read, when the file tells it.
 [[noreturn]] inline void RaiseProjectValueError(const QString &element, const QString &value, const QString &what)
 {
-    const TPTFiler *filer = CurrentFiler();
-    throw EFilerError(QStringLiteral("\"%1\" in element \"%2\" of \"%3\" is %4")
-                          .arg(value, element, filer ? filer->Source : QString(), what));
+    TPTFiler *filer = CurrentFiler();
+    TXMLNode *section = filer ? filer->GetCurrentNode() : nullptr;
+    const TXMLNode *node = section ? section->FindNode(element) : nullptr;
+    throw EFilerError(QStringLiteral("\"%1\" in %2 of \"%3\" is %4")
+                          .arg(value, TXMLReader::ElementPlace(element, node ? node->Line() : 0),
+                               filer ? filer->Source : QString(), what));
 }
 
 // "out of range (min to max)".

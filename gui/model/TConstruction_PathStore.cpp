@@ -189,8 +189,12 @@ void TConstruction_Path::loadMaterials()
         try {
             CreateMaterial(m);
             m->LoadFromFile(cache + name);
-        } catch (const Exception &) {
-            continue;  // not a material file
+        } catch (const std::exception &e) {
+            // Recorded, so that a polygon whose material this was can be told
+            // why it has none.
+            LoadProblems.append(Format(TranslateText(QStringLiteral("Could not load material %s")), {cache + name}) +
+                                QStringLiteral(": ") + QString::fromUtf8(e.what()));
+            continue;
         }
         if (!m->GetValid())
             continue;

@@ -298,6 +298,31 @@ bool TGrid1D::Update()
     return false;
 }
 
+QString TGrid1D::factorProblem(int j, double &q) const
+{
+    const std::size_t jj = static_cast<std::size_t>(j);
+    // The text as given is the factor: one that is no plain number is no
+    // factor, however much of it a lenient reading would take.
+    const QString text = Geometry[jj].trimmed();
+    q = 0;
+    if (ValFloat(text, q) != 0 || !std::isfinite(q))
+        return TranslateText(QStringLiteral("the expansion factor is not a number"));
+    if (!(q > 0))
+        return TranslateText(QStringLiteral("the expansion factor is not above 0"));
+    if (q < kMinExpansionFactor || q > kMaxExpansionFactor)
+        return Format(TranslateText(QStringLiteral("the expansion factor is not within %s to %s")),
+                      {FloatToStr(kMinExpansionFactor), FloatToStr(kMaxExpansionFactor)});
+    return {};
+}
+
+QString TGrid1D::invalidLayerText(int j, const QString &why) const
+{
+    const std::size_t jj = static_cast<std::size_t>(j);
+    const QString name = jj < LayerNames_.size() ? LayerNames_[jj].trimmed() : QString::number(j + 1);
+    return GT().SInvalidValue + QStringLiteral(" (") + name + QStringLiteral(": ") +
+           Geometry[static_cast<std::size_t>(j)] + QStringLiteral("): ") + why + u'.';
+}
+
 bool TGrid1D::UpdateManual()
 {
     if (NLayer < 1)
@@ -313,14 +338,12 @@ bool TGrid1D::UpdateManual()
     for (int j = 0; j < NLayer; ++j) {
         std::int32_t &n = Splitting[static_cast<std::size_t>(j)];
         n = std::max(n, 1);
-        // A factor that is not above 0 (-1 with an even count among them)
-        // or whose power overflows would divide by zero or give no nodes.
-        const double q = Factors_[static_cast<std::size_t>(j)];
-        if (!(q > 0) || !std::isfinite(std::pow(q, n))) {
-            fail(GT().SInvalidValue + QStringLiteral(" (") + GetLayerName(j).trimmed() + QStringLiteral(": ") +
-                 Geometry[static_cast<std::size_t>(j)] + u')');
+        double q = 0;
+        if (const QString why = factorProblem(j, q); !why.isEmpty()) {
+            fail(invalidLayerText(j, why));
             return false;
         }
+        Factors_[static_cast<std::size_t>(j)] = q;
     }
     sumElements();
     Nodes_.assign(static_cast<std::size_t>(TotalElements) + 1, 0.0);
@@ -340,6 +363,17 @@ bool TGrid1D::UpdateManual()
         for (int k = 1; k <= n; ++k)
             Nodes_[m - static_cast<std::size_t>(n) + static_cast<std::size_t>(k)] += k * r / n;
         LastElement_[jj] = Nodes_[m] - Nodes_[m - 1];
+        // A half-layer that has a width needs elements that have one: a
+        // factor whose powers overflow or vanish leaves them without.
+        if (d > 0)
+            for (std::size_t k = m - static_cast<std::size_t>(n); k < m; ++k)
+                if (!(Nodes_[k + 1] > Nodes_[k]) || !std::isfinite(Nodes_[k + 1])) {
+                    fail(invalidLayerText(
+                        j, Format(TranslateText(QStringLiteral("%d elements with this factor leave some of them "
+                                                               "without a width")),
+                                  {n})));
+                    return false;
+                }
     }
     TotalWidth = std::accumulate(Dimension.begin(), Dimension.begin() + NLayer, 0.0);
     return true;
@@ -504,6 +538,9 @@ void TGrid1D::checkLoadedRanges() const
         if (value > max)
             RaiseProjectValueError(QLatin1String(element), QString::number(value), OutOfRangeText(0, double(max)));
     };
+    // A count below 0 counts nothing: no file of this program holds one.
+    if (NLayer < 0)
+        RaiseProjectValueError(QStringLiteral("NLayer"), QString::number(NLayer), OutOfRangeText(0, kMaxHalfLayers));
     atMost("NLayer", NLayer, kMaxHalfLayers);
     atMost("NMinEle", NMinEle, kMaxGridElements);
     atMost("NMaxEle", NMaxEle, kMaxGridElements);
@@ -524,14 +561,42 @@ void TGrid1D::checkLoadedRanges() const
                                    OutOfRangeText(-2 * kMaxCoordinate, 2 * kMaxCoordinate));
 }
 
+void TGrid1D::checkLoadedArrays() const
+{
+    // The arrays the file holds must have an item per half-layer: the widths
+    // exactly (the grid keeps them at its layer count), the counts and
+    // factors at least (a grid whose layer count went down keeps the items
+    // above it until it is read again).  Arrays the file lacks are made as
+    // new half-layers.
+    TPTFiler *filer = CurrentFiler();
+    const TXMLNode *section = filer ? filer->GetCurrentNode() : nullptr;
+    const struct {
+        const char *name;
+        std::size_t size;
+        bool exact;
+    } arrays[] = {{"Splitting", Splitting.size(), false},
+                  {"Dimension", Dimension.size(), true},
+                  {"Geometry", Geometry.size(), false}};
+    const std::size_t n = static_cast<std::size_t>(NLayer);
+    for (const auto &a : arrays) {
+        if (section && !section->FindNode(QLatin1String(a.name)))
+            continue;
+        if (a.size < n || (a.exact && a.size != n))
+            RaiseProjectValueError(QStringLiteral("NLayer"), QString::number(NLayer),
+                                   QStringLiteral("not the number of items of the array \"%1\" (%2)")
+                                       .arg(QLatin1String(a.name))
+                                       .arg(a.size));
+    }
+}
+
 void TGrid1D::Load()
 {
     Version = QStringLiteral("1.0");
     TObj::Load();
     if (Version == QLatin1String("1.0"))
         Mode = gm::Manual;
-    NLayer = std::max(NLayer, 0);
     checkLoadedRanges();
+    checkLoadedArrays();
     const std::size_t n = static_cast<std::size_t>(NLayer);
     Capacity = NLayer;
     // Entries a damaged file lacks start as new half-layers do.

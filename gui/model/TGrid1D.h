@@ -61,7 +61,9 @@ public:
     QString GetUpdateError() override { return UpdateError_; }
 
     // The nodes from the counts and factors of the half-layers.  Refuses
-    // ("Invalid Value") a factor that is not above 0.
+    // ("Invalid value", the half-layer, its factor and why) a factor that is
+    // no number or lies outside the limits of ProjectLimits.h, and a factor
+    // that leaves elements without a width.
     bool UpdateManual();
     // The layer widths in use (NLayer / 2 entries).
     const std::vector<double> &LayerWidths() const { return LayerWidths_; }
@@ -95,6 +97,14 @@ private:
     // Raises the reading error of a loaded count or width beyond the limits
     // of ProjectLimits.h, before anything is sized by it.
     void checkLoadedRanges() const;
+    // Raises the reading error of a layer count that is not the number of
+    // items of an array the file holds.
+    void checkLoadedArrays() const;
+    // Why the factor text of half-layer j is no factor (empty when it is
+    // one, then read into q).
+    QString factorProblem(int j, double &q) const;
+    // "Invalid value (X-2a: <factor text>): <why>."
+    QString invalidLayerText(int j, const QString &why) const;
     // Notes why the update failed and reports it as an error.
     void fail(const QString &text);
     // The grid cannot be made in its preset mode without the generator.

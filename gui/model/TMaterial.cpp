@@ -5,6 +5,7 @@
 #include "Quantities.h"
 #include "StreamIO.h"
 #include "TXMLNode.h"
+#include "TXMLReader.h"
 
 #include <cmath>
 
@@ -45,6 +46,21 @@ std::int32_t integerOf(const QString &text)
         return static_cast<std::int32_t>(v);
     }
     return StrToInt(t);
+}
+
+// The integer of an element's text, or of one of its attributes: a text
+// that is none raises, naming the element, its line and the text.
+std::int32_t integerIn(const TXMLNode &node, const char *attribute = nullptr)
+{
+    const QString text = attribute ? node.Attribute(QLatin1String(attribute)) : node.Text();
+    try {
+        return integerOf(text);
+    } catch (const EConvertError &) {
+        QString place = TXMLReader::ElementPlace(node.NodeName(), node.Line());
+        if (attribute)
+            place = QStringLiteral("attribute \"%1\" of ").arg(QLatin1String(attribute)) + place;
+        throw EFilerError(QStringLiteral("\"%1\" in %2 is no valid integer").arg(text, place));
+    }
 }
 
 const TXMLNode *child(const TXMLNode &e, const char *name) { return e.FindNode(QString::fromLatin1(name)); }
@@ -331,7 +347,7 @@ namespace {
 // Fills a function from its Items element.
 void readItems(TMaterialFunction &f, const TXMLNode &items)
 {
-    const int version = items.HasAttribute(QStringLiteral("version")) ? integerOf(items.Attribute(QStringLiteral("version"))) : 1;
+    const int version = items.HasAttribute(QStringLiteral("version")) ? integerIn(items, "version") : 1;
     while (f.Count() > 1)
         f.Points.pop_back();
     if (version >= 2 && f.Count() == 0)
@@ -350,9 +366,9 @@ void readItems(TMaterialFunction &f, const TXMLNode &items)
     std::int64_t position = 0;
     for (const TXMLNode *item : list) {
         if (item->HasAttribute(QStringLiteral("id")))
-            position = static_cast<std::int64_t>(integerOf(item->Attribute(QStringLiteral("id")))) + 1;
+            position = static_cast<std::int64_t>(integerIn(*item, "id")) + 1;
         else if (item->HasAttribute(QStringLiteral("index")))
-            position = integerOf(item->Attribute(QStringLiteral("index")));
+            position = integerIn(*item, "index");
         else
             ++position;
         if (position < 1)
@@ -377,20 +393,19 @@ void readItems(TMaterialFunction &f, const TXMLNode &items)
 void TMaterial::ReadXML(const TXMLNode &element)
 {
     const bool oneBased = element.NodeName() == QLatin1String("Material");
-    DbID = integerOf(element.Attribute(QStringLiteral("dbID")).isEmpty() ? QStringLiteral("0")
-                                                                         : element.Attribute(QStringLiteral("dbID")));
+    DbID = element.Attribute(QStringLiteral("dbID")).isEmpty() ? 0 : integerIn(element, "dbID");
     if (const TXMLNode *n = child(element, "Name"))
         SetName(n->Text());
     const TXMLNode *info = child(element, "Info");
     Info = info ? info->Text() : QString();
     if (const TXMLNode *n = child(element, "Flags"))
-        SetFlags(static_cast<std::uint8_t>(integerOf(n->Text())));
+        SetFlags(static_cast<std::uint8_t>(integerIn(*n)));
     const std::pair<const char *, std::int32_t *> integers[] = {
         {"Type", &MaterialType}, {"Color", &Color}, {"Func6ReadOnlyIndex", &Func6ReadOnlyIndex},
         {"ManufacturerID", &ManufacturerID}};
     for (const auto &[name, field] : integers)
         if (const TXMLNode *n = child(element, name))
-            *field = integerOf(n->Text());
+            *field = integerIn(*n);
     if (const TXMLNode *n = child(element, "IsProduct"))
         IsProduct = n->Text() == QLatin1String("TRUE");
     const std::pair<const char *, QString *> texts[] = {
@@ -406,7 +421,7 @@ void TMaterial::ReadXML(const TXMLNode &element)
     if (const TXMLNode *scalars = child(element, "Scalars")) {
         for (int i = 0; i < scalars->ChildCount(); ++i) {
             const TXMLNode *s = scalars->Child(i);
-            const std::int32_t id = integerOf(s->Attribute(QStringLiteral("id")));
+            const std::int32_t id = integerIn(*s, "id");
             if (id >= 1 && id <= kScalarCount)
                 SetScalarText(*xmlScalars(*this)[static_cast<std::size_t>(id - 1)], s->Attribute(QStringLiteral("value")));
         }
@@ -415,14 +430,14 @@ void TMaterial::ReadXML(const TXMLNode &element)
     if (const TXMLNode *functions = child(element, "Functions")) {
         for (int i = 0; i < functions->ChildCount(); ++i) {
             const TXMLNode *fe = functions->Child(i);
-            const std::int32_t type = integerOf(fe->Attribute(QStringLiteral("id"))) - (oneBased ? 1 : 0);
+            const std::int32_t type = integerIn(*fe, "id") - (oneBased ? 1 : 0);
             if (type < 0 || type >= kMaterialFunctionCount)
                 continue;
             TMaterialFunction &f = *Functions[static_cast<std::size_t>(type)];
             const TXMLNode *generated = child(*fe, "Generated");
             f.Generated = generated && generated->Text().toLower() == QLatin1String("true");
             if (const TXMLNode *mode = child(*fe, "GenerationMode"); mode && !mode->Text().isEmpty())
-                f.GenerationMode = integerOf(mode->Text());
+                f.GenerationMode = integerIn(*mode);
             // A function without items keeps its points.
             if (const TXMLNode *items = child(*fe, "Items"))
                 readItems(f, *items);

@@ -94,8 +94,16 @@ bool TMaterial2D::assign(IPtr<IMaterialProperties> &slot, QString &id, IMaterial
 
 void TMaterial2D::SetXMaterial(IMaterialProperties *material)
 {
-    if (assign(XMaterial_, XMaterialID, material, kXPatternOffset))
+    if (!assign(XMaterial_, XMaterialID, material, kXPatternOffset))
+        return;
+    // The initial water content follows from the humidity through the new
+    // material's storage function.  A humidity or a storage table that
+    // cannot be read leaves it as it was: the material is assigned all the
+    // same, and the check of the kernel input names what cannot be read.
+    try {
         SetInitialPhi(InitialPhi);
+    } catch (const Exception &) {
+    }
 }
 
 void TMaterial2D::SetYMaterial(IMaterialProperties *material)

@@ -217,11 +217,30 @@ bool TMaterialFunction::PointsAreNumbers() const
     return real.Assign(this);
 }
 
+QString TMaterialFunction::InvalidInputText() const
+{
+    for (std::size_t i = 0; i < Points.size(); ++i)
+        for (const auto &[axis, text] : {std::pair{"x", Points[i].x}, std::pair{"y", Points[i].y}}) {
+            double v = 0;
+            QString what;
+            if (text.trimmed().isEmpty())
+                what = tr("empty");
+            else if (ValFloat(text, v) != 0 || !std::isfinite(v))
+                what = Format(tr("\"%s\", not a number"), {text});
+            else
+                continue;
+            return invalidInput() + QStringLiteral(" (") +
+                   Format(tr("point %d: the %s value is %s"), {static_cast<int>(i) + 1, QString::fromLatin1(axis), what}) +
+                   u')';
+        }
+    return invalidInput();
+}
+
 bool TMaterialFunction::CheckPointRanges(QString &name, QString &range) const
 {
     TRealKurve real;
     if (!real.Assign(this)) {
-        name = invalidInput();
+        name = InvalidInputText();
         range.clear();
         return true;
     }
@@ -254,7 +273,7 @@ bool TMaterialFunction::CheckPointsAscending(const QString &xName, double lastXL
                                              const QString &limitSeparator, QString &message) const
 {
     if (!PointsAreNumbers()) {
-        message = invalidInput();
+        message = InvalidInputText();
         return false;
     }
     const std::uint8_t ascending = CheckAscending();
@@ -486,7 +505,7 @@ void TMoistureStorageFunction::Check(QStringList *warnings, QString &message)
     }
     const std::uint8_t ascending = CheckAscending();
     if (!PointsAreNumbers())
-        message = invalidInput();
+        message = InvalidInputText();
     else if (!(ascending & 1))
         message = notAscending(kQuantityRelativeHumidity);
     else if (!(ascending & 2))

@@ -161,6 +161,10 @@ protected:
 
     // TRealKurve::Assign succeeds: every point text is a number.
     bool PointsAreNumbers() const;
+    // "Invalid Input" with the first point whose text is no number, counted
+    // from 1 as the user counts, and what is wrong with it: "Invalid Input
+    // (point 2: the y value is empty)".
+    QString InvalidInputText() const;
     // The number in a point text.
     double PointX(int index) const;
     double PointY(int index) const;

@@ -3,6 +3,8 @@
 #include "CRC32.h"
 #include "CacheFile.h"
 #include "ClimateReaderExt.h"
+#include "DateTime.h"
+#include "ClimateDataConnector.h"
 #include "TCheckSumData.h"
 #include "MessageDialogs.h"
 #include "TCFDFace.h"
@@ -31,6 +33,8 @@ namespace ravo {
 namespace {
 
 const QString kInputName = QStringLiteral("input.dat");
+// The climate library's code of a 29 February its calendar has not.
+constexpr int kLeapDayCode = 107;
 
 std::int32_t textCRC(const QByteArray &text)
 {
@@ -194,13 +198,20 @@ void ShowInputError(TData &data, const std::exception &error, const TOpenPageEve
     }
     bool known = false;
     const QString page = InputErrorPage(error, known);
-    const QString message = QString::fromUtf8(error.what());
+    QString message = QString::fromUtf8(error.what());
     if (!known)
         throw Exception(message);
     if (typeid(error) == typeid(EMCLS))
         return;
+    // A value of the project's own: the message names the file that holds
+    // it (material and climate files name themselves).
+    const std::type_info &t = typeid(error);
+    if (!data.ProjectFolder.isEmpty() && (t == typeid(EGridInput) || t == typeid(ENumeric) || t == typeid(EIC) ||
+                                          t == typeid(EBV) || t == typeid(ESource)))
+        message += QStringLiteral("\r") + TranslateFmt(QStringLiteral("(project file \"%s\")"),
+                                                       {data.ProjectFolder + ProjectFileName()});
     MsgDlg(message, mtError, mb::OK);
-    if (openPage && !page.isEmpty())
+    if (openPage)
         openPage(page);
 }
 
@@ -241,15 +252,60 @@ void PrepareClimateExports(TData &data, std::vector<std::int64_t> &counts, std::
                                     {QStringLiteral("\r"), QString::number(seconds / 86400, 'f', 0),
                                      QString::number(kMaxRunSeconds / 86400, 'f', 0)}));
     std::int64_t files = 0;
+    std::vector<TClimateSurface> exports;
     for (const TClimateSurface &c : CollectSurfaces(*data.GetPath())) {
         auto it = data.CheckSums->Climates.find(c.FileName);
-        files += it == data.CheckSums->Climates.end() || it->second.Changed;
+        if (it == data.CheckSums->Climates.end() || it->second.Changed)
+            exports.push_back(c);
     }
+    files = static_cast<std::int64_t>(exports.size());
+    CheckClimatesStart(n.GetStartDate(), exports);
     const double needed = static_cast<double>(records) * kClimateRecordBytes * static_cast<double>(files) /
                           kBytesPerMiB;
     const QString problem = DiskSpaceProblem(CacheDirectory(), needed);
     if (!problem.isEmpty())
         throw EDiskSpace(problem);
+}
+
+void CheckClimatesStart(TDateTime start, const std::vector<TClimateSurface> &surfaces)
+{
+    if (surfaces.empty())
+        return;
+    // Every clock of the climate library runs in a calendar of 365 days.
+    const TDateTimeParts d = DecodeDateTime(start);
+    if (d.Month == 2 && d.Day == 29) {
+        QString reason = ClimateLib::decodeError(kLeapDayCode);
+        if (reason.isEmpty())
+            reason = QStringLiteral("Leap days are not allowed");
+        throw ENumeric(TranslateFmt(QStringLiteral("Error in numerical input: %sThe start date %s (\"StartDate\") "
+                                                   "cannot be used with the climate files of the surfaces: %s, since "
+                                                   "the climate files have a calendar of 365 days. Start on 28 "
+                                                   "February or on 1 March."),
+                                    {QStringLiteral("\r"),
+                                     QStringLiteral("%1-%2-%3").arg(d.Year, 4, 10, QChar(u'0')).arg(d.Month, 2, 10,
+                                                                                                   QChar(u'0'))
+                                         .arg(d.Day, 2, 10, QChar(u'0')),
+                                     reason}));
+    }
+    // Each climate is read and started as its export will do it, so that a
+    // damaged or cut-off climate file is named before anything is written.
+    InitClimateDataConnector(ClimateExportStationData());
+    for (const TClimateSurface &c : surfaces) {
+        const IPtr<IRavoClimate> climate = RavoClimateOf(c.Face);
+        if (!climate)
+            continue;
+        const TDateTime previous = climate->GetStartDate();
+        climate->SetStartDate(start);
+        try {
+            std::lock_guard lock(ClimateExportLock());
+            IPtr<IClimateData> trial;
+            ConvertClimateHook()(climate.get(), trial);
+        } catch (const EClimate &e) {
+            climate->SetStartDate(previous);
+            throw EClimate(3, e.Message(), c.Name);
+        }
+        climate->SetStartDate(previous);
+    }
 }
 
 void WriteKernelInput(TData &data, const TInputReadyEvent &done, bool runInProgress, const TOpenPageEvent &openPage)

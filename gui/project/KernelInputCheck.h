@@ -49,7 +49,8 @@ void ConfigureInputWriter(TV2DInput &w, TData &data);
 // for it has ended: written is true when "input.dat" was written now.
 using TInputReadyEvent = std::function<void(bool written)>;
 // Told the page to show for a faulty input ("Surface/Climate", "Materials",
-// "Computational Parameters", "Initial Conditions", "Sources", "Grid").
+// "Computational Parameters", "Initial Conditions", "Sources", "Grid"), once
+// its message has been shown; empty for a fault that no page shows.
 using TOpenPageEvent = std::function<void(const QString &page)>;
 
 // The step counts and step lengths the climate exports of a run get, once
@@ -58,6 +59,13 @@ using TOpenPageEvent = std::function<void(const QString &page)>;
 // the cache folder cannot take the climate files of the surfaces to export,
 // EFileError when a series file cannot be read.
 void PrepareClimateExports(TData &data, std::vector<std::int64_t> &counts, std::vector<std::int64_t> &steps);
+
+// Before the climates of the surfaces are exported for a run that starts at
+// start: raises ENumeric for a start date their calendar has not (29
+// February), else the EClimate of the first climate that cannot be read
+// and started (naming its file, the line where the library knows it, and
+// the surface).  The climates keep their own start dates.
+void CheckClimatesStart(TDateTime start, const std::vector<TClimateSurface> &surfaces);
 
 // Writes what InputChanged finds out of date: the climate files of the
 // changed surfaces (in threads of their own) and "input.dat"; then tells
@@ -72,8 +80,8 @@ void WriteKernelInput(TData &data, const TInputReadyEvent &done, bool runInProgr
 // shown on no page.
 QString InputErrorPage(const std::exception &error, bool &known);
 // Deletes "input.dat" (so the next check writes it), shows the message and
-// opens its page; EMCLS is not shown; a fault of another class is raised
-// again as a plain Exception with its message.
+// tells its page (empty when none shows it); EMCLS is not shown; a fault of
+// another class is raised again as a plain Exception with its message.
 void ShowInputError(TData &data, const std::exception &error, const TOpenPageEvent &openPage = {});
 
 // A boundary without a surface and the moisture-load class fault; the

@@ -61,11 +61,12 @@ TProjectController::TProjectController()
 QString TProjectController::CompletenessMessage(const TCompleteness &found)
 {
     const QString name = QStringLiteral(" (") + found.Name + u')';
+    const QString detail = found.Detail.isEmpty() ? QString() : u'\r' + found.Detail;
     switch (found.Code) {
     case -1: return GT().SNoGeometryDefined;
-    case 1: return GT().SUnassignedMaterial + name;
-    case 2: return GT().SUnassignedSurfaceCondition + name;
-    case 3: return GT().SUnassignedClimateSurfaceCondition + name;
+    case 1: return GT().SUnassignedMaterial + name + detail;
+    case 2: return GT().SUnassignedSurfaceCondition + name + detail;
+    case 3: return GT().SUnassignedClimateSurfaceCondition + name + detail;
     default: return {};
     }
 }
@@ -90,14 +91,15 @@ bool TProjectController::OpenProject(const QString &folder, QString &reason)
     }
     Folder.ProjectDir = dir;
     if (!Folder.CopyProjectToCache(dir)) {
-        reason = QStringLiteral("The project \"%1\" could not be copied into the cache folder \"%2\".")
-                     .arg(dir, TProjectFolder::CacheDir());
+        reason = QStringLiteral("The project \"%1\" could not be copied into the cache folder \"%2\": %3")
+                     .arg(dir, TProjectFolder::CacheDir(), Folder.LastError);
         return false;
     }
-    Folder.Revert();
+    Folder.Revert(false);
     // An unreadable project file is put aside by Revert.
-    if (!QFileInfo::exists(TProjectFolder::CacheDir() + ProjectFileName())) {
-        reason = QStringLiteral("The project file \"%1\" could not be read.").arg(dir + ProjectFileName());
+    if (!Folder.ReadError.isEmpty() || !QFileInfo::exists(TProjectFolder::CacheDir() + ProjectFileName())) {
+        reason = QStringLiteral("The project file \"%1\" could not be read: %2")
+                     .arg(dir + ProjectFileName(), Folder.ReadError);
         return false;
     }
     Folder.Fresh = true;
@@ -109,6 +111,7 @@ bool TProjectController::WriteInput(QString &reason)
     TData *data = Folder.Data.get();
     if (!data) {
         reason = GT().SNoGeometryDefined;
+        MsgDlg(reason, mtError, mb::OK);
         return false;
     }
     const TCompleteness found = data->CheckComplete();
@@ -119,32 +122,37 @@ bool TProjectController::WriteInput(QString &reason)
             OnOpenPage(CompletenessPage(found));
         return false;
     }
-    bool told = false, failed = false;
+    // told: the input is in place; shown: a fault was shown (with its page,
+    // which may be none).
+    bool told = false, shown = false, failed = false;
     QString failedPage;
     const QString input = TProjectFolder::CacheDir() + kInputName;
     try {
         WriteKernelInput(
             *data, [&told](bool) { told = true; }, Running,
-            [&failed, &failedPage](const QString &page) {
-                failed = true;
+            [&shown, &failedPage](const QString &page) {
+                shown = true;
                 failedPage = page;
             });
         // A failed write of the parameter file deletes it and tells
         // nothing more; otherwise done comes once the climates are written.
         if (!told && !QFileInfo::exists(input))
             failed = true;
-        processEventsUntil([&] { return told || failed; });
+        processEventsUntil([&] { return told || failed || shown; });
     } catch (const std::exception &e) {
-        failed = true;
+        shown = true;
         reason = QString::fromUtf8(e.what());
         MsgDlg(reason, mtError, mb::OK);
     }
-    if (!failed)
+    if (!failed && !shown)
         return true;
     // No thread of a climate export may outlive the attempt.
     waitForClimateExports();
     if (reason.isEmpty())
         reason = QStringLiteral("The kernel input could not be written.");
+    // Every fault is shown once: the writer's own message, else this one.
+    if (!shown)
+        MsgDlg(reason, mtError, mb::OK);
     if (OnOpenPage && !failedPage.isEmpty())
         OnOpenPage(failedPage);
     return false;
@@ -218,10 +226,13 @@ int TProjectController::RunBatch(TRavo2DCommandLineParser &parser)
     const QString cache = TProjectFolder::CacheDir();
     if (parser.CreateInputOnly()) {
         parser.Print(GT().SCreatingInputData);
-        if (!CheckConstruction(reason) || !WriteInput(reason)) {
+        if (!CheckConstruction(reason)) {
             parser.Print(reason);
             return kExitInputNotWritten;
         }
+        // WriteInput has shown its fault (printed in a batch run).
+        if (!WriteInput(reason))
+            return kExitInputNotWritten;
         if (parser.StartsCalculation() && !CheckResultSpace(parser.HasTargetDir() ? parser.GetTargetDir() : cache,
                                                             reason)) {
             parser.Print(reason);
@@ -232,7 +243,8 @@ int TProjectController::RunBatch(TRavo2DCommandLineParser &parser)
             parser.Print(QString(GT().SCopyDataCacheDir).replace(QStringLiteral("%s"), target));
             if (!sameFolder(target, cache) &&
                 !Folder.CopyCacheTo(target, {QStringLiteral(".kvd"), QStringLiteral(".xmf")})) {
-                parser.Print(QStringLiteral("The kernel input could not be copied into \"%1\".").arg(target));
+                parser.Print(QStringLiteral("The kernel input could not be copied into \"%1\": %2")
+                                 .arg(target, Folder.LastError));
                 return kExitInputNotWritten;
             }
         }

@@ -32,15 +32,48 @@ public:
 // (header + step x steps) / 1048576.
 double EstimatedResultSize(double headerSize, double stepSize, double steps);
 
+// What the size of a result file follows: the kernel writes one record a
+// step of the time, the two residuals, the boundary values and each field
+// chosen for output, every record a chunk of its own (the fields compressed
+// with deflate), indexed by the chunk B-trees of HDF5; the first record
+// holds all ten fields.
+struct TResultLayout {
+    int Nx = 0, Ny = 0;         // cells of the grid
+    int Surfaces = 0;           // boundary records of a step
+    int ScalarFields = 0;       // chosen fields of one component (of 4)
+    int VectorFields = 0;       // chosen fluxes, two components each (of 3)
+    double MaterialBytes = 0;   // the materials' data
+    // How a field varies: 0 along both directions, 1 along x only (every
+    // row alike: nothing changes along y), 2 along y only.
+    int Variation = 0;
+};
+// The bytes of the fixed part (grid, materials, the first record's
+// fields that are not chosen, the file's own structures) and of one
+// record.
+double ResultHeaderBytes(const TResultLayout &layout);
+double ResultStepBytes(const TResultLayout &layout);
+// The bytes a field of the grid takes compressed as the kernel compresses
+// it, from a smooth field that varies as the layout says.
+double CompressedFieldBytes(int nx, int ny, int variation);
+
+// The space in bytes that the user may still write below path (a folder;
+// the nearest existing folder above it when it does not exist).  0 on a
+// read-only file system and when nothing can be asked.
+std::int64_t DiskFreeBytes(const QString &path);
+
+// A size in bytes as MB (MiB) for messages: two decimals below 10 MB, one
+// below 100 MB, none above.
+QString MegabytesText(double bytes);
+
 // The space in MiB, rounded to the nearest, that the user may still write
 // below path (a folder; the nearest existing folder above it when it does
 // not exist).  0 on a read-only file system and when nothing can be asked.
 std::int64_t DiskFreeMiB(const QString &path);
 
 // Empty when the folder (or where it would be made) can be written and has
-// more than neededMiB free; else the message: the folder cannot be written
-// (with the system's reason, e.g. a read-only file system), or its free and
-// the required space.
+// more than neededMiB free (compared in bytes); else the message: the folder
+// cannot be written (with the system's reason, e.g. a read-only file
+// system), or its free and the required space.
 QString DiskSpaceProblem(const QString &folder, double neededMiB);
 
 // The disk check over a header, a step size and a step count.

@@ -4,15 +4,19 @@
 #include "CacheFile.h"
 #include "DateTime.h"
 #include "Exceptions.h"
+#include "IConfig.h"
 #include "TCheckSumData.h"
 #include "TCFDOuterFace.h"
 #include "TCheckSum.h"
 #include "TConstructionDocument.h"
 #include "TFilerStack.h"
+#include "TMaterial2D.h"
 #include "TRavoClimate.h"
 #include "TUTF8XMLDocument.h"
 #include "TXMLNode.h"
+#include "NumberFormat.h"
 #include "Tools.h"
+#include "Translator.h"
 
 #include <QFileInfo>
 
@@ -98,21 +102,65 @@ void TData::SetScript(const QString &script)
 
 TConstruction_Path *TData::PathOf() const { return Document ? &Document->Path() : nullptr; }
 
+namespace {
+
+// Why the polygon's material files gave it no material: the first of its
+// files that is missing or that the path could not load; empty when both
+// were read.
+QString materialFileProblem(const TConstruction_Path &path, const TMaterial2D *m, const QString &shownFolder)
+{
+    if (!m)
+        return {};
+    const QString cache = CacheDirectory();
+    for (const QString &name : {m->YMaterialFilename, m->XMaterialFilename}) {
+        if (name.isEmpty())
+            continue;
+        const QString file = cache + name, shown = shownFolder + name;
+        if (!QFileInfo::exists(file))
+            return Format(TranslateText(QStringLiteral("The material file \"%s\" does not exist.")), {shown});
+        for (QString problem : path.LoadProblems)
+            if (problem.contains(u'"' + file + u'"') || problem.contains(u' ' + file + u':'))
+                return problem.replace(file, shown);
+    }
+    return {};
+}
+
+// Where the climate file of a surface was looked for.
+QString climateFileProblem(const QString &name, const QString &shownFolder)
+{
+    if (QFileInfo(name).isAbsolute())
+        return Format(TranslateText(QStringLiteral("The climate file \"%s\" does not exist.")), {name});
+    IConfig *config = Config();
+    const QString climates = config ? config->GetClimatePath() : QString();
+    if (climates.isEmpty())
+        return Format(TranslateText(QStringLiteral("The climate file \"%s\" does not exist.")), {shownFolder + name});
+    return Format(TranslateText(QStringLiteral("The climate file \"%s\" is neither in the project (\"%s\") nor in "
+                                               "the climate folder (\"%s\").")),
+                  {name, shownFolder + name, WithTrailingSlash(climates) + name});
+}
+
+} // namespace
+
+QString TData::shownFolder() const
+{
+    return ProjectFolder.isEmpty() ? CacheDirectory() : ProjectFolder;
+}
+
 TCompleteness TData::CheckComplete() const
 {
     TConstruction_Path *path = PathOf();
     if (!path || path->GetPolyCount() == 0)
-        return {-1, {}};
+        return {-1, {}, {}};
     for (int i = 0; i < path->GetPolyCount(); ++i) {
         TMaterial2D *m = path->GetMaterial(i);
         if (!m || !m->IsAssigned())
-            return {1, path->DescribePolygon(i)};
+            return {1, path->DescribePolygon(i), materialFileProblem(*path, m, shownFolder())};
     }
     TEdgeList &edges = path->BoundaryEdges;
     for (int i = 0; i < edges.Count(); ++i) {
         TEdge *e = edges.Edge(i);
         if (!e->GetSurface() || !Supports<ICFDOuterFace>(e->GetSurface()))
-            return {2, path->DescribeEdge(*e)};
+            return {2, path->DescribeEdge(*e), {}};
     }
     for (int i = 0; i < edges.Count(); ++i) {
         ICFDFace *face = edges.Edge(i)->GetSurface();
@@ -122,9 +170,9 @@ TCompleteness TData::CheckComplete() const
         if (!climate || climate->GetClimateType() != 0 || climate->GetClimateFileNumber() != 0)
             continue;
         if (!QFileInfo::exists(ClimateFilePath(climate->GetFilename())))
-            return {3, face->GetName()};
+            return {3, face->GetName(), climateFileProblem(climate->GetFilename(), shownFolder())};
     }
-    return {0, {}};
+    return {0, {}, {}};
 }
 
 namespace {
@@ -176,9 +224,10 @@ void TData::SaveProjectFile(const QString &folder, bool withChecksum, const TPro
     say("Ready");
 }
 
-void TData::ReadProjectFile(const QString &folder)
+void TData::ReadProjectFile(const QString &folder, const QString &shownAs)
 {
-    OpenFiler(WithTrailingSlash(folder) + ProjectFileName(), kFilerXML, kFilerModeRead);
+    const QString file = WithTrailingSlash(folder) + ProjectFileName();
+    OpenXMLStringReader(ReadFileBytes(file), shownAs.isEmpty() ? file : shownAs);
     TFilerScope scope;
     Loading = true;
     try {

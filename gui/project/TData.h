@@ -33,10 +33,18 @@ public:
 
 // What CheckComplete found: code 0 complete, -1 no construction, 1 a
 // polygon without an assigned material, 2 an edge without an outer surface,
-// 3 an outer surface whose climate file is missing; Name names the culprit.
+// 3 an outer surface whose climate file is missing; Name names the culprit,
+// Detail (when known) the file at fault and why: a material file that is
+// missing or could not be read, where a climate file was looked for.
 struct TCompleteness {
+    TCompleteness() = default;
+    TCompleteness(int code, QString name, QString detail = {})
+        : Code(code), Name(std::move(name)), Detail(std::move(detail))
+    {
+    }
     int Code = 0;
     QString Name;
+    QString Detail;
 };
 
 using TProgressText = std::function<void(const QString &text)>;
@@ -161,10 +169,16 @@ public:
     void SaveProjectFile(const QString &folder, bool withChecksum, const TProgressText &progress = {});
     // Reads "ravo2d.xml" of the folder: the information, the construction
     // (the script replaced, the path read and the script run) and the
-    // computational parameters.  Raises what the filer raises.
-    void ReadProjectFile(const QString &folder);
+    // computational parameters.  Raises what the filer raises; its messages
+    // name the file as shownAs (the file of the project folder that the
+    // cache holds a copy of), or as it is when shownAs is empty.
+    void ReadProjectFile(const QString &folder, const QString &shownAs = {});
 
     std::unique_ptr<TCheckSumData> CheckSums;
+    // The project folder the cache's files were copied from (with "/"),
+    // empty for an untitled project: messages about the project's files
+    // name them there, where the user mends them.  Not saved.
+    QString ProjectFolder;
     QString ProjectName, CaseName;
     std::uint8_t ConstructionPage = 0;
     TProgressText StatusPanel;
@@ -182,6 +196,9 @@ public:
     bool Loading = false;
 
 private:
+    // Where the project's files are named in messages: ProjectFolder, or the
+    // cache folder for an untitled project.
+    QString shownFolder() const;
     // The script while the project has no construction document.
     QString Script_;
     TConstructionDocument *Document = nullptr;

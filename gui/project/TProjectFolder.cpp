@@ -201,6 +201,9 @@ QString DiskSpaceQuestion(double freeMiB, double requiredMiB)
         unit = QStringLiteral("GB");
         decimals = freeMiB > 10 || requiredMiB > 10 ? 0 : 2;
     }
+    // Sizes that look alike would make the question meaningless.
+    if (QString::number(freeMiB, 'f', decimals) == QString::number(requiredMiB, 'f', decimals))
+        decimals = 2;
     return QStringLiteral("You will run out of disk space (%1 %2 free, %3 %2 required).\rContinue anyway?")
         .arg(QString::number(freeMiB, 'f', decimals), unit, QString::number(requiredMiB, 'f', decimals));
 }
@@ -307,7 +310,10 @@ bool TProjectFolder::CopyProjectToCache(const QString &folder)
         DeleteDirTree(cache);
     QDir().mkpath(cache);
     enterCache();
+    LastError.clear();
     const auto progress = [this](const QString &text, int attributes) {
+        if (attributes == 0 && LastError.isEmpty())
+            LastError = text;
         status(attributes == 0 ? QStringLiteral("Error: ") + text
                                : QStringLiteral("Copying... ") + QFileInfo(text).fileName());
         return true;
@@ -320,8 +326,14 @@ bool TProjectFolder::CopyProjectToCache(const QString &folder)
     bool ok = CopyDirectory(folder, cache, false, false, false, skip, progress);
     FinishInterruptedSave(cache);
     for (const QString &sheet : {QStringLiteral("ravo2d.xslt"), QStringLiteral("ravomaterial.xslt")})
-        if (QFileInfo::exists(ProgramDefaultDir() + sheet))
-            ok = CopyFileSafely(ProgramDefaultDir() + sheet, cache + sheet) && ok;
+        if (QFileInfo::exists(ProgramDefaultDir() + sheet)) {
+            QString why;
+            if (!CopyFileSafely(ProgramDefaultDir() + sheet, cache + sheet, &why)) {
+                ok = false;
+                if (LastError.isEmpty())
+                    LastError = why;
+            }
+        }
     status(ok ? QStringLiteral("Ready") : QStringLiteral("Error in opening project."));
     return ok;
 }
@@ -339,8 +351,9 @@ void TProjectFolder::OpenProjectDir(const QString &folder)
     }
 }
 
-void TProjectFolder::Revert()
+void TProjectFolder::Revert(bool tell)
 {
+    ReadError.clear();
     if (OnNewData)
         OnNewData(nullptr);
     Data = IPtr<TData>(MakeObj<TData>());
@@ -348,8 +361,11 @@ void TProjectFolder::Revert()
     const QString file = cache + ProjectFileName();
     if (QFileInfo::exists(file)) {
         bool handOver = true;
+        // The user mends the project folder's file, not its copy.
+        const QString shown = ProjectDir.isEmpty() ? file : ProjectDir + ProjectFileName();
+        Data->ProjectFolder = ProjectDir;
         try {
-            Data->ReadProjectFile(cache);
+            Data->ReadProjectFile(cache, shown);
         } catch (const std::exception &e) {
             handOver = false;
             // Kept aside, not deleted: for an untitled project it is the
@@ -357,9 +373,11 @@ void TProjectFolder::Revert()
             const QString aside = file + QStringLiteral(".unreadable");
             QFile::remove(aside);
             renamePath(file, aside);
-            MsgDlg(QStringLiteral("Error in opening project.\r%1: %2\rThe file was kept as \"%3\".")
-                       .arg(file, QString::fromUtf8(e.what()), aside),
-                   mtError, mb::OK);
+            ReadError = QString::fromUtf8(e.what());
+            if (tell)
+                MsgDlg(QStringLiteral("Error in opening project.\r%1: %2\rThe file was kept as \"%3\".")
+                           .arg(shown, ReadError, aside),
+                       mtError, mb::OK);
         }
         if (handOver && OnNewData)
             OnNewData(Data.get());
@@ -396,10 +414,14 @@ bool TProjectFolder::CopyCacheTo(const QString &target, const QStringList &exclu
         if (!name.startsWith(u'.') && !containsAny(name, excludes))
             bytes += it.fileInfo().size();
     }
-    const double size = static_cast<double>(bytes / 1048576);
-    const double free = static_cast<double>(DiskFreeMiB(dir));
-    if (free < size && MsgDlg(DiskSpaceQuestion(free, size), mtWarning, mb::Yes | mb::No) != mr::Yes)
-        return fail(QStringLiteral("The folder \"%1\" has not enough free space.").arg(dir));
+    // Compared in bytes: whole megabytes would let a copy of 1.9 MB pass
+    // 1.5 MB of free space.
+    const double size = static_cast<double>(bytes);
+    const double free = static_cast<double>(DiskFreeBytes(dir));
+    if (free < size &&
+        MsgDlg(DiskSpaceQuestion(free / kBytesPerMiB, size / kBytesPerMiB), mtWarning, mb::Yes | mb::No) != mr::Yes)
+        return fail(QStringLiteral("The folder \"%1\" has not enough free space: %2 MB free, %3 MB needed.")
+                        .arg(dir, MegabytesText(free), MegabytesText(size)));
     status(QStringLiteral("Saving project..."));
 
     // The project file comes last: until it is replaced, the folder holds the

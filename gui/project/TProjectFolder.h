@@ -34,7 +34,8 @@ public:
     void OpenProjectDir(const QString &folder);
     // Replaces the cache by the folder's files (no subfolders; results, the
     // kernel input and the command files stay out) and the stylesheets of
-    // the program's "default" folder.  False when a copy failed.
+    // the program's "default" folder.  False when a copy failed, with the
+    // file and the cause of the first failure in LastError.
     bool CopyProjectToCache(const QString &folder);
     // Copies the cache's files (no subfolders, none whose name contains one
     // of the excludes) into target.  Every file is first written beside its
@@ -47,8 +48,10 @@ public:
     // list: the target is then as it was.
     bool CopyCacheTo(const QString &target, const QStringList &excludes);
     // New project data; "ravo2d.xml" of the cache read into them when it
-    // exists.  An unreadable file is reported and kept aside.
-    void Revert();
+    // exists.  An unreadable file is kept aside, and why it could not be
+    // read (naming the project folder's file, whose copy it is) is in
+    // ReadError; with tell it is also shown.
+    void Revert(bool tell = true);
     // Save: the project file and "~Checksum" into the cache, the cache into
     // the project folder, the result moved there under the project's name.
     // An untitled project is saved as the folder ChooseSaveFolder gives.
@@ -92,8 +95,12 @@ public:
     static QString ProgramDefaultDir();
 
     QString ProjectDir;  // with a trailing "/"; empty for an untitled project
-    // Why the last CopyCacheTo failed: the folder and the cause.
+    // Why the last CopyCacheTo or CopyProjectToCache failed: the folder or
+    // the file and the cause.
     QString LastError;
+    // Why the last Revert could not read the project file; empty when it
+    // could.
+    QString ReadError;
     bool Fresh = false;
     bool Saving = false;
     IPtr<TData> Data;

@@ -17,6 +17,7 @@
 #include "TRavoClimate.h"
 #include "TSource.h"
 #include "Tools.h"
+#include "Translator.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -128,7 +129,37 @@ QString fileNotFoundNumeric(const QString &name)
     return Format(QStringLiteral("Error in numerical input: %sFile %s not found"), {CR, name});
 }
 
+// The name of the half-layer that holds element `node` (counted from 1) of
+// the grid.
+QString layerOfNode(IGrid1D &grid, int node)
+{
+    int last = 0;
+    for (int j = 0; j < grid.GetLayerCount(); ++j) {
+        last += std::max(grid.GetElements(j), 0);
+        if (node <= last)
+            return grid.GetLayerName(j).trimmed();
+    }
+    return grid.GetLayerName(grid.GetLayerCount() - 1).trimmed();
+}
+
+// " (material file "<name>")", empty without a file.
+QString materialFileText(const QString &file)
+{
+    return file.isEmpty() ? QString() : u' ' + Format(TranslateText(QStringLiteral("(material file \"%s\")")), {file});
+}
+
 } // namespace
+
+QString TablePointMessage(const QString &material, const QString &table, int point, const QString &axis,
+                          const QString &text, const QString &file)
+{
+    const QString what = text.trimmed().isEmpty()
+                             ? TranslateText(QStringLiteral("empty"))
+                             : Format(TranslateText(QStringLiteral("\"%s\", not a number")), {text});
+    return Format(TranslateText(QStringLiteral("Error in Material %s:%s%s, point %d: the %s value is %s")),
+                  {material, CR, table, point, axis, what}) +
+           materialFileText(file) + u'.';
+}
 
 QString BoundaryValueMessage(int kind, double value, const QString &surface, const QString &typed)
 {
@@ -332,28 +363,85 @@ QString TV2DInput::InputFileName()
     return CacheDirectory() + QStringLiteral("input.dat");
 }
 
+namespace {
+
+// Whether every polygon spans the construction between two sides (low and
+// high along the axis: y when alongY), and no surface lies on those sides
+// but system borders: the fields then do not change along the axis.
+bool uniformAlong(TConstruction_Path &path, bool alongY)
+{
+    TEdgeList &edges = path.BoundaryEdges;
+    edges.CalcBounds();
+    const double low = alongY ? edges.MinY : edges.MinX, high = alongY ? edges.MaxY : edges.MaxX;
+    constexpr double kTolerance = 1e-6;
+    for (int i = 0; i < path.GetPolyCount(); ++i) {
+        double a = std::numeric_limits<double>::max(), b = -a;
+        for (const TFPoint &p : path.GetPoly(i)->Points) {
+            a = std::min(a, alongY ? p.Y : p.X);
+            b = std::max(b, alongY ? p.Y : p.X);
+        }
+        if (a > low + kTolerance || b < high - kTolerance)
+            return false;
+    }
+    // An edge across the axis (horizontal for y) that is no system border
+    // brings a climate in from that side.
+    for (int i = 0; i < edges.Count(); ++i) {
+        const TFLine &l = edges.Edge(i)->Line;
+        const bool across = alongY ? std::fabs(l.P1.Y - l.P2.Y) < kTolerance : std::fabs(l.P1.X - l.P2.X) < kTolerance;
+        ICFDFace *face = edges.Edge(i)->GetSurface();
+        if (across && (!face || face->GetOutletBoundary() != 1))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+TResultLayout TV2DInput::resultLayout()
+{
+    TResultLayout l;
+    l.Nx = std::max(Grid->GetXGrid()->GetTotalElements(), 0);
+    l.Ny = std::max(Grid->GetYGrid()->GetTotalElements(), 0);
+    if (Numerics)
+        for (int flag = 0; flag < kOutputFlagCount; ++flag)
+            if (Numerics->GetOutputFlag(flag)) {
+                // The velocity (the last flag) is written by no kernel.
+                if (flag < 4)
+                    ++l.ScalarFields;
+                else if (flag < kOutputFlagCount - 1)
+                    ++l.VectorFields;
+            }
+    if (!Path)
+        return l;
+    std::vector<IPtr<ICFDFace>> outer;
+    Path->GetOuterSurfaces(outer);
+    l.Surfaces = static_cast<int>(outer.size());
+    std::vector<TMaterial2D *> materials;
+    Path->GetMaterialList(materials);
+    for (TMaterial2D *m : materials)
+        l.MaterialBytes += m->GetDataSize();
+    // Sources and initial fields from files make the fields vary anywhere.
+    const bool plain = (!Path->Sources || Path->Sources->GetCount() == 0) &&
+                       (!Numerics || (Numerics->GetThetaInitialFile().isEmpty() &&
+                                      Numerics->GetPhiInitialFile().isEmpty()));
+    if (plain && uniformAlong(*Path, true))
+        l.Variation = 1;
+    else if (plain && uniformAlong(*Path, false))
+        l.Variation = 2;
+    return l;
+}
+
 double TV2DInput::GetHeaderSize()
 {
-    if (HeaderSize_ < 1 && Grid) {
-        double bytes = 8.0 * (Grid->GetXGrid()->GetLayerCount() + Grid->GetYGrid()->GetLayerCount());
-        if (Path)
-            for (int i = 0; i < Path->GetMaterialCount(); ++i)
-                if (TMaterial2D *m = Path->GetMaterial(i))
-                    bytes += m->GetDataSize();
-        HeaderSize_ = bytes;
-    }
+    if (HeaderSize_ < 1 && Grid)
+        HeaderSize_ = ResultHeaderBytes(resultLayout());
     return HeaderSize_;
 }
 
 double TV2DInput::GetStepSize()
 {
-    if (StepSize_ < 1 && Grid && Numerics) {
-        int values = 0;
-        for (int flag = 0; flag < kOutputFlagCount; ++flag)
-            if (Numerics->GetOutputFlag(flag))
-                values += flag < 4 ? 1 : 2;
-        StepSize_ = 4.0 * values * Grid->GetXGrid()->GetTotalElements() * Grid->GetYGrid()->GetTotalElements();
-    }
+    if (StepSize_ < 1 && Grid && Numerics)
+        StepSize_ = ResultStepBytes(resultLayout());
     return StepSize_;
 }
 
@@ -505,13 +593,14 @@ void TV2DInput::BuildText()
     }
     IGrid1D &gx = *Grid->GetXGrid(), &gy = *Grid->GetYGrid();
     const int nx = gx.GetTotalElements(), ny = gy.GetTotalElements();
-    if (nx < 1 || ny < 1) {
-        // The grid says why it has none (a preset grid without its generator).
-        for (IGrid1D *g : {&gx, &gy})
-            if (const QString why = g->GetUpdateError(); !why.isEmpty())
-                throw EGridInput(QStringLiteral("The kernel input cannot be written. ") + why);
+    // A grid that could not be made says why (a preset grid without its
+    // generator, a factor that is no factor): its nodes are not the grid of
+    // the project, whatever they hold.
+    for (IGrid1D *g : {&gx, &gy})
+        if (const QString why = g->GetUpdateError(); !why.isEmpty())
+            throw EGridInput(QStringLiteral("The kernel input cannot be written. ") + why);
+    if (nx < 1 || ny < 1)
         throw EKernelInput(QStringLiteral("The kernel input cannot be written: the grid has no cells."));
-    }
     if (nx > kMaxGridElements || ny > kMaxGridElements || std::int64_t(nx) * ny > kMaxGridCells)
         throw EKernelInput(Format(QStringLiteral("The kernel input cannot be written: the grid has %d x %d cells, "
                                                  "more than %d in a direction or %d in all."),
@@ -671,16 +760,30 @@ void TV2DInput::writeCoordinates(IGrid1D &grid)
 {
     const int n = grid.GetTotalElements();
     int onLine = 0;
-    const auto put = [&](double v) {
-        writeItems({Format(QStringLiteral("%e"), {v})});
+    // The kernel reads the nodes as they are written: each must come out
+    // above the one before, or an element has no width in the kernel.
+    double previous = -std::numeric_limits<double>::infinity();
+    const auto put = [&](double v, int node) {
+        const QString text = Format(QStringLiteral("%e"), {v});
+        double read = 0;
+        if (node > 0 && node <= n && !(TryStrToFloat(text, read) && read > previous))
+            throw EGridInput(Format(TranslateText(QStringLiteral(
+                                        "The kernel input cannot be written. The grid's node %d at %s mm does not lie "
+                                        "above the node before it in the precision of the kernel input (%s m): an "
+                                        "element of the half-layer %s is too small. Give it fewer elements or "
+                                        "another expansion factor.")),
+                                    {node, FloatToStr(v * 1000), text, layerOfNode(grid, node)}));
+        if (node <= n)
+            previous = TryStrToFloat(text, read) ? read : v;
+        writeItems({text});
         if (++onLine == 5) {
             writeLine();
             onLine = 0;
         }
     };
     for (int i = 0; i <= n; ++i)
-        put(grid.GetNode(i) / 1000);
-    put(grid.GetNode(n) / 1000);
+        put(grid.GetNode(i) / 1000, i);
+    put(grid.GetNode(n) / 1000, n + 1);
     if (onLine > 0)
         writeLine();
 }
@@ -864,7 +967,8 @@ void TV2DInput::writeMaterial(TMaterial2D &m)
     const auto scalar = [&](const QString &name, const QString &typed) {
         double v = 0;
         if (ValFloat(typed, v) != 0 || !std::isfinite(v))
-            throw EMaterial(Format(GT().SMaterialFloatError, {xName, CR, name, typed, std::isfinite(v) ? v : 0.0}));
+            throw EMaterial(Format(GT().SMaterialFloatError, {xName, CR, name, typed, std::isfinite(v) ? v : 0.0}) +
+                            materialFileText(m.XMaterialFilename));
         writeLine({Format(QStringLiteral("%*.*e"), {0, 6, v})});
     };
     scalar(QStringLiteral("Porosity"), X->GetPorosity());
@@ -872,52 +976,68 @@ void TV2DInput::writeMaterial(TMaterial2D &m)
     scalar(QStringLiteral("Heat content"), X->GetHeatCapacity());
     writeLine({tf(m.GetXNoMoistureTransport())});
     writeLine({tf(m.GetYNoMoistureTransport())});
-    writeFunction(caption, QStringLiteral("Thermal conductivity (x-dir)"), 1, true, X->GetConductivityFunction(), 0, 4, 6);
-    writeFunction(caption, QStringLiteral("Thermal conductivity (y-dir)"), 1, true, Y->GetConductivityFunction(), 0, 4, 6);
-    writeFunction(caption, QStringLiteral("Thermal conductivity, f(te) (x-dir)"), 1, false,
-                  X->GetConductivityTempFunction(), 0, 4, 6);
-    writeFunction(caption, QStringLiteral("Thermal conductivity, f(te) (y-dir)"), 1, false,
-                  Y->GetConductivityTempFunction(), 0, 4, 6);
-    writeFunction(caption, QStringLiteral("Vapour resistance (x-dir)"), 1, false,
-                  X->GetDiffusionResistanceFunction(), 0, 4, 6);
-    writeFunction(caption, QStringLiteral("Vapour resistance (y-dir)"), 1, false,
-                  Y->GetDiffusionResistanceFunction(), 0, 4, 6);
-    writeFunction(caption, QStringLiteral("Water diffusivity (suction, x-dir)"), 2, false, X->GetSuctionFunction(),
-                  1e-16, 4, 6);
-    writeFunction(caption, QStringLiteral("Water diffusivity (suction, y-dir)"), 2, false, Y->GetSuctionFunction(),
-                  1e-16, 4, 6);
-    writeFunction(caption, QStringLiteral("Water diffusivity (distr, x-dir)"), 2, false,
-                  X->GetRedistributionFunction(), 1e-16, 4, 6);
-    writeFunction(caption, QStringLiteral("Water diffusivity (distr, y-dir)"), 2, false,
-                  Y->GetRedistributionFunction(), 1e-16, 4, 6);
-    writeFunction(caption, QStringLiteral("Moisture storage function"), 2, false, X->GetMoistureStorageFunction(), 0,
-                  8, 5);
-    writeFunction(caption, QStringLiteral("Enthalpy, f(te)"), 2, false, X->GetEnthalpyFunction(), 0, 4, 6);
+    // The tables in the order the kernel reads them: name, the material
+    // whose table it is, the least number of points, whether the kernel
+    // needs one, the least value and the digits of x and of the value.
+    struct TRow {
+        const char *name;
+        bool y;
+        IMaterialFunction *(IMaterialProperties::*get)();
+        int minPoints;
+        bool required;
+        double minValue;
+        int xDigits, valueDigits;
+    };
+    using M = IMaterialProperties;
+    const TRow rows[] = {
+        {"Thermal conductivity (x-dir)", false, &M::GetConductivityFunction, 1, true, 0, 4, 6},
+        {"Thermal conductivity (y-dir)", true, &M::GetConductivityFunction, 1, true, 0, 4, 6},
+        {"Thermal conductivity, f(te) (x-dir)", false, &M::GetConductivityTempFunction, 1, false, 0, 4, 6},
+        {"Thermal conductivity, f(te) (y-dir)", true, &M::GetConductivityTempFunction, 1, false, 0, 4, 6},
+        {"Vapour resistance (x-dir)", false, &M::GetDiffusionResistanceFunction, 1, false, 0, 4, 6},
+        {"Vapour resistance (y-dir)", true, &M::GetDiffusionResistanceFunction, 1, false, 0, 4, 6},
+        {"Water diffusivity (suction, x-dir)", false, &M::GetSuctionFunction, 2, false, 1e-16, 4, 6},
+        {"Water diffusivity (suction, y-dir)", true, &M::GetSuctionFunction, 2, false, 1e-16, 4, 6},
+        {"Water diffusivity (distr, x-dir)", false, &M::GetRedistributionFunction, 2, false, 1e-16, 4, 6},
+        {"Water diffusivity (distr, y-dir)", true, &M::GetRedistributionFunction, 2, false, 1e-16, 4, 6},
+        {"Moisture storage function", false, &M::GetMoistureStorageFunction, 2, false, 0, 8, 5},
+        {"Enthalpy, f(te)", false, &M::GetEnthalpyFunction, 2, false, 0, 4, 6},
+    };
+    for (const TRow &r : rows) {
+        IMaterialProperties *material = r.y ? Y : X;
+        writeFunction({caption, QLatin1String(r.name), r.y ? m.YMaterialFilename : m.XMaterialFilename, r.minPoints,
+                       r.required, r.minValue, r.xDigits, r.valueDigits},
+                      (material->*r.get)());
+    }
 }
 
 // A table of the material: its point count (0 when it has fewer than the
 // least number of points), then "x value" per point.  The kernel needs at
 // least one point of the conductivities, so those raise without one.
-void TV2DInput::writeFunction(const QString &caption, const QString &name, int minPoints, bool required,
-                              IMaterialFunction *f, double minValue, int xDigits, int valueDigits)
+void TV2DInput::writeFunction(const TTable &t, IMaterialFunction *f)
 {
     const auto fail = [&](const QString &item, const QString &typed, double value) {
-        throw EMaterial(Format(GT().SMaterialFloatError, {caption, CR, item, typed, value}));
+        throw EMaterial(Format(GT().SMaterialFloatError, {t.Caption, CR, item, typed, value}));
     };
     int n = f ? f->GetCount() : 0;
-    if (!f || (required && n < minPoints))
-        fail(GT().SFunction, name, 0.0);
-    if (n < minPoints)
+    if (!f || (t.Required && n < t.MinPoints))
+        fail(GT().SFunction, t.Name, 0.0);
+    if (n < t.MinPoints)
         n = 0;
-    writeLine({QString::number(n)});
     // A tabulated point is its texts: an empty or unreadable text has no
-    // value, however the table would evaluate it.
-    const bool tabulated = f && !f->GetGenerated();
-    const auto readable = [](const QString &text) {
-        double v = 0;
-        return ValFloat(text, v) == 0 && std::isfinite(v);
-    };
-    double last = 0;
+    // value, however the table would evaluate it.  Every text is looked at
+    // before the table is evaluated, which reads them all.
+    if (f && !f->GetGenerated())
+        for (int i = 0; i < n; ++i)
+            for (const auto &[axis, text] : {std::pair{QStringLiteral("x"), f->GetXText(i)},
+                                             std::pair{QStringLiteral("y"), f->GetYText(i)}}) {
+                double v = 0;
+                if (text.trimmed().isEmpty())
+                    throw EMaterial(TablePointMessage(t.Caption, t.Name, i + 1, axis, QString(), t.File));
+                if (ValFloat(text, v) != 0 || !std::isfinite(v))
+                    throw EMaterial(TablePointMessage(t.Caption, t.Name, i + 1, axis, text, t.File));
+            }
+    writeLine({QString::number(n)});
     for (int i = 0; i < n; ++i) {
         double x = 0, v = 0;
         try {
@@ -925,18 +1045,17 @@ void TV2DInput::writeFunction(const QString &caption, const QString &name, int m
         } catch (const std::exception &) {
             x = std::numeric_limits<double>::quiet_NaN();
         }
-        if (!std::isfinite(x) || (tabulated && !readable(f->GetXText(i))))
-            fail(name + QStringLiteral(" x[") + QString::number(i) + u']', QStringLiteral("-"), last);
-        last = x;
+        if (!std::isfinite(x))
+            throw EMaterial(TablePointMessage(t.Caption, t.Name, i + 1, QStringLiteral("x"), f->GetXText(i), t.File));
         try {
             v = f->Value(x);
         } catch (const std::exception &) {
             v = std::numeric_limits<double>::quiet_NaN();
         }
-        if (!std::isfinite(v) || (tabulated && !readable(f->GetYText(i))))
-            fail(name + QStringLiteral(" y[") + QString::number(i) + u']', QStringLiteral("-"), last);
-        last = v;
-        writeLine({Format(QStringLiteral("%*.*e %*.*e"), {0, xDigits, x, 0, valueDigits, std::max(v, minValue)})});
+        if (!std::isfinite(v))
+            throw EMaterial(TablePointMessage(t.Caption, t.Name, i + 1, QStringLiteral("y"), f->GetYText(i), t.File));
+        writeLine({Format(QStringLiteral("%*.*e %*.*e"),
+                          {0, t.XDigits, x, 0, t.ValueDigits, std::max(v, t.MinValue)})});
     }
 }
 

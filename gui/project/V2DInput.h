@@ -86,6 +86,13 @@ namespace bvk {
 constexpr int HeatTransfer = 0, Sd = 1, ShortWaveAbsorption = 2, RainAbsorption = 3, Emissivity = 4;
 }
 
+// The message of a point of a material table whose text is empty or no
+// number (text empty: "empty"): "Error in Material <material>:", CR,
+// "<table>, point <point>: the <axis> value is ...", with the material file
+// when one is given.  Points count from 1.
+QString TablePointMessage(const QString &material, const QString &table, int point, const QString &axis,
+                          const QString &text, const QString &file);
+
 // The message of a bad surface value: "Error in boundary value (surface):",
 // CR, "Float conversion of <kind> (<typed>) results in <value>".
 QString BoundaryValueMessage(int kind, double value, const QString &surface, const QString &typed);
@@ -190,10 +197,10 @@ public:
     // The size of the result file the kernel will write for this input
     // (computed once after a Set..., then kept).
     QString GetResultBaseName() override { return ResultBaseName; }
-    // 8 bytes a half-layer of both grids plus the data size of the
-    // material of every polygon.
+    // The fixed part of the result file and one record of it, as the
+    // kernel lays them out (ResultHeaderBytes, ResultStepBytes) for the
+    // grid, the outputs chosen, the materials and the surfaces.
     double GetHeaderSize() override;
-    // 4 bytes a cell for each scalar output and 8 for each vector output.
     double GetStepSize() override;
     std::int64_t GetTimestepCount() override;
     double EstimatedResultSize(double steps) override;
@@ -212,6 +219,8 @@ public:
 
 private:
     void forgetSizes() { HeaderSize_ = StepSize_ = 0; }
+    // What the size of the result file follows.
+    TResultLayout resultLayout();
     void progress();
     void writeItems(std::initializer_list<QString> items);
     void writeLine(std::initializer_list<QString> items = {});
@@ -223,8 +232,17 @@ private:
     void writeSurface(ICFDFace &face);
     void writeMaterials();
     void writeMaterial(TMaterial2D &m);
-    void writeFunction(const QString &caption, const QString &name, int minPoints, bool required,
-                       IMaterialFunction *f, double minValue, int xDigits, int valueDigits);
+    // A table of a material block: the assignment's caption, the table's
+    // name, the material file it comes from, the least number of points,
+    // whether the kernel needs one, the least value written and the digits.
+    struct TTable {
+        QString Caption, Name, File;
+        int MinPoints;
+        bool Required;
+        double MinValue;
+        int XDigits, ValueDigits;
+    };
+    void writeFunction(const TTable &table, IMaterialFunction *f);
     void writeSources();
     void writeSource(TSource &q);
     void writeInitialFiles();

@@ -536,10 +536,27 @@ TEST(XMLFiler, ReadingRules)
     V lines;
     read("<S><Text>a\r\nb\rc\nd</Text></S>", lines);
     EXPECT_EQ(lines.text, QStringLiteral("a\r\nb\r\nc\r\nd"));
-    V bad;
-    EXPECT_THROW(read("<S><D>abc</D></S>", bad), EFilerError);
-    EXPECT_THROW(read("<S><Ints><Array count=\"3\">'1'</Array></Ints></S>", bad), EFilerError);
-    EXPECT_THROW(read("<S><Unclosed></S>", bad), EFilerError);
+    // What cannot be read is refused with the element, its line (the
+    // document starts with the declaration on line 1) and the text; an
+    // array with other than its count of items, more or fewer.
+    const std::pair<const char *, const char *> bad[] = {
+        {"<S><D>abc</D></S>", "\"abc\" in element \"D\" (line 2) of \"XML text\" is no valid number"},
+        {"<S>\n<Ints><Array count=\"3\">'1'</Array></Ints></S>",
+         "The array in element \"Ints\" (line 3) of \"XML text\" holds 1 items, not the 3 of its count"},
+        {"<S><Ints><Array count=\"1\">'1','2'</Array></Ints></S>", "holds 2 items, not the 1 of its count"},
+        {"<S><Ints><Array count=\"x\">'1'</Array></Ints></S>",
+         "The count \"x\" of the array in element \"Ints\" (line 2) of \"XML text\" is no valid count"},
+        {"<S><Unclosed></S>", "Opening and ending tag mismatch (line 2, column 20, in element \"Unclosed\")"},
+    };
+    for (const auto &[body, says] : bad) {
+        V v;
+        try {
+            read(body, v);
+            ADD_FAILURE() << body;
+        } catch (const EFilerError &e) {
+            EXPECT_TRUE(e.Message().contains(QString::fromUtf8(says))) << e.Message().toStdString();
+        }
+    }
     EXPECT_EQ(FilerDepth(), 0);
 }
 

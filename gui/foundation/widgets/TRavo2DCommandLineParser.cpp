@@ -174,16 +174,50 @@ int TRavo2DCommandLineParser::RunBatchCalculation() const
     return exitCode;
 }
 
-bool BatchConfirm(const QString &text, int, int, std::uint16_t, int)
+namespace {
+
+QString answerName(int answer)
+{
+    switch (answer) {
+    case mr::OK: return QStringLiteral("OK");
+    case mr::Cancel: return QStringLiteral("Cancel");
+    case mr::Abort: return QStringLiteral("Abort");
+    case mr::Retry: return QStringLiteral("Retry");
+    case mr::Ignore: return QStringLiteral("Ignore");
+    case mr::Yes: return QStringLiteral("Yes");
+    case mr::No: return QStringLiteral("No");
+    case mr::All: return QStringLiteral("All");
+    case mr::NoToAll: return QStringLiteral("No to All");
+    case mr::YesToAll: return QStringLiteral("Yes to All");
+    default: return QStringLiteral("none");
+    }
+}
+
+// Nobody can answer a question in a batch run: the answer it takes is said.
+void printAnswer(int answer, bool toErrors)
+{
+    printLines(TranslateFmt(QStringLiteral("(A batch run cannot ask; the answer taken is %s.)"), {answerName(answer)}),
+               toErrors);
+}
+
+} // namespace
+
+bool BatchConfirm(const QString &text, int, int expected, std::uint16_t, int)
 {
     printLines(text);
+    printAnswer(expected, false);
     return true;
 }
 
-int BatchMessage(const QString &text, int type, std::uint16_t, int)
+int BatchMessage(const QString &text, int type, std::uint16_t buttons, int)
 {
     // A warning does not stop the batch run: it goes where diagnostics go.
     printLines(text, type == mtWarning);
+    // mr::None counts as neither Yes nor OK with every caller.
+    if (buttons & (mb::No | mb::Cancel | mb::Abort)) {
+        const int taken = buttons & mb::No ? mr::No : buttons & mb::Cancel ? mr::Cancel : mr::Abort;
+        printAnswer(taken, type == mtWarning);
+    }
     return mr::None;
 }
 

@@ -83,7 +83,8 @@ private:
 // The batch replacements of ConfirmDlg and MsgDlg: each line of the text
 // printed on its own line (through the program's command-line parser), a
 // warning on standard error; the question is answered true at once, the
-// message with mr::None.
+// message with mr::None (which counts as No or Cancel), and a question is
+// followed by a line that names the answer taken.
 bool BatchConfirm(const QString &text, int type, int expected, std::uint16_t buttons, int helpContext);
 int BatchMessage(const QString &text, int type, std::uint16_t buttons, int helpContext);
 // The program's command-line parser (none before the program body made it).

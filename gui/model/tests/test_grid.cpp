@@ -115,17 +115,48 @@ TEST_F(Grids, ManualHalfLayersFollowTheirFactors)
     EXPECT_DOUBLE_EQ(g->GetFirstElement(1) / g->GetLastElement(1), 8);
 }
 
-TEST_F(Grids, FactorsThatDivideByZeroAreRefused)
+TEST_F(Grids, FactorsThatAreNoFactorAreRefusedNamingTheHalfLayer)
 {
-    for (const char *factor : {"0", "-1", "-2"}) {
+    // As a damaged project file holds them: the text is the factor.
+    const struct {
+        const char *factor;
+        int elements;
+        const char *why;
+    } cases[] = {
+        {"0", 2, "the expansion factor is not above 0"},
+        {"-1", 2, "the expansion factor is not above 0"},
+        {"-999", 2, "the expansion factor is not above 0"},
+        {"abc", 2, "the expansion factor is not a number"},
+        {"nan", 2, "the expansion factor is not a number"},
+        {"１．５", 2, "the expansion factor is not a number"},
+        {"1.5x", 2, "the expansion factor is not a number"},
+        {"1e308", 2, "the expansion factor is not within 0.01 to 100"},
+        {"1E+15", 2, "the expansion factor is not within 0.01 to 100"},
+        {"0.001", 2, "the expansion factor is not within 0.01 to 100"},
+        // Powers that overflow leave elements of no width.
+        {"100", 200, "200 elements with this factor leave some of them without a width"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.factor);
         IPtr<TGrid1D> g = grid({10});
-        g->SetElements(0, 2);
-        g->SetExpansionText(0, QString::fromLatin1(factor));
+        g->SetElements(0, c.elements);
+        g->Geometry[0] = QString::fromUtf8(c.factor);
         Status.clear();
-        EXPECT_FALSE(g->Update()) << factor;
+        EXPECT_FALSE(g->Update());
         ASSERT_EQ(Status.size(), 1u);
-        EXPECT_EQ(Status[0].first, QStringLiteral("Invalid Value (X-1a: ") + QString::fromLatin1(factor) + u')');
+        const QString text =
+            QStringLiteral("Invalid Value (X-1a: %1): %2.").arg(QString::fromUtf8(c.factor), QLatin1String(c.why));
+        EXPECT_EQ(Status[0].first, text);
         EXPECT_EQ(Status[0].second, gsl::Error);
+        EXPECT_EQ(g->GetUpdateError(), text);
+    }
+    // The limits themselves are factors.
+    for (const char *factor : {"0.01", "100", "0,5"}) {
+        IPtr<TGrid1D> g = grid({10});
+        g->SetElements(0, 3);
+        g->SetExpansionText(0, QString::fromLatin1(factor));
+        EXPECT_TRUE(g->Update()) << factor;
+        EXPECT_TRUE(g->GetUpdateError().isEmpty());
     }
     // A text that is no number changes nothing.
     IPtr<TGrid1D> g = grid({10});
@@ -352,6 +383,18 @@ TEST(Grid1D, LoadRefusesCountsAndWidthsBeyondWhatAGridHolds)
         {direction("2", "150", "'10000','10001'", "'50','50'"), "\"20001\" in element \"Splitting\""},
         {direction("2", "150", "'4','4'", "'1e300','50'"), "in element \"Dimension\""},
         {direction("2", "150", "'4','4'", "'50','NAN'"), "in element \"Dimension\""},
+        // A count that does not fit the arrays names both; a grid whose
+        // count went down keeps counts above it.
+        {direction("0", "150", "'4','4'", "'50','50'"),
+         "\"0\" in element \"NLayer\" (line 1) of \"XML text\" is not the number of items of the array \"Dimension\" (2)"},
+        {direction("1", "150", "'4','4'", "'50','50'"), "is not the number of items of the array \"Dimension\" (2)"},
+        {direction("-1", "150", "'4','4'", "'50','50'"), "\"-1\" in element \"NLayer\" (line 1) of \"XML text\" is out of range"},
+        {direction("-2147483648", "150", "'4','4'", "'50','50'"), "\"-2147483648\" in element \"NLayer\""},
+        {direction("2", "150", "'4'", "'50','50'"), "holds 1 items, not the 2 of its count"},
+        {direction("2", "150", "'4','4','4'", "'50','50'"), "holds 3 items, not the 2 of its count"},
+        {QString(direction("2", "150", "'4','4'", "'50','50'")).replace(QStringLiteral("<Array count=\"2\">'4','4'<"),
+                                                                      QStringLiteral("<Array count=\"3\">'4','4','4'<")),
+         ""},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.refused);

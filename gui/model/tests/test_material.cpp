@@ -190,7 +190,12 @@ TEST(Material, ElementNamedMaterialCountsFunctionIdsFromOne)
     TUTF8XMLDocument bad;
     bad.LoadFromXML("<Material><Type>three</Type></Material>", QStringLiteral("inline"));
     TMaterial n;
-    EXPECT_THROW(n.ReadXML(*bad.DocumentElement()), EConvertError);
+    try {
+        n.ReadXML(*bad.DocumentElement());
+        ADD_FAILURE() << "read";
+    } catch (const EFilerError &e) {
+        EXPECT_EQ(e.Message(), QStringLiteral("\"three\" in element \"Type\" (line 1) is no valid integer"));
+    }
     TUTF8XMLDocument lower;
     lower.LoadFromXML("<Data><Color>$ff8040</Color></Data>", QStringLiteral("inline"));
     n.ReadXML(*lower.DocumentElement());

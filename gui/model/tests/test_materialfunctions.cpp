@@ -238,7 +238,9 @@ TEST(MaterialFunctions, EveryKindReportsItsFailingCheck)
         QString expected;
     } cases[] = {
         {"storage no number", [](TMaterial &m) { setPoints(m.MoistureStorage, {{"0", "0"}, {"a", "5"}}); }, 0,
-         QStringLiteral("Invalid Input")},
+         QStringLiteral("Invalid Input (point 2: the x value is \"a\", not a number)")},
+        {"storage empty", [](TMaterial &m) { setPoints(m.MoistureStorage, {{"0", "0"}, {"0.5", ""}, {"1", "5"}}); }, 0,
+         QStringLiteral("Invalid Input (point 2: the y value is empty)")},
         {"storage x", [](TMaterial &m) { setPoints(m.MoistureStorage, {{"0", "0"}, {"0.8", "5"}, {"0.5", "6"}}); },
          0, QStringLiteral("Relative Humidity not ascending")},
         {"storage y", [](TMaterial &m) { setPoints(m.MoistureStorage, {{"0", "0"}, {"0.8", "5"}, {"0.9", "4"}}); },

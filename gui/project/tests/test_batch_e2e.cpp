@@ -5,6 +5,7 @@
 // and killed processes.
 #include "BatchInstallation.h"
 #include "ExampleProjectBuilder.h"
+#include "KernelInputCheck.h"
 #include "ProjectController.h"
 #include "ProjectFilesEnv.h"
 #include "TSpawnApp.h"
@@ -28,6 +29,8 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <tuple>
+#include <vector>
 
 #include <fcntl.h>
 #include <poll.h>
@@ -351,40 +354,162 @@ void copyExampleNamed(const QString &folder, const QByteArray &name)
 
 } // namespace
 
+namespace {
+
+// A damage done to a copy of the example in a folder.
+using TDamage = std::function<void(const QString &folder)>;
+
+// The first occurrence of from in one of the project's files replaced.
+TDamage replaced(const char *file, const QString &from, const QString &to)
+{
+    return [=](const QString &folder) {
+        const QString path = folder + u'/' + QLatin1String(file);
+        QString text = QString::fromUtf8(pftest::get(path));
+        replaceOnce(text, from, to);
+        pftest::put(path, text.toUtf8());
+    };
+}
+
+TDamage removed(const char *file)
+{
+    return [=](const QString &folder) { ASSERT_TRUE(QFile::remove(folder + u'/' + QLatin1String(file))); };
+}
+
+// The file cut off after its first bytes, as a copy that broke off leaves it.
+TDamage cutOff(const char *file, qsizetype bytes)
+{
+    return [=](const QString &folder) {
+        const QString path = folder + u'/' + QLatin1String(file);
+        pftest::put(path, pftest::get(path).left(bytes));
+    };
+}
+
+// How often text stands in out.
+std::size_t occurrences(const std::string &out, const std::string &text)
+{
+    std::size_t n = 0;
+    for (std::size_t at = out.find(text); at != std::string::npos; at = out.find(text, at + text.size()))
+        ++n;
+    return n;
+}
+
+} // namespace
+
 TEST(BatchRoad, DamagedProjectsEndWithTheValueAtFaultBeforeAnythingIsWritten)
 {
     Installation install(kV2dcore);
-    // Each a value of the example's project file replaced.
+    const char *project = "ravo2d.xml";
+    // Each case names the file at fault and the element or value in the
+    // message ("%F": the damaged project's folder); the first text is the
+    // message's own, which is printed once.
     struct Case {
-        const char *name;
-        QString from, to;
+        std::string name;
+        TDamage damage;
         int exitCode;
-        std::string says;
-    } cases[] = {
-        {"coordinate", "100 mm 300 mm 100 mm 0 mm (r1) r stroke", "1e308 mm 300 mm 100 mm 0 mm (r1) r stroke",
-         kExitInputNotWritten, "Coordinate 1E308 mm of (r1) is out of range"},
-        {"layers", "<NLayer>4</NLayer>", "<NLayer>100000000</NLayer>", kExitProjectNotOpened,
-         "\"100000000\" in element \"NLayer\""},
-        {"steps", "<TimestepCount>48</TimestepCount>", "<TimestepCount>2147483647</TimestepCount>",
-         kExitInputNotWritten, "NTimeStep: is out of Range 2147483647>10000000"},
-        {"startdate", "<StartDate>2025-10-01 00:00:00</StartDate>", "<StartDate>9999-99-99 99:99:99</StartDate>",
-         kExitProjectNotOpened, "\"9999-99-99 99:99:99\" in element \"StartDate\""},
+        std::vector<std::string> says;
     };
+    std::vector<Case> cases = {
+        {"coordinate", replaced(project, "100 mm 300 mm 100 mm 0 mm (r1) r stroke", "1e308 mm 300 mm 100 mm 0 mm (r1) r stroke"),
+         kExitInputNotWritten, {"Coordinate 1E308 mm of (r1) is out of range"}},
+        {"layers", replaced(project, "<NLayer>4</NLayer>", "<NLayer>100000000</NLayer>"), kExitProjectNotOpened,
+         {"\"100000000\" in element \"NLayer\" (line 47) of \"%F/ravo2d.xml\""}},
+        {"steps", replaced(project, "<TimestepCount>48</TimestepCount>", "<TimestepCount>2147483647</TimestepCount>"),
+         kExitInputNotWritten, {"NTimeStep: is out of Range 2147483647>10000000", "(project file \"%F/ravo2d.xml\")"}},
+        {"startdate", replaced(project, "<StartDate>2025-10-01 00:00:00</StartDate>", "<StartDate>9999-99-99 99:99:99</StartDate>"),
+         kExitProjectNotOpened, {"\"9999-99-99 99:99:99\" in element \"StartDate\"", "%F/ravo2d.xml"}},
+    };
+    // Expansion factors that are no factor, in either direction; a grid
+    // made from them would have cells of no size or of 1e-18 m.
+    for (const char *factor : {"-999", "0", "-1", "abc", "nan", "1e308", "1E+15", "１．５"})
+        for (const auto &[direction, from, to] :
+             {std::tuple{"X-1b", "<Array count=\"4\">'1','1','1','1'</Array>", "<Array count=\"4\">'1','%1','1','1'</Array>"},
+              std::tuple{"Y-1a", "<Array count=\"2\">'1','1'</Array>", "<Array count=\"2\">'%1','1'</Array>"}})
+            cases.push_back({std::string("factor ") + factor + " " + direction,
+                             replaced(project, QLatin1String(from), QString::fromLatin1(to).arg(QString::fromUtf8(factor))),
+                             kExitInputNotWritten,
+                             {std::string("Invalid Value (") + direction + ": " + factor + ")",
+                              "(project file \"%F/ravo2d.xml\")"}});
+    // Layer counts that do not fit the arrays of the first direction (4
+    // items each), and an array with an item more than its count.
+    for (const auto &[count, why] : {std::pair{"0", "the array \"Dimension\" (4)"},
+                                     std::pair{"3", "the array \"Dimension\" (4)"},
+                                     std::pair{"-1", "out of range (0 to 20000)"},
+                                     std::pair{"-2147483648", "out of range (0 to 20000)"}})
+        cases.push_back({std::string("layer count ") + count,
+                         replaced(project, "<NLayer>4</NLayer>", QStringLiteral("<NLayer>%1</NLayer>").arg(QLatin1String(count))),
+                         kExitProjectNotOpened,
+                         {std::string("\"") + count + "\" in element \"NLayer\" (line 47) of \"%F/ravo2d.xml\"", why}});
+    cases.push_back({"one item too many",
+                     replaced(project, "<Array count=\"4\">'4','4','4','4'</Array>", "<Array count=\"4\">'4','4','4','4','4'</Array>"),
+                     kExitProjectNotOpened,
+                     {"The array in element \"Splitting\" (line 51) of \"%F/ravo2d.xml\" holds 5 items, not the 4 of its count"}});
+    cases.push_back({"project file cut off", cutOff(project, 3000), kExitProjectNotOpened,
+                     {"\"%F/ravo2d.xml\" is no valid XML document", "(line 101, column 22, in element \"InitialW\")"}});
+    // The material and climate files of the project.
+    cases.push_back({"material deleted", removed("Brick.xml"), kExitInputNotWritten,
+                     {"Unassigned material (r0)", "The material file \"%F/Brick.xml\" does not exist."}});
+    cases.push_back({"material cut off", cutOff("Brick.xml", 2000), kExitInputNotWritten,
+                     {"Unassigned material (r0)", "%F/Brick.xml", "(line 42, column 15, in element \"Function\")"}});
+    cases.push_back({"material value", replaced("Brick.xml", "<Func6ReadOnlyIndex>0<", "<Func6ReadOnlyIndex>abc<"),
+                     kExitInputNotWritten,
+                     {"Unassigned material (r0)", "%F/Brick.xml", "\"abc\" in element \"Func6ReadOnlyIndex\" (line 13)"}});
+    cases.push_back({"material point", replaced("Brick.xml", "x=\"0.5\" y=\"3\"", "x=\"0.5\" y=\"nan\""),
+                     kExitInputNotWritten,
+                     {"Moisture storage function, point 2: the y value is \"nan\", not a number (material file "
+                      "\"Brick.xml\")."}});
+    cases.push_back({"material point empty", replaced("Brick.xml", "x=\"0.5\" y=\"3\"", "x=\"0.5\" y=\"\""),
+                     kExitInputNotWritten,
+                     {"Moisture storage function, point 2: the y value is empty (material file \"Brick.xml\")."}});
+    cases.push_back({"climate deleted", removed("weather.epw"), kExitInputNotWritten,
+                     {"Unassigned climate in surface condition (Outdoor wall)",
+                      "The climate file \"%F/weather.epw\" does not exist."}});
+    cases.push_back({"climate cut off", cutOff("weather.epw", 300000), kExitInputNotWritten,
+                     {"The data end before the end of the data period (line 1437).", "weather.epw",
+                      "For climate at surface \"Outdoor wall\"."}});
+    cases.push_back({"climate periods", replaced("weather.epw", "1/ 1,12/31", "1/ 1,12/3x"), kExitInputNotWritten,
+                     {"Climate File must have hourly values from Jan/1 to Dec/31 (line 8).", "weather.epw"}});
+    // 29 February is a date, but not one of the climate's calendar: 28
+    // February and 1 March run.
+    cases.push_back({"29 February", replaced(project, "<StartDate>2025-10-01 00:00:00</StartDate>", "<StartDate>2024-02-29 00:00:00</StartDate>"),
+                     kExitInputNotWritten,
+                     {"The start date 2024-02-29 (\"StartDate\") cannot be used", "Leap days are not allowed",
+                      "(project file \"%F/ravo2d.xml\")"}});
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        const QString folder = install.Root + u'/' + QLatin1String(c.name);
-        mutatedExample(folder, [&](QString &x) { replaceOnce(x, c.from, c.to); });
+        const QString folder = install.Root + u'/' + QString::fromStdString(c.name);
+        copyFolder(kExample, folder);
+        c.damage(folder);
         const QString target = folder + QStringLiteral(" target");
         const RunResult r = install.run({QStringLiteral("-s"), folder, QStringLiteral("-e"), QStringLiteral("-c"),
                                          QStringLiteral("-t"), target},
                                         {}, boundedRun());
         EXPECT_FALSE(r.timedOut) << r.out;
         EXPECT_EQ(r.exitCode, c.exitCode) << r.out;
-        EXPECT_NE(r.out.find(c.says), std::string::npos) << r.out;
+        for (std::size_t k = 0; k < c.says.size(); ++k) {
+            std::string says = c.says[k];
+            if (const std::size_t at = says.find("%F"); at != std::string::npos)
+                says.replace(at, 2, folder.toStdString());
+            EXPECT_NE(r.out.find(says), std::string::npos) << says << "\n" << r.out;
+            if (k == 0) {
+                EXPECT_EQ(occurrences(r.out, says), 1u) << r.out;
+            }
+        }
         EXPECT_EQ(r.out.find("starting calculation"), std::string::npos) << r.out;
         EXPECT_FALSE(QFileInfo::exists(target + QStringLiteral("/input.dat")));
         // No climate file was begun anywhere.
         EXPECT_EQ(filesEndingWith(install.Root, QStringLiteral(".bcli")), "") << r.out;
+    }
+
+    // 28 February and 1 March run.
+    for (const char *day : {"2024-02-28", "2024-03-01"}) {
+        SCOPED_TRACE(day);
+        const QString folder = mutatedExample(install.Root + QStringLiteral("/start ") + QLatin1String(day), [&](QString &x) {
+            replaceOnce(x, QStringLiteral("<StartDate>2025-10-01"), QStringLiteral("<StartDate>") + QLatin1String(day));
+        });
+        const RunResult r = install.run({QStringLiteral("-s"), folder, QStringLiteral("-e"), QStringLiteral("-t"),
+                                         folder + QStringLiteral(" target")},
+                                        {}, boundedRun());
+        EXPECT_EQ(r.exitCode, 0) << r.out;
     }
 }
 
@@ -484,6 +609,11 @@ TEST(BatchRoad, FoldersThatCannotTakeTheRunAreNamedBeforeTheyFillUp)
     const QString project = mutatedExample(install.Root + QStringLiteral("/project"), [](QString &x) {
         replaceOnce(x, QStringLiteral("<TimestepCount>48</TimestepCount>"), QStringLiteral("<TimestepCount>8760</TimestepCount>"));
     });
+    // What the kernel input needs beside the project at least: the project's
+    // files and a climate file for each of the two surfaces.
+    double inputBytes = 2.0 * 8760 * 28;
+    for (const QFileInfo &f : QDir(project).entryInfoList(QDir::Files))
+        inputBytes += static_cast<double>(f.size());
     const QString cache = install.Root + QStringLiteral("/cache");
     const QString target = install.Root + QStringLiteral("/target");
     QDir().mkpath(cache);
@@ -493,31 +623,59 @@ TEST(BatchRoad, FoldersThatCannotTakeTheRunAreNamedBeforeTheyFillUp)
         QString mountPoint;
         unsigned long flags;
         std::string options;
+        bool calculate;
         int exitCode;
         std::string says;
+        double freeMB;    // at most, when the message names the space
+        double neededMB;  // at least
     } cases[] = {
         // Too small for the climate files beside the project (1.9 MB).
-        {"cache", cache, 0, "size=2200k", kExitInputNotWritten,
-         "Not enough disk space in \"" + cache.toStdString() + "/Ravo/Ravo2D/KVD4/\""},
+        {"cache", cache, 0, "size=2200k", true, kExitInputNotWritten,
+         "Not enough disk space in \"" + cache.toStdString() + "/Ravo/Ravo2D/KVD4/\"", 2200.0 / 1024,
+         2.0 * 8760 * 28 / kBytesPerMiB},
         // Room for the input, not for the result file.
-        {"target", target, 0, "size=3m", kExitInputNotWritten,
-         "Not enough disk space in \"" + target.toStdString() + "/\""},
+        {"target", target, 0, "size=3m", true, kExitInputNotWritten,
+         "Not enough disk space in \"" + target.toStdString() + "/\"", 3, inputBytes / kBytesPerMiB},
+        // The input alone does not fit: 2 MB free against 2.4 MB, which
+        // whole megabytes would count as 2 against 2.
+        {"target of the input", target, 0, "size=2m", false, kExitInputNotWritten,
+         "The kernel input could not be copied into \"" + target.toStdString() + "/\": The folder \"" +
+             target.toStdString() + "/\" has not enough free space",
+         2, inputBytes / kBytesPerMiB},
         // The code of folders that cannot be used.
-        {"read-only target", target, MS_RDONLY, "", 64,
-         "The folder \"" + target.toStdString() + "/\" cannot be written (Read-only file system)"},
+        {"read-only target", target, MS_RDONLY, "", true, 64,
+         "The folder \"" + target.toStdString() + "/\" cannot be written (Read-only file system)", 0, 0},
     };
+    const QRegularExpression space(QStringLiteral("([0-9.]+) MB free, ([0-9.]+) MB (required|needed)"));
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         ravotest::ProcessLimits limits = boundedRun();
         limits.inChild = tmpfsAt(c.mountPoint.toStdString(), c.flags, c.options);
-        const RunResult r = install.run({QStringLiteral("-s"), project, QStringLiteral("-e"), QStringLiteral("-c"),
-                                         QStringLiteral("-t"), target},
-                                        {}, limits);
+        QStringList args{QStringLiteral("-s"), project, QStringLiteral("-e"), QStringLiteral("-t"), target};
+        if (c.calculate)
+            args << QStringLiteral("-c");
+        const RunResult r = install.run(args, {}, limits);
         ASSERT_NE(r.exitCode, 125) << "no tmpfs could be mounted for the test";
         EXPECT_FALSE(r.timedOut) << r.out;
         EXPECT_EQ(r.exitCode, c.exitCode) << r.out;
-        EXPECT_NE(r.out.find(c.says), std::string::npos) << r.out;
-        EXPECT_EQ(r.out.find("run out of disk space"), std::string::npos) << r.out;
+        const std::size_t at = r.out.find(c.says);
+        ASSERT_NE(at, std::string::npos) << r.out;
+        if (c.neededMB > 0) {
+            const QRegularExpressionMatch m = space.match(QString::fromStdString(r.out.substr(at)));
+            ASSERT_TRUE(m.hasMatch()) << r.out;
+            EXPECT_LE(m.captured(1).toDouble(), c.freeMB);
+            EXPECT_GE(m.captured(2).toDouble(), c.neededMB - 0.01);
+            EXPECT_GT(m.captured(2).toDouble(), m.captured(1).toDouble());
+        }
+        // The copy asks first; a batch run says that it cannot and how the
+        // question was answered.
+        if (!c.calculate) {
+            EXPECT_NE(r.out.find("You will run out of disk space"), std::string::npos) << r.out;
+            EXPECT_NE(r.out.find("(A batch run cannot ask; the answer taken is No.)"), std::string::npos) << r.out;
+        } else {
+            EXPECT_EQ(r.out.find("run out of disk space"), std::string::npos) << r.out;
+        }
+        EXPECT_EQ(r.out.find("No space left on device"), std::string::npos) << r.out;
         EXPECT_EQ(r.out.find("starting calculation"), std::string::npos) << r.out;
         EXPECT_EQ(r.out.find("Error converting climate"), std::string::npos) << r.out;
     }
@@ -698,4 +856,79 @@ TEST(BatchRoad, AKillAtAnyStepOfCopyingAProjectLeavesTheOldOrTheNewOneAndTheNext
     EXPECT_GT(olds, 0);
     EXPECT_GT(news, 0);
     EXPECT_GT(leftOver, 0);
+}
+
+namespace {
+
+// The result file's size that the program expects for a run of the project
+// in folder (as the run window asks for it after writing the input).
+double estimatedResultBytes(const QString &folder)
+{
+    TestApplication();
+    pftest::TEnv env;
+    pftest::TScriptedQuestions answers;
+    TProjectController controller;
+    QString reason;
+    EXPECT_TRUE(controller.OpenProject(folder, reason)) << reason.toStdString();
+    TV2DInput writer;
+    ConfigureInputWriter(writer, *controller.Folder.Data);
+    return writer.EstimatedResultSize(static_cast<double>(writer.GetTimestepCount() + 1)) * kBytesPerMiB;
+}
+
+} // namespace
+
+TEST(BatchRoad, TheResultSizeExpectedBeforeARunIsWithinAFactorOfTwoOfTheFileTheKernelWrites)
+{
+    Installation install(kV2dcore);
+    const auto cells = [](QString &x, const char *xSplitting, const char *ySplitting) {
+        replaceOnce(x, QStringLiteral("<Array count=\"4\">'4','4','4','4'</Array>"),
+                    QStringLiteral("<Array count=\"4\">%1</Array>").arg(QLatin1String(xSplitting)));
+        replaceOnce(x, QStringLiteral("<Array count=\"2\">'6','6'</Array>"),
+                    QStringLiteral("<Array count=\"2\">%1</Array>").arg(QLatin1String(ySplitting)));
+    };
+    const auto steps = [](QString &x, int n) {
+        replaceOnce(x, QStringLiteral("<TimestepCount>48</TimestepCount>"),
+                    QStringLiteral("<TimestepCount>%1</TimestepCount>").arg(n));
+    };
+    struct Case {
+        const char *name;
+        std::function<void(QString &)> change;
+    } cases[] = {
+        // A wall: the fields change only through it.
+        {"example", [](QString &) {}},
+        {"5000 steps", [&](QString &x) { steps(x, 5000); }},
+        {"finer grid", [&](QString &x) {
+             cells(x, "'15','15','15','15'", "'30','30'");
+             steps(x, 300);
+         }},
+        // The top climate makes the fields change along both directions;
+        // every output.
+        {"climate on top, every output", [&](QString &x) {
+             cells(x, "'10','10','10','10'", "'20','20'");
+             steps(x, 100);
+             const qsizetype top = x.indexOf(QStringLiteral("<Name>top</Name>"));
+             ASSERT_GT(top, 0);
+             x.replace(x.indexOf(QStringLiteral("<OutletBoundary>1</OutletBoundary>"), top), 34,
+                       QStringLiteral("<OutletBoundary>0</OutletBoundary>"));
+             x.replace(x.indexOf(QStringLiteral("<Filename/>"), top), 11,
+                       QStringLiteral("<Filename>weather.epw</Filename>"));
+             for (const char *flag : {"flxc", "flxd", "flxh", "vxy"})
+                 replaceOnce(x, QStringLiteral("<%1>FALSE</%1>").arg(QLatin1String(flag)),
+                             QStringLiteral("<%1>TRUE</%1>").arg(QLatin1String(flag)));
+         }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString folder = mutatedExample(install.Root + u'/' + QLatin1String(c.name), c.change);
+        const QString target = folder + QStringLiteral(" target");
+        const RunResult r = install.run({QStringLiteral("-s"), folder, QStringLiteral("-e"), QStringLiteral("-c"),
+                                         QStringLiteral("-t"), target},
+                                        {"OMP_NUM_THREADS=1"});
+        ASSERT_EQ(r.exitCode, 0) << r.out;
+        const double written = static_cast<double>(QFileInfo(target + QStringLiteral("/ravo2dresult.kvd")).size());
+        ASSERT_GT(written, 0);
+        const double expected = estimatedResultBytes(folder);
+        EXPECT_LE(expected, 2 * written) << "written " << written;
+        EXPECT_GE(expected, written / 2) << "written " << written;
+    }
 }

@@ -454,8 +454,8 @@ TEST(ExampleMaterials, MessagesWarnAndAValueThatCannotBeReadStopsTheInput)
              setFunctionValues(m, QStringLiteral("6"), {});
          },
          65, {QStringLiteral("*Brick:"), kWarning},
-         QStringLiteral("Error in Material *Brick:\nFloat conversion of Thermal conductivity, f(te) (x-dir) y[0] (-) "
-                        "results in 10")},
+         QStringLiteral("Error in Material *Brick:\nThermal conductivity, f(te) (x-dir), point 1: the y value is empty "
+                        "(material file \"Brick.xml\").")},
     };
     const Installation install(kV2dcore);
     for (const Case &c : cases) {

@@ -409,4 +409,7 @@ TEST(ProjectFolder, DiskSpaceQuestion)
               "You will run out of disk space (2 GB free, 12 GB required).\rContinue anyway?");
     EXPECT_EQ(DiskSpaceQuestion(100, 200),
               "You will run out of disk space (100 MB free, 200 MB required).\rContinue anyway?");
+    // Sizes that round alike keep their decimals.
+    EXPECT_EQ(DiskSpaceQuestion(2.0, 2.27),
+              "You will run out of disk space (2.00 MB free, 2.27 MB required).\rContinue anyway?");
 }

@@ -294,21 +294,27 @@ TEST(KernelInput, TheChecksRaiseTheirClassWithTheirText)
          QStringLiteral("Error in Material *Brick:\rFloat conversion of Porosity (a) results in 0.00")},
         {"conductivity point", [](TConstruction &c) { setPoints(c.Materials[0]->GetConductivityFunction(), {}); },
          "EMaterial",
-         QStringLiteral("Error in Material *Brick:\rFloat conversion of Thermal conductivity (x-dir) x[0] (-) results in 0.00")},
+         QStringLiteral("Error in Material *Brick:\rThermal conductivity (x-dir), point 1: the x value is empty.")},
         // A point whose text holds no number has no value to write, however
-        // the table would evaluate it.
+        // the table would evaluate it; points count from 1, as the user
+        // counts them.
         {"empty conductivity value", [](TConstruction &c) {
              IMaterialFunction *f = c.Materials[0]->GetConductivityTempFunction();
              f->SetCount(1);
              f->SetXText(0, QStringLiteral("10"));
              f->SetYText(0, QString());
          }, "EMaterial",
-         QStringLiteral("Error in Material *Brick:\rFloat conversion of Thermal conductivity, f(te) (x-dir) y[0] (-) "
-                        "results in 10.00")},
+         QStringLiteral("Error in Material *Brick:\rThermal conductivity, f(te) (x-dir), point 1: the y value is "
+                        "empty.")},
         {"empty storage abscissa", [](TConstruction &c) {
              c.Materials[0]->GetMoistureStorageFunction()->SetXText(2, QString());
          }, "EMaterial",
-         QStringLiteral("Error in Material *Brick:\rFloat conversion of Moisture storage function x[2] (-) results in 45.30")},
+         QStringLiteral("Error in Material *Brick:\rMoisture storage function, point 3: the x value is empty.")},
+        {"storage value no number", [](TConstruction &c) {
+             c.Materials[0]->GetMoistureStorageFunction()->SetYText(1, QStringLiteral("nan"));
+         }, "EMaterial",
+         QStringLiteral("Error in Material *Brick:\rMoisture storage function, point 2: the y value is \"nan\", not a "
+                        "number.")},
         {"step series", [](TConstruction &c) {
              c.Numerics->SetConstTimestep(false);
              c.Numerics->SetTimestepFile(QStringLiteral("dt.txt"));
@@ -515,27 +521,40 @@ TEST(KernelInput, AMaterialWithoutAConductivityTableIsRefused)
     }
 }
 
-TEST(KernelInput, ResultSizeFromTheGridTheMaterialsAndTheOutputs)
+TEST(KernelInput, ResultSizeFollowsTheRecordsTheKernelWrites)
 {
     // Two rectangles side by side: 4 x half-layers of 25 cells, 2 y
     // half-layers of 25 cells, 100 x 50 cells.
     TConstruction c({"Brick", "Wool"});
     c.setCells(25, 25, 25, 25);
+    const auto stepSize = [&] {
+        TV2DInput w;
+        c.setUp(w);
+        return w.GetStepSize();
+    };
+    // A climate on every side: the fields change along both directions,
+    // and compress far less than a wall's, whose top and bottom are system
+    // borders and whose rows are alike.
+    const double twoWays = stepSize();
+    for (int side : {1, 3})
+        c.Surfaces[static_cast<std::size_t>(side)]->SetOutletBoundary(1);
+    const double wall = stepSize();
+    EXPECT_LT(wall, twoWays / 4);
+    EXPECT_LT(wall, 100.0 * 50 * 4 * 4 / 10);
+
+    // The velocity is written by no kernel; each flux adds two fields.
     TV2DInput w;
     c.setUp(w);
-    const double materials = c.Path().GetMaterial(0)->GetDataSize() + c.Path().GetMaterial(1)->GetDataSize();
-    EXPECT_GT(materials, 0);
-    EXPECT_EQ(w.GetHeaderSize(), 8.0 * (4 + 2) + materials);
-    // The four scalar fields of a new project.
-    EXPECT_EQ(w.GetStepSize(), 100.0 * 50 * 4 * 4);
-    EXPECT_EQ(w.EstimatedResultSize(0), w.GetHeaderSize() / 1048576.0);
-
-    // The figures are kept until the parameters are set again.
-    for (int flag = 4; flag < kOutputFlagCount; ++flag)
-        c.Numerics->SetOutputFlag(flag, true);
-    EXPECT_EQ(w.GetStepSize(), 100.0 * 50 * 4 * 4);
+    c.Numerics->SetOutputFlag(7, true);
     w.SetNumerics(c.Numerics.get());
-    EXPECT_EQ(w.GetStepSize(), 100.0 * 50 * 12 * 4);
+    EXPECT_EQ(w.GetStepSize(), wall);
+    for (int flag = 4; flag < 7; ++flag)
+        c.Numerics->SetOutputFlag(flag, true);
+    // The figures are kept until the parameters are set again.
+    EXPECT_EQ(w.GetStepSize(), wall);
+    w.SetNumerics(c.Numerics.get());
+    EXPECT_GT(w.GetStepSize(), 2 * wall);
+    EXPECT_EQ(w.EstimatedResultSize(0), w.GetHeaderSize() / 1048576.0);
 
     c.Numerics->SetTimestepCount(QStringLiteral("10"));
     std::int64_t freeMiB = -1;

@@ -144,8 +144,11 @@ TEST(Ravo2DCommandLine, BatchMessagesPrintEveryLineAndAnswerAtOnce)
     SetCommandLineParser(&p);
     EXPECT_EQ(BatchMessage(QStringLiteral("first\r\nsecond\rthird"), mtError, mb::OK, 0), mr::None);
     EXPECT_TRUE(BatchConfirm(QStringLiteral("Overwrite?"), mtConfirmation, mr::No, mb::Yes | mb::No, 0));
+    EXPECT_EQ(BatchMessage(QStringLiteral("Continue anyway?"), mtConfirmation, mb::Yes | mb::No, 0), mr::None);
     SetCommandLineParser(nullptr);
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "first\nsecond\nthird\nOverwrite?\n");
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              "first\nsecond\nthird\nOverwrite?\n(A batch run cannot ask; the answer taken is No.)\n"
+              "Continue anyway?\n(A batch run cannot ask; the answer taken is No.)\n");
 
     // Outside batch mode nothing is printed.
     testing::internal::CaptureStdout();
