@@ -143,6 +143,10 @@ TfrmConstruction::TfrmConstruction(TRavoDialog *module) : TRavoDialogForm(module
     box->SetPopupMenu(PopupMenu2);
 
     LowerPanel_ = new QWidget(Splitter1);
+    // A larger form gives the view the room; the divider keeps the lower
+    // panel's height.
+    Splitter1->setStretchFactor(0, 1);
+    Splitter1->setStretchFactor(1, 0);
     auto *lower = new QVBoxLayout(LowerPanel_);
     lower->setContentsMargins(0, 0, 0, 0);
 
@@ -309,6 +313,8 @@ TfrmConstruction::TfrmConstruction(TRavoDialog *module) : TRavoDialogForm(module
     PanelCoordinates->setMinimumWidth(220);
     Panel5 = new QLabel(this);
     Panel5->setObjectName(QStringLiteral("Panel5"));
+    // A long message takes more lines rather than being cut.
+    Panel5->setWordWrap(true);
     statusLine->addWidget(PanelCoordinates);
     statusLine->addWidget(Panel5, 1);
     layout->addLayout(statusLine);
@@ -408,14 +414,6 @@ void TfrmConstruction::DataToControls()
     guarded([this] { RunScript(); });
     showGridNote();
     PaintBox()->Repaint();
-}
-
-void TfrmConstruction::FitToParent()
-{
-    QWidget *panel = parentWidget();
-    if (!panel || isWindow())
-        return;
-    resize(panel->size());
 }
 
 void TfrmConstruction::SetPage(int page)
@@ -685,12 +683,15 @@ void TfrmConstruction::SetViewScaleAndOrigin(float scale, float originX, float o
 void TfrmConstruction::showEvent(QShowEvent *event)
 {
     TRavoDialogForm::showEvent(event);
-    if (IConfig *config = Config()) {
-        const int height = config->GetOption(QString::fromLatin1(kFormSection), QString::fromLatin1(kDividerKey),
-                                             LowerPanel_->height());
-        if (height > 0 && height < Splitter1->height())
-            Splitter1->setSizes({Splitter1->height() - Splitter1->handleWidth() - height, height});
-    }
+    // The divider where the user left it; at the first show without a kept
+    // place the lower panel takes two fifths.
+    int height = Config() ? Config()->GetOption(QString::fromLatin1(kFormSection), QString::fromLatin1(kDividerKey), -1)
+                          : -1;
+    if (height <= 0 && !DividerPlaced_)
+        height = Splitter1->height() * 2 / 5;
+    DividerPlaced_ = true;
+    if (height > 0 && height < Splitter1->height())
+        Splitter1->setSizes({Splitter1->height() - Splitter1->handleWidth() - height, height});
     PaintBox()->Repaint();
 }
 

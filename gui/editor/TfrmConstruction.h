@@ -104,7 +104,6 @@ public:
     ~TfrmConstruction() override;
 
     void SetData(IInterface *data) override;
-    void FitToParent() override;
     // Page 0 geometry .. 6 sources; nothing when it is shown already.
     void SetPage(int page);
     int Page() const;
@@ -271,6 +270,7 @@ private:
     std::unique_ptr<TConstructionTableModel> TableModel_;
     std::unique_ptr<TMessageHookScope> Sink_;
     bool SettingLimits_ = false;
+    bool DividerPlaced_ = false;
 
     unsigned Flags_ = mf::DrawingAllowed;
     TFPoint Anchor_;

@@ -15,6 +15,7 @@
 #include "ViewerDialogs.h"
 #include "ViewSession.h"
 #include "ViewerTexts.h"
+#include "WindowRegistry.h"
 
 #include <QAction>
 #include <QDesktopServices>
@@ -74,6 +75,8 @@ QAction *NewAction(QObject *parent, const QString &caption, const QString &hint,
     QObject::connect(a, &QAction::triggered, parent, [work = std::move(work)] { RunUserAction(work); });
     return a;
 }
+
+const TWindowRegistration registration("TfrmMain", "", [](QWidget *) { return std::make_unique<TfrmMain>(); });
 
 } // namespace
 

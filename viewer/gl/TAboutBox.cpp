@@ -1,8 +1,9 @@
 #include "TAboutBox.h"
 
-#include "TOpenGL.h"
 #include "Tools.h"
+#include "TOpenGL.h"
 #include "Translator.h"
+#include "WindowRegistry.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -245,5 +246,13 @@ void TAboutBox::Transform1Paint()
     glPopMatrix();
     glDisable(GL_TEXTURE_2D);
 }
+
+namespace {
+
+// The box of a viewer without an active view (no pixel format to report).
+const TWindowRegistration registration("TAboutBox", "TfrmMain",
+                                       [](QWidget *owner) { return std::make_unique<TAboutBox>(owner); });
+
+} // namespace
 
 } // namespace ravo::viewer

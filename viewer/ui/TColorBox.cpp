@@ -42,14 +42,20 @@ void TColorBox::SetTextColor(TColor c)
     }
 }
 
+QRect TColorBox::CaptionRect() const
+{
+    const int h = height();
+    const int y = (h - 3 * FontSize() / 2) / 2 - (active_ ? 0 : 1);
+    return QRect(7 * h / 4, y, width() - 7 * h / 4, h - y);
+}
+
 void TColorBox::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
-    const int h = height(), fs = FontSize();
+    const int h = height();
     p.fillRect(QRect(QPoint(h / 4, h / 8), QPoint(3 * h / 2, h - h / 8)), ToQColor(color_));
     p.setPen(ToQColor(text_));
-    const int y = (h - 3 * fs / 2) / 2 - (active_ ? 0 : 1);
-    p.drawText(QRect(7 * h / 4, y, width() - 7 * h / 4, h - y), Qt::AlignLeft | Qt::AlignTop, caption_);
+    p.drawText(CaptionRect(), Qt::AlignLeft | Qt::AlignTop, caption_);
     if (active_ || pressed_) {
         QStyleOptionFrame o;
         o.initFrom(this);
