@@ -68,6 +68,8 @@ QMenu *Sub(QMenu *menu, const char *caption) { return menu->addMenu(TranslateTex
 
 bool TfrmGLBase::eventFilter(QObject *o, QEvent *e)
 {
+    if (o == Panel2 && e->type() == QEvent::Resize)
+        FitTextPanel();
     if (o != OpenGL1)
         return QWidget::eventFilter(o, e);
     switch (e->type()) {

@@ -11,6 +11,8 @@
 #include <QListWidget>
 #include <QPainter>
 #include <QTimer>
+
+#include <algorithm>
 #include <QVBoxLayout>
 
 #include <GL/gl.h>
@@ -37,7 +39,6 @@ QString GLText(GLenum name)
 TAboutBox::TAboutBox(QWidget *mainWindow, std::optional<std::uint32_t> pfdFlags) : QDialog(mainWindow)
 {
     setWindowTitle(TranslateText(QStringLiteral("About Ravo2DMotion")));
-    setFixedSize(kClientWidth, kClientHeight);
     QPalette pal = palette();
     for (QPalette::ColorRole role : {QPalette::Window, QPalette::Base})
         pal.setColor(role, Qt::black);
@@ -84,6 +85,9 @@ TAboutBox::TAboutBox(QWidget *mainWindow, std::optional<std::uint32_t> pfdFlags)
     ListBox1->setPalette(pal);
     layout->addWidget(ListBox1);
     ListBox1->addItem(QStringLiteral("Version: ") + GetFileVersionString());
+    // The box's size, grown where its texts need more.
+    const QSize least = layout->totalMinimumSize();
+    setFixedSize(std::max(kClientWidth, least.width()), std::max(kClientHeight, least.height()));
 
     logo_ = Logo();
     Transform1.OnPaint = [this] { Transform1Paint(); };

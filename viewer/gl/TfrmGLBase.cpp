@@ -15,6 +15,7 @@
 
 #include <QFileInfo>
 #include <QHBoxLayout>
+#include <QLayout>
 #include <QLabel>
 #include <QEvent>
 #include <QMdiArea>
@@ -129,15 +130,17 @@ void TfrmGLBase::BuildLayout()
     OpenGL1->installEventFilter(this);
     OpenGL1->setContextMenuPolicy(Qt::PreventContextMenu);
 
+    // The right panel is at least as wide as its legend's texts need (its
+    // layout's least width, so no fixed least width here); the splitter
+    // widens it further.
     Panel1 = new QWidget(split);
-    Panel1->setFixedWidth(kPanelWidth);
     auto *right = new QVBoxLayout(Panel1);
     right->setContentsMargins(0, 0, 0, 0);
     auto *rsplit = new QSplitter(Qt::Vertical, Panel1);
     right->addWidget(rsplit);
     PanelCalendar = new QWidget(rsplit);
     PanelCalendar->setObjectName(QStringLiteral("PanelCalendar"));
-    PanelCalendar->setMinimumHeight(kCalendarHeight);
+    PanelCalendar->setMinimumSize(kPanelWidth, kCalendarHeight);
     PanelCalendar->setLayout(new QVBoxLayout);
     PanelCalendar->layout()->setContentsMargins(0, 0, 0, 0);
     RavoProgress = new TRavoProgress(PanelCalendar);
@@ -166,9 +169,12 @@ void TfrmGLBase::BuildLayout()
         texts->addWidget(l);
     }
     texts->addStretch();
+    Panel2->installEventFilter(this);
     rsplit->setSizes({kCalendarHeight, kFormHeight - kCalendarHeight - kTextPanelHeight, kTextPanelHeight});
     split->setStretchFactor(0, 1);
     split->setStretchFactor(1, 0);
+    split->setCollapsible(1, false);
+    split->setSizes({kFormWidth - kPanelWidth, kPanelWidth});
 }
 
 void TfrmGLBase::SetupLegend()
@@ -379,6 +385,14 @@ void TfrmGLBase::ShowTransformTexts()
         Format("%s: %s", {TranslateText("Rotation"), Format(xyz, {t.AngleX, t.AngleY, t.AngleZ})}) +
         Format("%s%s: %s", {QStringLiteral("\n"), TranslateText("Translation"), Format(xyz, {t.TranX, t.TranY, t.TranZ})}) +
         Format("%s%s: %s", {QStringLiteral("\n"), TranslateText("Zoom"), Format(xyz, {t.ScaleX, t.ScaleY, t.ScaleZ})}));
+    FitTextPanel();
+}
+
+void TfrmGLBase::FitTextPanel()
+{
+    // The wrapped texts take as many lines as the panel's width leaves them.
+    if (QLayout *texts = Panel2->layout())
+        Panel2->setMinimumHeight(std::max(kTextPanelHeight, texts->totalHeightForWidth(Panel2->width())));
 }
 
 void TfrmGLBase::Paint()

@@ -186,6 +186,7 @@ private:
     void DrawGridLines();
     void DrawMaterialBorders(bool gridDrawn);
     void ShowTransformTexts();
+    void FitTextPanel();
     void DrawBoundaryArrows();
     void DrawSidePanels();
     void DrawAxisCross();

@@ -6,6 +6,8 @@
 // that is not registered is reported, so that no window escapes.
 #include "MessageDialogs.h"
 #include "TColorBox.h"
+#include "TColorScrollBox.h"
+#include "TViewer.h"
 #include "TKVDProject.h"
 #include "TextFit.h"
 #include "TfrmGLBase.h"
@@ -37,6 +39,17 @@ void legendCaptions(QWidget *w, const QString &window, std::vector<textfit::TCut
                        box->CaptionRect().width());
 }
 
+// The lines of a text window.
+void textLines(QWidget *w, const QString &window, std::vector<textfit::TCut> &cuts)
+{
+    auto *viewer = dynamic_cast<TViewer *>(w);
+    if (!viewer)
+        return;
+    const QFontMetrics fm(viewer->font());
+    for (const QString &line : viewer->Lines())
+        textfit::Check(cuts, window, viewer, line, fm.horizontalAdvance(line), viewer->TextRect().width());
+}
+
 // The title bars of the windows in the main window's area.
 void childTitles(QWidget *w, const QString &window, std::vector<textfit::TCut> &cuts)
 {
@@ -56,7 +69,7 @@ TEST(ViewerWindows, EveryTextOfEveryWindowIsWhole)
     const std::string dir = ravotest::makeTempDir("viewer-windows");
     ::setenv("XDG_CONFIG_HOME", (dir + "/config").c_str(), 1);
     SetMsgDlgProc([](const QString &, int, std::uint16_t, int) { return mr::OK; });
-    const std::vector<textfit::TRule> rules{legendCaptions, childTitles};
+    const std::vector<textfit::TRule> rules{legendCaptions, childTitles, textLines};
 
     const TRegisteredWindow *mainEntry = nullptr;
     for (const TRegisteredWindow &w : RegisteredWindows())
@@ -73,6 +86,7 @@ TEST(ViewerWindows, EveryTextOfEveryWindowIsWhole)
     TKVDProject &result = *main->Results()[0];
     result.GotoStep(result.Reader().LastStep());
     result.ToggleMaterialWindow();
+    result.ShowMaterial(0);
     QTest::qWait(50);
     std::vector<textfit::TCut> cuts = textfit::CutTexts(main, QStringLiteral("TfrmMain"), rules);
     QStringList covered{QStringLiteral("TfrmMain")};

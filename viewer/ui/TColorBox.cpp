@@ -8,6 +8,13 @@
 
 namespace ravo::viewer {
 
+namespace {
+
+// Room right of a caption.
+constexpr int kCaptionPadding = 4;
+
+} // namespace
+
 TColorBox::TColorBox(int index, QWidget *parent) : QWidget(parent), index_(index)
 {
     setAttribute(Qt::WA_Hover);
@@ -16,7 +23,12 @@ TColorBox::TColorBox(int index, QWidget *parent) : QWidget(parent), index_(index
 
 int TColorBox::FontSize() const { return std::max(QFontInfo(font()).pixelSize(), 6); }
 
-QSize TColorBox::sizeHint() const { return QSize(30, 2 * FontSize()); }
+// The box is as wide as its caption needs beside the coloured rectangle.
+QSize TColorBox::sizeHint() const
+{
+    const int h = 2 * FontSize();
+    return QSize(7 * h / 4 + QFontMetrics(font()).horizontalAdvance(caption_) + kCaptionPadding, h);
+}
 
 void TColorBox::SetBoxColor(TColor c)
 {
@@ -30,6 +42,7 @@ void TColorBox::SetCaption(const QString &text)
 {
     if (text != caption_) {
         caption_ = text;
+        updateGeometry();
         update();
     }
 }

@@ -28,6 +28,7 @@ public:
     // Fired by a click: index and colour.
     std::function<void(int index, TColor color)> OnClick;
 
+    // As high as twice the font size, as wide as the caption needs.
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override { return sizeHint(); }
 
