@@ -58,6 +58,10 @@ QString tx(const char *text) { return TranslateText(QString::fromUtf8(text)); }
 constexpr char kFormSection[] = "TfrmConstruction";
 constexpr char kDividerKey[] = "Divider";
 constexpr int kMaxGridElements = 5000;
+// A construction fitted to the view keeps this many pixels to the view's
+// edges; a view smaller than kFitMinimum is not fitted to yet.
+constexpr int kFitMargin = 12;
+constexpr int kFitMinimum = 40;
 
 // Characters that may belong to a number (the keys the decimal limit
 // watches).
@@ -399,6 +403,9 @@ void TfrmConstruction::SetData(IInterface *data)
             view->SetScale(Dialog_->GetScale());
             view->SetOriginX(Dialog_->GetOriginX());
             view->SetOriginY(Dialog_->GetOriginY());
+            // A project's construction shows whole when it opens.
+            FitPending_ = true;
+            FittedExtent_.reset();
         }
         setGridLimitEdits();
     }
@@ -556,6 +563,7 @@ void TfrmConstruction::RunScript()
         ~TAfterRun()
         {
             Form->setDrawFlags();
+            Form->extentAfterRun();
             Form->Path().Redraw();
             Form->TableModel_->Reload();
         }
@@ -579,8 +587,46 @@ void TfrmConstruction::setDrawFlags()
         Flags_ &= ~mf::DrawingAllowed;
 }
 
+bool TfrmConstruction::constructionExtent(TFRect &extent) const
+{
+    if (Path().GetPolyCount() == 0)
+        return false;
+    extent = BoundingBox(Path().GetPoly(0)->Points);
+    for (int i = 1; i < Path().GetPolyCount(); ++i) {
+        const TFRect b = BoundingBox(Path().GetPoly(i)->Points);
+        extent = FRect(std::min(extent.Left, b.Left), std::max(extent.Top, b.Top), std::max(extent.Right, b.Right),
+                       std::min(extent.Bottom, b.Bottom));
+    }
+    return true;
+}
+
+void TfrmConstruction::extentAfterRun()
+{
+    // A construction of another extent is shown whole when it does not fit
+    // the view as it is; the same extent keeps the user's zoom.
+    TFRect extent;
+    if (constructionExtent(extent) && (!FittedExtent_ || !(*FittedExtent_ == extent))) {
+        FittedExtent_ = extent;
+        FitPending_ = true;
+    }
+    fitConstruction();
+}
+
+void TfrmConstruction::fitConstruction()
+{
+    VDBPaintBox *view = PaintBox();
+    // Fitted once the view has its size on the screen.
+    if (!FitPending_ || !view->isVisible() || view->width() < kFitMinimum || view->height() < kFitMinimum)
+        return;
+    FitPending_ = false;
+    TFRect extent;
+    if (constructionExtent(extent) && !view->ShowsWhole(extent))
+        view->FitWorld(extent, kFitMargin);
+}
+
 void TfrmConstruction::paintView(const TRect &rect)
 {
+    fitConstruction();
     Path().PaintRect = rect;
     guarded([this] {
         if (Path().Modified)
@@ -692,6 +738,7 @@ void TfrmConstruction::showEvent(QShowEvent *event)
     DividerPlaced_ = true;
     if (height > 0 && height < Splitter1->height())
         Splitter1->setSizes({Splitter1->height() - Splitter1->handleWidth() - height, height});
+    fitConstruction();
     PaintBox()->Repaint();
 }
 
