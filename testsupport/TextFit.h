@@ -14,6 +14,7 @@
 #include <QChart>
 #include <QChartView>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QFontMetrics>
 #include <QGroupBox>
 #include <QHeaderView>
@@ -47,9 +48,13 @@ struct TCut {
     int Available = 0;  // pixels the widget gives it
 };
 
-// A rule for widgets that draw their own texts: appends a cut for each text
-// of the widget that does not fit.
-using TRule = std::function<void(QWidget *widget, const QString &window, std::vector<TCut> &cuts)>;
+// Receives each text a window shows: the widget, the text, the pixels it
+// takes and the pixels the widget gives it (both 0 for a text that is not
+// measured, such as an item of a closed list).
+using TTextVisitor = std::function<void(const QWidget *widget, const QString &text, int needed, int available)>;
+// A rule for widgets that draw their own texts: tells the visitor each of
+// them.
+using TRule = std::function<void(QWidget *widget, const TTextVisitor &visit)>;
 
 // A text without its mnemonic marks ("&&" stays one "&").
 inline QString WithoutMnemonic(QString text)
@@ -97,14 +102,8 @@ inline int TitleRoom(const QWidget *window)
     return window->frameGeometry().width() - 4 * bar;
 }
 
-inline void Check(std::vector<TCut> &cuts, const QString &window, const QWidget *w, const QString &text, int needed,
-                  int available)
-{
-    if (!text.trimmed().isEmpty() && needed > available)
-        cuts.push_back({window, WidgetPath(w), text, needed, available});
-}
 
-inline void CheckLabel(QLabel *l, const QString &window, std::vector<TCut> &cuts)
+inline void CheckLabel(QLabel *l, const TTextVisitor &visit)
 {
     if (l->text().isEmpty())
         return;
@@ -126,19 +125,19 @@ inline void CheckLabel(QLabel *l, const QString &window, std::vector<TCut> &cuts
     if (l->buddy() || l->text().contains(u'&'))
         plain = WithoutMnemonic(plain);
     if (!l->wordWrap()) {
-        Check(cuts, window, l, plain, LineWidth(fm, plain), room);
+        visit(l, plain, LineWidth(fm, plain), room);
         return;
     }
     // A wrapped text: no word wider than the label, and every line in its
     // height.
     for (const QString &word : plain.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts))
-        Check(cuts, window, l, plain, fm.horizontalAdvance(word), room);
+        visit(l, plain, fm.horizontalAdvance(word), room);
     const int height = l->heightForWidth(l->width());
     if (height > l->height())
-        cuts.push_back({window, WidgetPath(l), plain + QStringLiteral(" (lines below the label)"), height, l->height()});
+        visit(l, plain + QStringLiteral(" (lines below the label)"), height, l->height());
 }
 
-inline void CheckButton(QAbstractButton *b, const QString &window, std::vector<TCut> &cuts)
+inline void CheckButton(QAbstractButton *b, const TTextVisitor &visit)
 {
     const QString text = WithoutMnemonic(b->text());
     if (text.isEmpty())
@@ -157,15 +156,15 @@ inline void CheckButton(QAbstractButton *b, const QString &window, std::vector<T
     else if (auto *t = qobject_cast<QToolButton *>(b)) {
         if (t->toolButtonStyle() == Qt::ToolButtonIconOnly || qobject_cast<QToolBar *>(t->parentWidget()))
             return;
-        Check(cuts, window, b, text, t->sizeHint().width(), t->width());
+        visit(b, text, t->sizeHint().width(), t->width());
         return;
     }
     if (!b->icon().isNull())
         room -= b->iconSize().width() + 4;
-    Check(cuts, window, b, text, LineWidth(fm, text), room);
+    visit(b, text, LineWidth(fm, text), room);
 }
 
-inline void CheckGroupBox(QGroupBox *g, const QString &window, std::vector<TCut> &cuts)
+inline void CheckGroupBox(QGroupBox *g, const TTextVisitor &visit)
 {
     if (g->title().isEmpty())
         return;
@@ -179,21 +178,21 @@ inline void CheckGroupBox(QGroupBox *g, const QString &window, std::vector<TCut>
     const QRect label = g->style()->subControlRect(QStyle::CC_GroupBox, &opt, QStyle::SC_GroupBoxLabel, g);
     const QFontMetrics fm(g->font());
     const int left = std::max(label.left(), 0);
-    Check(cuts, window, g, WithoutMnemonic(g->title()), fm.horizontalAdvance(WithoutMnemonic(g->title())),
+    visit(g, WithoutMnemonic(g->title()), fm.horizontalAdvance(WithoutMnemonic(g->title())),
           g->width() - left);
 }
 
-inline void CheckTabBar(QTabBar *bar, const QString &window, std::vector<TCut> &cuts)
+inline void CheckTabBar(QTabBar *bar, const TTextVisitor &visit)
 {
     const QFontMetrics fm(bar->font());
     const int space = bar->style()->pixelMetric(QStyle::PM_TabBarTabHSpace, nullptr, bar);
     for (int i = 0; i < bar->count(); ++i) {
         const QString text = WithoutMnemonic(bar->tabText(i));
-        Check(cuts, window, bar, text, fm.horizontalAdvance(text) + space, bar->tabRect(i).width());
+        visit(bar, text, fm.horizontalAdvance(text) + space, bar->tabRect(i).width());
     }
 }
 
-inline void CheckHeader(QHeaderView *h, const QString &window, std::vector<TCut> &cuts)
+inline void CheckHeader(QHeaderView *h, const TTextVisitor &visit)
 {
     if (!h->model() || h->orientation() != Qt::Horizontal || !h->isVisible())
         return;
@@ -207,37 +206,37 @@ inline void CheckHeader(QHeaderView *h, const QString &window, std::vector<TCut>
         if (f.canConvert<QFont>())
             font = f.value<QFont>();
         const QFontMetrics fm(font);
-        Check(cuts, window, h, text, LineWidth(fm, text) + 2 * margin, h->sectionSize(s));
+        visit(h, text, LineWidth(fm, text) + 2 * margin, h->sectionSize(s));
     }
 }
 
-inline void CheckChart(QChartView *view, const QString &window, std::vector<TCut> &cuts)
+inline void CheckChart(QChartView *view, const TTextVisitor &visit)
 {
     QChart *chart = view->chart();
     if (!chart)
         return;
     if (!chart->title().isEmpty())
-        Check(cuts, window, view, chart->title(), QFontMetrics(chart->titleFont()).horizontalAdvance(chart->title()),
+        visit(view, chart->title(), QFontMetrics(chart->titleFont()).horizontalAdvance(chart->title()),
               static_cast<int>(chart->size().width() - chart->margins().left() - chart->margins().right()));
     const QRectF plot = chart->plotArea();
     for (QAbstractAxis *axis : chart->axes()) {
         if (!axis->isVisible() || !axis->isTitleVisible() || axis->titleText().isEmpty())
             continue;
         const int room = static_cast<int>(axis->orientation() == Qt::Vertical ? plot.height() : plot.width());
-        Check(cuts, window, view, axis->titleText(),
+        visit(view, axis->titleText(),
               QFontMetrics(axis->titleFont()).horizontalAdvance(axis->titleText()), room);
     }
 }
 
-// The cut texts of a shown window: its title and every visible widget.
-inline std::vector<TCut> CutTexts(QWidget *window, const QString &name, const std::vector<TRule> &rules = {})
+// Every text of a shown window: its title and the texts of every visible
+// widget.
+inline void ForEachText(QWidget *window, const std::vector<TRule> &rules, const TTextVisitor &visit)
 {
-    std::vector<TCut> cuts;
     if (!window->windowTitle().isEmpty() && !(window->windowFlags() & Qt::FramelessWindowHint) &&
         window->isWindow()) {
         const QString title = window->windowTitle();
-        Check(cuts, name, window, title + QStringLiteral(" (title)"),
-              QFontMetrics(QApplication::font()).horizontalAdvance(title), TitleRoom(window));
+        visit(window, title + QStringLiteral(" (title)"), QFontMetrics(QApplication::font()).horizontalAdvance(title),
+              TitleRoom(window));
     }
     QList<QWidget *> widgets = window->findChildren<QWidget *>();
     widgets.prepend(window);
@@ -245,28 +244,30 @@ inline std::vector<TCut> CutTexts(QWidget *window, const QString &name, const st
         if (!w->isVisibleTo(window) || (w->isWindow() && w != window))
             continue;
         if (auto *l = qobject_cast<QLabel *>(w))
-            CheckLabel(l, name, cuts);
+            CheckLabel(l, visit);
         else if (auto *b = qobject_cast<QAbstractButton *>(w))
-            CheckButton(b, name, cuts);
+            CheckButton(b, visit);
         else if (auto *g = qobject_cast<QGroupBox *>(w))
-            CheckGroupBox(g, name, cuts);
+            CheckGroupBox(g, visit);
         else if (auto *t = qobject_cast<QTabBar *>(w))
-            CheckTabBar(t, name, cuts);
+            CheckTabBar(t, visit);
         else if (auto *h = qobject_cast<QHeaderView *>(w))
-            CheckHeader(h, name, cuts);
+            CheckHeader(h, visit);
         else if (auto *c = qobject_cast<QChartView *>(w))
-            CheckChart(c, name, cuts);
+            CheckChart(c, visit);
+        else if (auto *combo = qobject_cast<QComboBox *>(w))
+            for (int i = 0; i < combo->count(); ++i)
+                visit(combo, combo->itemText(i), 0, 0);
         for (const TRule &rule : rules)
-            rule(w, name, cuts);
+            rule(w, visit);
     }
-    return cuts;
 }
 
-// The cut texts of every page of every tab widget of the window, each page
-// shown in turn (the window's other texts once).
-inline std::vector<TCut> CutTextsOfAllPages(QWidget *window, const QString &name, const std::vector<TRule> &rules = {})
+// Every text of a shown window and of every page of its tab widgets, each
+// page shown in turn.
+inline void ForEachTextOfAllPages(QWidget *window, const std::vector<TRule> &rules, const TTextVisitor &visit)
 {
-    std::vector<TCut> cuts = CutTexts(window, name, rules);
+    ForEachText(window, rules, visit);
     for (QTabWidget *tabs : window->findChildren<QTabWidget *>()) {
         if (!tabs->isVisibleTo(window))
             continue;
@@ -276,11 +277,20 @@ inline std::vector<TCut> CutTextsOfAllPages(QWidget *window, const QString &name
                 continue;
             tabs->setCurrentIndex(i);
             QApplication::processEvents();
-            for (TCut &c : CutTexts(tabs->widget(i), name, rules))
-                cuts.push_back(c);
+            ForEachText(tabs->widget(i), rules, visit);
         }
         tabs->setCurrentIndex(shown);
     }
+}
+
+// The cut texts of a shown window and of all its pages.
+inline std::vector<TCut> CutTexts(QWidget *window, const QString &name, const std::vector<TRule> &rules = {})
+{
+    std::vector<TCut> cuts;
+    ForEachTextOfAllPages(window, rules, [&](const QWidget *w, const QString &text, int needed, int available) {
+        if (!text.trimmed().isEmpty() && needed > available)
+            cuts.push_back({name, WidgetPath(w), text, needed, available});
+    });
     return cuts;
 }
 

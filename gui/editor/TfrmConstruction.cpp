@@ -43,6 +43,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSplitter>
+#include <QStyle>
 #include <QTableView>
 #include <QTextBlock>
 #include <QVBoxLayout>
@@ -469,8 +470,14 @@ void TfrmConstruction::layoutColumns()
     QScrollBar *bar = EditTable1->verticalScrollBar();
     const int barWidth = bar->maximum() > bar->minimum() ? bar->sizeHint().width() : 0;
     QHeaderView *header = EditTable1->horizontalHeader();
-    for (int column = 0; column < TableModel_->columnCount(); ++column)
-        header->resizeSection(column, TableModel_->ColumnWidth(column, barWidth));
+    // A column is at least as wide as its heading needs.
+    const QFontMetrics fm(header->font());
+    const int margin = 2 * header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header) + 2;
+    for (int column = 0; column < TableModel_->columnCount(); ++column) {
+        const QString heading = TableModel_->headerData(column, Qt::Horizontal, Qt::DisplayRole).toString();
+        header->resizeSection(column, std::max(TableModel_->ColumnWidth(column, barWidth),
+                                               fm.horizontalAdvance(heading) + margin));
+    }
 }
 
 void TfrmConstruction::placeEditButtons()

@@ -3,6 +3,7 @@
 #include "IModuleFactory.h"
 #include "InitialFieldFiles.h"
 #include "NumericProperty.h"
+#include "Quantities.h"
 #include "TConstructionDocument.h"
 #include "TConstruction_Path.h"
 #include "TEditTable.h"
@@ -49,6 +50,16 @@ QString fromFile()
     return QObject::tr("from File");
 }
 
+QString withUnit(const QString &name, const char *unitKey)
+{
+    return NameWithUnit(name, QString::fromLatin1(unitKey));
+}
+
+QString temperatureText()
+{
+    return withUnit(QObject::tr("Temperature"), "SI_TE");
+}
+
 } // namespace
 
 void TIVDialog::AfterConstruction()
@@ -83,7 +94,8 @@ TfrmInitial::TfrmInitial(TRavoDialog *module) : TRavoDialogForm(module)
     tableLayout->addWidget(etbInitial);
     etbInitial->SetColCount(4);
     etbInitial->SetAutNumber(false);  // column 0 names the material assignment
-    etbInitial->SetsColumnTitles({tr("Identifier"), tr("Temp. [°C]"), tr("WC. [kg/m^3]"), tr("R.H. [-]")});
+    etbInitial->SetsColumnTitles({tr("Identifier"), withUnit(tr("Temp."), "SI_TE"), withUnit(tr("WC."), "SI_DEN"),
+                                  withUnit(tr("R.H."), "NONE")});
     etbInitial->setToolTip(tr("Press <Ctrl><Enter> to assign the current value to all following materials"));
     RavoEdit1 = new TRavoEdit(tablePage);
     RavoEdit1->setObjectName(QStringLiteral("RavoEdit1"));
@@ -110,7 +122,7 @@ TfrmInitial::TfrmInitial(TRavoDialog *module) : TRavoDialogForm(module)
 
     // The labels before the file edits, led by dots up to the edits; their
     // column is as wide as the longest label needs.
-    lblTemperature = new QLabel(tr("Temperature [°C]"), filePage);
+    lblTemperature = new QLabel(temperatureText(), filePage);
     lblHumidity = new QLabel(tr("Humidity"), filePage);
     lblKind = new QLabel(filePage);
     for (QLabel *label : {lblTemperature, lblHumidity}) {
@@ -130,7 +142,7 @@ TfrmInitial::TfrmInitial(TRavoDialog *module) : TRavoDialogForm(module)
     sfeHumidity->setObjectName(QStringLiteral("sfeHumidity"));
     cbBeta = new QComboBox(filePage);
     cbBeta->setObjectName(QStringLiteral("cbBeta"));
-    cbBeta->addItems({tr("Rel. Humidity [-]"), tr("Watercontent [kg/m^3]")});
+    cbBeta->addItems({withUnit(tr("Rel. Humidity"), "NONE"), withUnit(tr("Watercontent"), "SI_DEN")});
     auto *files = new QGridLayout(filePage);
     files->setContentsMargins(8, 16, 8, 8);
     files->setVerticalSpacing(10);
@@ -380,7 +392,7 @@ void TfrmInitial::showEvent(QShowEvent *event)
 
 void TfrmInitial::leadLabels()
 {
-    lblTemperature->setText(DotFill(tr("Temperature [°C]"), lblTemperature->contentsRect().width()));
+    lblTemperature->setText(DotFill(temperatureText(), lblTemperature->contentsRect().width()));
     lblHumidity->setText(DotFill(tr("Humidity"), lblHumidity->contentsRect().width()));
 }
 

@@ -257,7 +257,7 @@ void TfrmGLBase::Setup(const TViewSetup &setup)
     RavoProgress->SetStartDate(StartDate);
     RavoProgress->SetEndDate(EndDate);
     if (!setup.Title.isEmpty())
-        SetQuantityCaption(setup.Title);
+        SetQuantityCaption(TitleWithQuantityUnit(setup.Title, q_));
     ResetView();
 }
 

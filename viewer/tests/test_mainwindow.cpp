@@ -117,9 +117,9 @@ TEST(MainWindow, LanguageOfTheMainProgramsIni)
         TfrmMain w;
         EXPECT_EQ(w.MovieStart->text(), "&Starten");
         EXPECT_EQ(ViewerText(TViewerText::StartAll), "Alle starten");
-        // Units are kept.
-        EXPECT_EQ(ViewerText(TViewerText::UnitDensity), "[kg/m^3]");
-        EXPECT_EQ(QuantityLongName(qcHeatFlux), QString::fromUtf8("W\xc3\xa4rmestrom [J/(m\xc2\xb2s)]"));
+        // Units are kept, as the unit table writes them.
+        EXPECT_EQ(ViewerText(TViewerText::UnitDensity), QString::fromUtf8("[kg/m\xc2\xb3]"));
+        EXPECT_EQ(QuantityLongName(qcHeatFlux), QString::fromUtf8("W\xc3\xa4rmestrom [J/(s m\xc2\xb2)]"));
         EXPECT_EQ(QuantityShortName(qcTemperature), QString::fromUtf8("Temperature [\xc2\xb0" "C]"));
     }
     // Back to English for the other tests.

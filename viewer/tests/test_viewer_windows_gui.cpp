@@ -1,9 +1,11 @@
 // Every window and dialog of Ravo2DMotion opened at its start size with the
 // default font, under Xvfb (the views are OpenGL widgets): the main window
 // maximised with a result open (its views, their legends and the material
-// window), and every window the viewer registers where it makes it.  No label, caption, title, header,
-// chart title or legend text is cut; a window class of the viewer's sources
-// that is not registered is reported, so that no window escapes.
+// window), and every window the viewer registers where it makes it.  No
+// label, caption, title, header, chart title or legend text is cut; a
+// window class of the viewer's sources that is not registered is reported,
+// so that no window escapes.  Every unit the viewer shows is written as the
+// unit table writes it.
 #include "MessageDialogs.h"
 #include "TColorBox.h"
 #include "TColorScrollBox.h"
@@ -12,6 +14,11 @@
 #include "TextFit.h"
 #include "TfrmGLBase.h"
 #include "TfrmMain.h"
+#include "MotionTypes.h"
+#include "Quantities.h"
+#include "UnitSpellings.h"
+#include "UnitTexts.h"
+#include "ViewerTexts.h"
 #include "WindowClasses.h"
 #include "WindowRegistry.h"
 #include "viewerfixtures.h"
@@ -25,6 +32,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <functional>
+#include <map>
 
 using namespace ravo;
 using namespace ravo::viewer;
@@ -32,93 +41,149 @@ using namespace ravo::viewer;
 namespace {
 
 // The legend's range texts beside their colours.
-void legendCaptions(QWidget *w, const QString &window, std::vector<textfit::TCut> &cuts)
+void legendCaptions(QWidget *w, const textfit::TTextVisitor &visit)
 {
     if (auto *box = dynamic_cast<TColorBox *>(w))
-        textfit::Check(cuts, window, box, box->Caption(), QFontMetrics(box->font()).horizontalAdvance(box->Caption()),
-                       box->CaptionRect().width());
+        visit(box, box->Caption(), QFontMetrics(box->font()).horizontalAdvance(box->Caption()), box->CaptionRect().width());
 }
 
 // The lines of a text window.
-void textLines(QWidget *w, const QString &window, std::vector<textfit::TCut> &cuts)
+void textLines(QWidget *w, const textfit::TTextVisitor &visit)
 {
     auto *viewer = dynamic_cast<TViewer *>(w);
     if (!viewer)
         return;
     const QFontMetrics fm(viewer->font());
     for (const QString &line : viewer->Lines())
-        textfit::Check(cuts, window, viewer, line, fm.horizontalAdvance(line), viewer->TextRect().width());
+        visit(viewer, line, fm.horizontalAdvance(line), viewer->TextRect().width());
 }
 
 // The title bars of the windows in the main window's area.
-void childTitles(QWidget *w, const QString &window, std::vector<textfit::TCut> &cuts)
+void childTitles(QWidget *w, const textfit::TTextVisitor &visit)
 {
     auto *sub = qobject_cast<QMdiSubWindow *>(w);
     if (!sub || sub->windowTitle().isEmpty() || sub->isMinimized())
         return;
     const QFont font = QApplication::font("QMdiSubWindowTitleBar");
     const int bar = sub->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, sub);
-    textfit::Check(cuts, window, sub, sub->windowTitle() + QStringLiteral(" (title)"),
-                   QFontMetrics(font).horizontalAdvance(sub->windowTitle()), sub->width() - 4 * bar);
+    visit(sub, sub->windowTitle() + QStringLiteral(" (title)"), QFontMetrics(font).horizontalAdvance(sub->windowTitle()),
+          sub->width() - 4 * bar);
 }
 
-} // namespace
+const std::vector<textfit::TRule> kRules{legendCaptions, childTitles, textLines};
 
-TEST(ViewerWindows, EveryTextOfEveryWindowIsWhole)
+// Shows the viewer's windows at their start size one after the other and
+// hands each to visit with its name: the main window maximised with a
+// result open (its views and the material window with a material's data),
+// then every registered window.  The class names shown are returned.
+QStringList WalkWindows(const std::function<void(QWidget *window, const QString &name)> &visit)
 {
     const std::string dir = ravotest::makeTempDir("viewer-windows");
     ::setenv("XDG_CONFIG_HOME", (dir + "/config").c_str(), 1);
-    SetMsgDlgProc([](const QString &, int, std::uint16_t, int) { return mr::OK; });
-    const std::vector<textfit::TRule> rules{legendCaptions, childTitles, textLines};
-
     const TRegisteredWindow *mainEntry = nullptr;
     for (const TRegisteredWindow &w : RegisteredWindows())
         if (w.ClassName == QLatin1String("TfrmMain"))
             mainEntry = &w;
-    ASSERT_NE(mainEntry, nullptr);
+    EXPECT_NE(mainEntry, nullptr);
+    if (!mainEntry)
+        return {};
     std::unique_ptr<QWidget> made = mainEntry->Make(nullptr);
     auto *main = dynamic_cast<TfrmMain *>(made.get());
-    ASSERT_NE(main, nullptr);
+    EXPECT_NE(main, nullptr);
+    if (!main)
+        return {};
     main->ShowMaximised();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(main));
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(main));
     main->OpenResult(QString::fromStdString(viewertest::DriverResult("windows", {"--steps", "3"})));
-    ASSERT_EQ(main->Results().size(), 1u);
+    EXPECT_EQ(main->Results().size(), 1u);
+    if (main->Results().size() != 1)
+        return {};
     TKVDProject &result = *main->Results()[0];
     result.GotoStep(result.Reader().LastStep());
     result.ToggleMaterialWindow();
     result.ShowMaterial(0);
     QTest::qWait(50);
-    std::vector<textfit::TCut> cuts = textfit::CutTexts(main, QStringLiteral("TfrmMain"), rules);
+    visit(main, QStringLiteral("TfrmMain"));
     QStringList covered{QStringLiteral("TfrmMain")};
 
     TfrmGLBase *view = nullptr;
     for (QMdiSubWindow *sub : main->MdiArea->subWindowList())
         if (auto *v = dynamic_cast<TfrmGLBase *>(sub->widget()); v && !view)
             view = v;
-    ASSERT_NE(view, nullptr);
+    EXPECT_NE(view, nullptr);
     for (const TRegisteredWindow &entry : RegisteredWindows()) {
         if (&entry == mainEntry)
             continue;
         SCOPED_TRACE(entry.ClassName.toStdString());
         QWidget *owner = entry.OwnerClass == QLatin1String("TfrmGLBase") ? static_cast<QWidget *>(view) : main;
-        std::unique_ptr<QWidget> window = entry.Make(owner);
-        ASSERT_NE(window, nullptr);
+        std::unique_ptr<QWidget> window = owner ? entry.Make(owner) : nullptr;
+        EXPECT_NE(window, nullptr);
+        if (!window)
+            continue;
         window->setWindowModality(Qt::NonModal);
         window->show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(window.get()));
         QTest::qWait(20);
-        for (const textfit::TCut &c : textfit::CutTextsOfAllPages(window.get(), entry.ClassName, rules))
-            cuts.push_back(c);
+        visit(window.get(), entry.ClassName);
         window->hide();
         covered << entry.ClassName;
     }
+    return covered;
+}
+
+struct ViewerWindows : ::testing::Test {
+    void SetUp() override { SetMsgDlgProc([](const QString &, int, std::uint16_t, int) { return mr::OK; }); }
+    void TearDown() override { SetMsgDlgProc({}); }
+};
+
+} // namespace
+
+TEST_F(ViewerWindows, EveryTextOfEveryWindowIsWhole)
+{
+    std::vector<textfit::TCut> cuts;
+    const QStringList covered = WalkWindows([&](QWidget *window, const QString &name) {
+        for (const textfit::TCut &c : textfit::CutTexts(window, name, kRules))
+            cuts.push_back(c);
+    });
     EXPECT_TRUE(cuts.empty()) << textfit::Describe(cuts);
 
     const QStringList classes = windowclasses::WindowClassesIn({QStringLiteral(RAVO_SOURCE_DIR "/viewer")});
     ASSERT_FALSE(classes.isEmpty());
     for (const QString &c : classes)
         EXPECT_TRUE(covered.contains(c)) << c.toStdString() << " is not registered";
-    SetMsgDlgProc({});
+}
+
+TEST_F(ViewerWindows, EveryUnitIsWrittenAsTheUnitTableWritesIt)
+{
+    unitspelling::TSpellings spellings;
+    WalkWindows([&](QWidget *window, const QString &name) {
+        textfit::ForEachTextOfAllPages(window, kRules, [&](const QWidget *w, const QString &text, int, int) {
+            spellings.AddBracketed(text, name + u'/' + textfit::WidgetPath(w));
+        });
+    });
+    // What the views and the material window show in other states.
+    for (int code = 0; code < kQuantityCodes; ++code) {
+        spellings.AddBracketed(QuantityShortName(code), QStringLiteral("short name %1").arg(code));
+        spellings.AddBracketed(QuantityLongName(code), QStringLiteral("long name %1").arg(code));
+    }
+    for (int id = 0; id < kViewerTextCount; ++id)
+        spellings.AddBracketed(ViewerText(static_cast<TViewerText>(id)), QStringLiteral("viewer text %1").arg(id));
+    // A title that an older result file brings takes the table's unit.
+    spellings.AddBracketed(TitleWithQuantityUnit(QStringLiteral("Heat flux [J/m^2 s]"), qcHeatFlux),
+                           QStringLiteral("a file's title"));
+    std::map<std::string, QString> table;
+    for (const QString &line : BuiltInUnitLines()) {
+        const QString key = line.section(u'=', 0, 0);
+        if (key.startsWith(QLatin1String("IP_")) || key == QLatin1String("MICRO"))
+            continue;
+        if (const auto signature = unitspelling::Signature(UnitLabel(key)))
+            table.emplace(*signature, UnitLabel(key));
+    }
+    EXPECT_TRUE(spellings.Disagreements(table).empty()) << spellings.Disagreements(table);
+    // The walk found the units of the legends, the titles and the material
+    // window.
+    for (const char *unit : {"kg^1 / m^3", "J^1 / m^2 s^1", "W^1 / K^1 m^1", "°C^1"})
+        EXPECT_TRUE(spellings.Has(unit)) << unit;
 }
 
 int main(int argc, char **argv)

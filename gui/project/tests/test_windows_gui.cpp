@@ -3,16 +3,21 @@
 // modules, and every window the program registers where it makes it.  No
 // label, caption, title, header or chart title is cut; a window class of the
 // sources that is in neither list is reported, so that no window escapes.
+// Every unit these windows show is written as the unit table writes it.
 #include "DialogPageFixture.h"
+#include "GlobalTexts.h"
 #include "IModuleFactory.h"
 #include "ModalForms.h"
 #include "ProjectFilesEnv.h"
+#include "Quantities.h"
 #include "Ravo2DModules.h"
 #include "TEditTableBase.h"
 #include "TRavoDialog.h"
 #include "TRavoDialogForm.h"
 #include "TextFit.h"
 #include "TfrmMain.h"
+#include "UnitSpellings.h"
+#include "UnitTexts.h"
 #include "WindowClasses.h"
 #include "WindowRegistry.h"
 
@@ -20,6 +25,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <map>
 #include <memory>
 
 using namespace ravo;
@@ -27,7 +34,7 @@ using namespace ravo;
 namespace {
 
 // The headings of the program's edit tables, drawn by the table itself.
-void editTableHeadings(QWidget *w, const QString &window, std::vector<textfit::TCut> &cuts)
+void editTableHeadings(QWidget *w, const textfit::TTextVisitor &visit)
 {
     auto *table = dynamic_cast<TEditTableBase *>(w);
     if (!table)
@@ -36,7 +43,7 @@ void editTableHeadings(QWidget *w, const QString &window, std::vector<textfit::T
     for (int c = 0; c < table->ColCount(); ++c) {
         const QRect room = table->HeadingTextRect(c);
         for (const QString &line : table->HeadingTitle(c).split(u'\\'))
-            textfit::Check(cuts, window, table, line, fm.horizontalAdvance(line), room.width());
+            visit(table, line, fm.horizontalAdvance(line), room.width());
     }
 }
 
@@ -46,6 +53,14 @@ void showAtStartSize(QWidget *window)
     window->show();
     EXPECT_TRUE(QTest::qWaitForWindowExposed(window)) << window->windowTitle().toStdString();
     QTest::qWait(20);
+}
+
+const TRegisteredWindow *registered(const QString &className)
+{
+    for (const TRegisteredWindow &w : RegisteredWindows())
+        if (w.ClassName == className)
+            return &w;
+    return nullptr;
 }
 
 struct TRavo2DWindows : ::testing::Test {
@@ -61,69 +76,79 @@ struct TRavo2DWindows : ::testing::Test {
         SetApplicationMainForm(nullptr);
         FreeModuleFactory();
     }
+
+    // Shows every window of the program at its start size, one after the
+    // other, and hands each to visit with its name: the main window with
+    // each page of the dialog modules, then every registered window.  The
+    // class names of what was shown are returned; a registered module that
+    // no page shows fails the test.
+    QStringList WalkWindows(const std::function<void(QWidget *window, const QString &name)> &visit)
+    {
+        const TRegisteredWindow *mainEntry = registered(QStringLiteral("TfrmMain"));
+        EXPECT_NE(mainEntry, nullptr);
+        if (!mainEntry)
+            return {};
+        std::unique_ptr<QWidget> mainWidget = mainEntry->Make(nullptr);
+        auto *main = qobject_cast<TfrmMain *>(mainWidget.get());
+        EXPECT_NE(main, nullptr);
+        if (!main)
+            return {};
+        SetApplicationMainForm(main);
+        showAtStartSize(main);
+        visit(main, QStringLiteral("TfrmMain"));
+        QStringList covered{QStringLiteral("TfrmMain")};
+
+        QStringList shownModules;
+        for (const TfrmMain::TModulePage &page : main->ModulePages()) {
+            page.Show();
+            QTest::qWait(20);
+            auto *dialog = dynamic_cast<TRavoDialog *>(main->CurrentModule);
+            EXPECT_TRUE(dialog && dialog->Form()) << page.ClassName.toStdString();
+            if (!dialog || !dialog->Form())
+                continue;
+            visit(main, QStringLiteral("TfrmMain: ") + page.Action->text().remove(u'&'));
+            shownModules << page.ClassName;
+            covered << QString::fromLatin1(dialog->Form()->metaObject()->className()).section(QStringLiteral("::"), -1);
+        }
+        for (const QString &line : ModuleFactory()->GetClassList()) {
+            const QString module = line.section(u'=', 0, 0);
+            EXPECT_TRUE(shownModules.contains(module, Qt::CaseInsensitive)) << "no page shows " << module.toStdString();
+        }
+
+        for (const TRegisteredWindow &entry : RegisteredWindows()) {
+            if (&entry == mainEntry)
+                continue;
+            SCOPED_TRACE(entry.ClassName.toStdString());
+            QWidget *owner =
+                entry.OwnerClass.isEmpty() || entry.OwnerClass == QLatin1String("TfrmMain") ? main : nullptr;
+            EXPECT_NE(owner, nullptr) << "no owner of the class " << entry.OwnerClass.toStdString();
+            std::unique_ptr<QWidget> window = owner ? entry.Make(owner) : nullptr;
+            EXPECT_NE(window, nullptr);
+            if (!window)
+                continue;
+            window->setWindowModality(Qt::NonModal);
+            showAtStartSize(window.get());
+            visit(window.get(), entry.ClassName);
+            window->hide();
+            covered << entry.ClassName;
+        }
+        return covered;
+    }
+
     pftest::TEnv Env;
     pftest::TScriptedQuestions Answers{mr::No};
     std::vector<textfit::TRule> Rules{editTableHeadings};
 };
 
-const TRegisteredWindow *registered(const QString &className)
-{
-    for (const TRegisteredWindow &w : RegisteredWindows())
-        if (w.ClassName == className)
-            return &w;
-    return nullptr;
-}
-
 } // namespace
 
 TEST_F(TRavo2DWindows, EveryTextOfEveryWindowIsWhole)
 {
-    const TRegisteredWindow *mainEntry = registered(QStringLiteral("TfrmMain"));
-    ASSERT_NE(mainEntry, nullptr);
-    std::unique_ptr<QWidget> mainWidget = mainEntry->Make(nullptr);
-    auto *main = qobject_cast<TfrmMain *>(mainWidget.get());
-    ASSERT_NE(main, nullptr);
-    SetApplicationMainForm(main);
-    showAtStartSize(main);
-    std::vector<textfit::TCut> cuts = textfit::CutTexts(main, QStringLiteral("TfrmMain"), Rules);
-    QStringList covered{QStringLiteral("TfrmMain")};
-
-    // Each page of the dialog modules in the main window; every registered
-    // module has a page.
-    QStringList shownModules;
-    for (const TfrmMain::TModulePage &page : main->ModulePages()) {
-        page.Show();
-        QTest::qWait(20);
-        auto *dialog = dynamic_cast<TRavoDialog *>(main->CurrentModule);
-        ASSERT_NE(dialog, nullptr) << page.ClassName.toStdString();
-        ASSERT_NE(dialog->Form(), nullptr) << page.ClassName.toStdString();
-        const QString name = QStringLiteral("TfrmMain: ") + page.Action->text().remove(u'&');
-        for (const textfit::TCut &c : textfit::CutTextsOfAllPages(main, name, Rules))
+    std::vector<textfit::TCut> cuts;
+    const QStringList covered = WalkWindows([&](QWidget *window, const QString &name) {
+        for (const textfit::TCut &c : textfit::CutTexts(window, name, Rules))
             cuts.push_back(c);
-        shownModules << page.ClassName;
-        covered << QString::fromLatin1(dialog->Form()->metaObject()->className()).section(QStringLiteral("::"), -1);
-    }
-    for (const QString &line : ModuleFactory()->GetClassList()) {
-        const QString module = line.section(u'=', 0, 0);
-        EXPECT_TRUE(shownModules.contains(module, Qt::CaseInsensitive)) << "no page shows " << module.toStdString();
-    }
-
-    // Every registered window, made as the program makes it.
-    for (const TRegisteredWindow &entry : RegisteredWindows()) {
-        if (&entry == mainEntry)
-            continue;
-        SCOPED_TRACE(entry.ClassName.toStdString());
-        QWidget *owner = entry.OwnerClass.isEmpty() || entry.OwnerClass == QLatin1String("TfrmMain") ? main : nullptr;
-        ASSERT_NE(owner, nullptr) << "no owner of the class " << entry.OwnerClass.toStdString();
-        std::unique_ptr<QWidget> window = entry.Make(owner);
-        ASSERT_NE(window, nullptr);
-        window->setWindowModality(Qt::NonModal);
-        showAtStartSize(window.get());
-        for (const textfit::TCut &c : textfit::CutTextsOfAllPages(window.get(), entry.ClassName, Rules))
-            cuts.push_back(c);
-        window->hide();
-        covered << entry.ClassName;
-    }
+    });
     EXPECT_TRUE(cuts.empty()) << textfit::Describe(cuts);
 
     // No window class of the program's sources is left out.  The fading
@@ -134,6 +159,35 @@ TEST_F(TRavo2DWindows, EveryTextOfEveryWindowIsWhole)
     ASSERT_FALSE(classes.isEmpty());
     for (const QString &c : classes)
         EXPECT_TRUE(covered.contains(c)) << c.toStdString() << " is neither registered nor a module's form";
+}
 
-    mainWidget.reset();
+TEST_F(TRavo2DWindows, EveryUnitIsWrittenAsTheUnitTableWritesIt)
+{
+    unitspelling::TSpellings spellings;
+    WalkWindows([&](QWidget *window, const QString &name) {
+        textfit::ForEachTextOfAllPages(window, Rules, [&](const QWidget *w, const QString &text, int, int) {
+            spellings.AddBracketed(text, name + u'/' + textfit::WidgetPath(w));
+        });
+    });
+    // The texts the windows show in other states: the global texts and the
+    // quantities' units.
+    for (const TGlobalTextEntry &e : GlobalTextEntries())
+        spellings.AddBracketed(e.English, QStringLiteral("global text"));
+    for (int q = 0; q <= 50; ++q)
+        spellings.Add(QuantityUnitText(q, kUnitSI, false, 0), QStringLiteral("quantity %1").arg(q));
+    // The table, as the programs show its units.
+    std::map<std::string, QString> table;
+    for (const QString &line : BuiltInUnitLines()) {
+        const QString key = line.section(u'=', 0, 0);
+        if (key.startsWith(QLatin1String("IP_")) || key == QLatin1String("MICRO"))
+            continue;
+        if (const auto signature = unitspelling::Signature(UnitLabel(key)))
+            table.emplace(*signature, UnitLabel(key));
+    }
+    EXPECT_TRUE(spellings.Disagreements(table).empty()) << spellings.Disagreements(table);
+    // The walk found the units that the pages show (the initial conditions'
+    // water content, the surfaces' heat transfer coefficient, the grid's
+    // millimetres).
+    for (const char *unit : {"kg^1 / m^3", "W^1 / K^1 m^2", "mm^1", "°C^1"})
+        EXPECT_TRUE(spellings.Has(unit)) << unit;
 }
