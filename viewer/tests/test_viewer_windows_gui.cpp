@@ -7,17 +7,16 @@
 // so that no window escapes.  Every unit the viewer shows is written as the
 // unit table writes it.
 #include "MessageDialogs.h"
+#include "MotionTypes.h"
+#include "ProgramWindows.h"
+#include "Quantities.h"
 #include "TColorBox.h"
 #include "TColorScrollBox.h"
-#include "TViewer.h"
-#include "TKVDProject.h"
 #include "TextFit.h"
 #include "TfrmGLBase.h"
 #include "TfrmMain.h"
-#include "MotionTypes.h"
-#include "Quantities.h"
-#include "UnitSpellings.h"
-#include "UnitTexts.h"
+#include "TKVDProject.h"
+#include "TViewer.h"
 #include "ViewerTexts.h"
 #include "WindowClasses.h"
 #include "WindowRegistry.h"
@@ -78,12 +77,7 @@ const std::vector<textfit::TRule> kRules{legendCaptions, childTitles, textLines}
 // then every registered window.  The class names shown are returned.
 QStringList WalkWindows(const std::function<void(QWidget *window, const QString &name)> &visit)
 {
-    const std::string dir = ravotest::makeTempDir("viewer-windows");
-    ::setenv("XDG_CONFIG_HOME", (dir + "/config").c_str(), 1);
-    const TRegisteredWindow *mainEntry = nullptr;
-    for (const TRegisteredWindow &w : RegisteredWindows())
-        if (w.ClassName == QLatin1String("TfrmMain"))
-            mainEntry = &w;
+    const TRegisteredWindow *mainEntry = programwindows::Registered(QStringLiteral("TfrmMain"));
     EXPECT_NE(mainEntry, nullptr);
     if (!mainEntry)
         return {};
@@ -111,23 +105,12 @@ QStringList WalkWindows(const std::function<void(QWidget *window, const QString 
         if (auto *v = dynamic_cast<TfrmGLBase *>(sub->widget()); v && !view)
             view = v;
     EXPECT_NE(view, nullptr);
-    for (const TRegisteredWindow &entry : RegisteredWindows()) {
-        if (&entry == mainEntry)
-            continue;
-        SCOPED_TRACE(entry.ClassName.toStdString());
-        QWidget *owner = entry.OwnerClass == QLatin1String("TfrmGLBase") ? static_cast<QWidget *>(view) : main;
-        std::unique_ptr<QWidget> window = owner ? entry.Make(owner) : nullptr;
-        EXPECT_NE(window, nullptr);
-        if (!window)
-            continue;
-        window->setWindowModality(Qt::NonModal);
-        window->show();
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(window.get()));
-        QTest::qWait(20);
-        visit(window.get(), entry.ClassName);
-        window->hide();
-        covered << entry.ClassName;
-    }
+    covered += programwindows::WalkRegistered(
+        mainEntry,
+        [main, view](const QString &ownerClass) -> QWidget * {
+            return ownerClass == QLatin1String("TfrmGLBase") ? static_cast<QWidget *>(view) : main;
+        },
+        visit);
     return covered;
 }
 
@@ -171,14 +154,7 @@ TEST_F(ViewerWindows, EveryUnitIsWrittenAsTheUnitTableWritesIt)
     // A title that an older result file brings takes the table's unit.
     spellings.AddBracketed(TitleWithQuantityUnit(QStringLiteral("Heat flux [J/m^2 s]"), qcHeatFlux),
                            QStringLiteral("a file's title"));
-    std::map<std::string, QString> table;
-    for (const QString &line : BuiltInUnitLines()) {
-        const QString key = line.section(u'=', 0, 0);
-        if (key.startsWith(QLatin1String("IP_")) || key == QLatin1String("MICRO"))
-            continue;
-        if (const auto signature = unitspelling::Signature(UnitLabel(key)))
-            table.emplace(*signature, UnitLabel(key));
-    }
+    const std::map<std::string, QString> table = programwindows::UnitTable();
     EXPECT_TRUE(spellings.Disagreements(table).empty()) << spellings.Disagreements(table);
     // The walk found the units of the legends, the titles and the material
     // window.
@@ -186,11 +162,3 @@ TEST_F(ViewerWindows, EveryUnitIsWrittenAsTheUnitTableWritesIt)
         EXPECT_TRUE(spellings.Has(unit)) << unit;
 }
 
-int main(int argc, char **argv)
-{
-    ::testing::InitGoogleTest(&argc, argv);
-    if (::testing::GTEST_FLAG(list_tests))
-        return RUN_ALL_TESTS();
-    QApplication app(argc, argv);
-    return RUN_ALL_TESTS();
-}

@@ -8,16 +8,15 @@
 #include "GlobalTexts.h"
 #include "IModuleFactory.h"
 #include "ModalForms.h"
+#include "ProgramWindows.h"
 #include "ProjectFilesEnv.h"
 #include "Quantities.h"
 #include "Ravo2DModules.h"
 #include "TEditTableBase.h"
-#include "TRavoDialog.h"
-#include "TRavoDialogForm.h"
 #include "TextFit.h"
 #include "TfrmMain.h"
-#include "UnitSpellings.h"
-#include "UnitTexts.h"
+#include "TRavoDialog.h"
+#include "TRavoDialogForm.h"
 #include "WindowClasses.h"
 #include "WindowRegistry.h"
 
@@ -55,14 +54,6 @@ void showAtStartSize(QWidget *window)
     QTest::qWait(20);
 }
 
-const TRegisteredWindow *registered(const QString &className)
-{
-    for (const TRegisteredWindow &w : RegisteredWindows())
-        if (w.ClassName == className)
-            return &w;
-    return nullptr;
-}
-
 struct TRavo2DWindows : ::testing::Test {
     void SetUp() override
     {
@@ -84,7 +75,7 @@ struct TRavo2DWindows : ::testing::Test {
     // no page shows fails the test.
     QStringList WalkWindows(const std::function<void(QWidget *window, const QString &name)> &visit)
     {
-        const TRegisteredWindow *mainEntry = registered(QStringLiteral("TfrmMain"));
+        const TRegisteredWindow *mainEntry = programwindows::Registered(QStringLiteral("TfrmMain"));
         EXPECT_NE(mainEntry, nullptr);
         if (!mainEntry)
             return {};
@@ -115,23 +106,12 @@ struct TRavo2DWindows : ::testing::Test {
             EXPECT_TRUE(shownModules.contains(module, Qt::CaseInsensitive)) << "no page shows " << module.toStdString();
         }
 
-        for (const TRegisteredWindow &entry : RegisteredWindows()) {
-            if (&entry == mainEntry)
-                continue;
-            SCOPED_TRACE(entry.ClassName.toStdString());
-            QWidget *owner =
-                entry.OwnerClass.isEmpty() || entry.OwnerClass == QLatin1String("TfrmMain") ? main : nullptr;
-            EXPECT_NE(owner, nullptr) << "no owner of the class " << entry.OwnerClass.toStdString();
-            std::unique_ptr<QWidget> window = owner ? entry.Make(owner) : nullptr;
-            EXPECT_NE(window, nullptr);
-            if (!window)
-                continue;
-            window->setWindowModality(Qt::NonModal);
-            showAtStartSize(window.get());
-            visit(window.get(), entry.ClassName);
-            window->hide();
-            covered << entry.ClassName;
-        }
+        covered += programwindows::WalkRegistered(
+            mainEntry,
+            [main](const QString &ownerClass) -> QWidget * {
+                return ownerClass.isEmpty() || ownerClass == QLatin1String("TfrmMain") ? main : nullptr;
+            },
+            visit);
         return covered;
     }
 
@@ -175,15 +155,7 @@ TEST_F(TRavo2DWindows, EveryUnitIsWrittenAsTheUnitTableWritesIt)
         spellings.AddBracketed(e.English, QStringLiteral("global text"));
     for (int q = 0; q <= 50; ++q)
         spellings.Add(QuantityUnitText(q, kUnitSI, false, 0), QStringLiteral("quantity %1").arg(q));
-    // The table, as the programs show its units.
-    std::map<std::string, QString> table;
-    for (const QString &line : BuiltInUnitLines()) {
-        const QString key = line.section(u'=', 0, 0);
-        if (key.startsWith(QLatin1String("IP_")) || key == QLatin1String("MICRO"))
-            continue;
-        if (const auto signature = unitspelling::Signature(UnitLabel(key)))
-            table.emplace(*signature, UnitLabel(key));
-    }
+    const std::map<std::string, QString> table = programwindows::UnitTable();
     EXPECT_TRUE(spellings.Disagreements(table).empty()) << spellings.Disagreements(table);
     // The walk found the units that the pages show (the initial conditions'
     // water content, the surfaces' heat transfer coefficient, the grid's
