@@ -862,9 +862,9 @@ void TfrmConstruction::mouseDownReal(Qt::MouseButton button, TShiftState shift, 
     if (Page_ == vm::Geometry)
         geometryMouseDown(shift, FPoint(x, y));
     else if (Page_ == vm::Surfaces && pickedEdge())
-        assignOuterSurface();
+        assignSurface(false);
     else if (Page_ == vm::InnerSurfaces && pickedEdge())
-        assignInnerSurface();
+        assignSurface(true);
     else if (Page_ == vm::Materials && OverPolygon_)
         assignMaterial(button == Qt::RightButton);
     else if (Page_ == vm::Sources)
@@ -978,23 +978,10 @@ bool inEdgeHitBox(const TEdge &edge, const TFPoint &p)
            p.Y >= std::min(l.P1.Y, l.P2.Y) - widen && p.Y <= std::max(l.P1.Y, l.P2.Y) + widen;
 }
 
-bool listed(const TFaceList &list, const ICFDFace *face)
-{
-    return std::any_of(list.begin(), list.end(), [face](const IPtr<ICFDFace> &f) { return f.get() == face; });
-}
-
 void addDistinct(TFaceList &list, ICFDFace *face)
 {
-    if (face && !listed(list, face))
+    if (face && std::none_of(list.begin(), list.end(), [face](const IPtr<ICFDFace> &f) { return f.get() == face; }))
         list.emplace_back(face);
-}
-
-bool usedBy(const TEdgeList &edges, const ICFDFace *face)
-{
-    for (int i = 0; i < edges.Count(); ++i)
-        if (edges.Edge(i)->GetSurface() == face)
-            return true;
-    return false;
 }
 
 } // namespace
@@ -1029,49 +1016,25 @@ void TfrmConstruction::edgesMouseMove(TEdgeList &edges, TFPoint point)
         PaintBox()->Repaint();
 }
 
-void TfrmConstruction::assignOuterSurface()
+void TfrmConstruction::assignSurface(bool inner)
 {
     TEdge *edge = pickedEdge();
     if (!edge)
         return;
-    TFaceList surfaces;
-    Path().GetOuterSurfaces(surfaces);
-    for (const IPtr<ICFDFace> &s : ReplacedSurfaces_)
-        addDistinct(surfaces, s.get());
+    // The dialog shows this list and may add to it and delete from it;
+    // what it lists at its end counts.
+    TFaceList surfaces = Path().OfferedSurfaces(inner);
     ICFDFace *former = edge->GetSurface();
-    const IPtr<ICFDFace> chosen = ChooseOuterSurface ? ChooseOuterSurface(former, surfaces)
-                                                     : defaultOuterSurfaceDialog(former, surfaces);
+    IPtr<ICFDFace> chosen;
+    if (const TChooseSurface &choose = inner ? ChooseInnerSurface : ChooseOuterSurface)
+        chosen = choose(former, surfaces);
+    else
+        chosen = inner ? defaultAllocationDialog(former, surfaces, false) : defaultOuterSurfaceDialog(former, surfaces);
     if (!chosen)
         return;
-    std::erase_if(ReplacedSurfaces_, [&](const IPtr<ICFDFace> &f) { return f.get() == chosen.get(); });
     LastSurface_ = chosen;
-    // Listed surfaces that no edge uses stay on offer.
-    for (const IPtr<ICFDFace> &s : surfaces)
-        if (s.get() != chosen.get() && !usedBy(Path().BoundaryPool, s.get()))
-            addDistinct(ReplacedSurfaces_, s.get());
-    if (former != chosen.get()) {
-        const IPtr<ICFDFace> keep(former);
-        edge->SetSurface(chosen.get());
-        if (former && !usedBy(Path().BoundaryPool, former))
-            addDistinct(ReplacedSurfaces_, former);
-    }
+    Path().SurfaceChosen(inner, *edge, chosen.get(), surfaces);
     TableModel_->Reload();
-    PaintBox()->Repaint();
-}
-
-void TfrmConstruction::assignInnerSurface()
-{
-    TEdge *edge = pickedEdge();
-    if (!edge)
-        return;
-    TFaceList surfaces;
-    for (int i = 0; i < Path().InnerPool.Count(); ++i)
-        addDistinct(surfaces, Path().InnerPool.Edge(i)->GetSurface());
-    const IPtr<ICFDFace> chosen = ChooseInnerSurface ? ChooseInnerSurface(edge->GetSurface(), surfaces)
-                                                     : defaultAllocationDialog(edge->GetSurface(), surfaces, false);
-    if (!chosen)
-        return;
-    edge->SetSurface(chosen.get());
     PaintBox()->Repaint();
 }
 
@@ -1150,6 +1113,8 @@ IPtr<ICFDFace> TfrmConstruction::defaultOuterSurfaceDialog(ICFDFace *current, TF
         copy = IPtr<ICFDFace>(made.get());
     });
     dialog.SetSurfaces(surfaces);
+    // Only surfaces that no edge carries may go.
+    dialog.SetDeletableSurfaces(Path().Replaced(false));
     dialog.SelectSurface(current ? current : LastSurface_.get());
     if (dialog.exec() != QDialog::Accepted)
         return {};
@@ -1159,8 +1124,12 @@ IPtr<ICFDFace> TfrmConstruction::defaultOuterSurfaceDialog(ICFDFace *current, TF
 IPtr<ICFDFace> TfrmConstruction::defaultAllocationDialog(ICFDFace *current, TFaceList &surfaces, bool cavity)
 {
     TfrmSelCreIntf dialog(this);
+    // Inner surfaces: new ones go to the replaced ones, which are the only
+    // ones that may be deleted (no edge carries them).
     TItemList model(surfaces.begin(), surfaces.end());
-    TItemList shown = model;
+    if (!cavity)
+        model.assign(Path().Replaced(true).begin(), Path().Replaced(true).end());
+    TItemList shown(surfaces.begin(), surfaces.end());
     dialog.List.SetModelList(&model);
     dialog.List.SetShownList(&shown);
     const QString base = tx("New Item");
@@ -1181,27 +1150,26 @@ IPtr<ICFDFace> TfrmConstruction::defaultAllocationDialog(ICFDFace *current, TFac
         };
     dialog.List.SetAssigned(current);
     dialog.Refill();
-    if (dialog.exec() != QDialog::Accepted || !dialog.List.Result)
-        return {};
-    return Supports<ICFDFace>(dialog.List.Result);
+    const bool assigned = dialog.exec() == QDialog::Accepted && dialog.List.Result;
+    const auto faces = [](const TItemList &items) {
+        TFaceList list;
+        for (const IPtr<IInterface> &item : items)
+            if (const IPtr<ICFDFace> face = Supports<ICFDFace>(item.get()))
+                list.push_back(face);
+        return list;
+    };
+    if (!cavity) {
+        surfaces = faces(shown);
+        Path().Replaced(true) = faces(model);
+    }
+    return assigned ? Supports<ICFDFace>(dialog.List.Result) : IPtr<ICFDFace>();
 }
 
 // ---- materials -------------------------------------------------------------------
 
 namespace {
 
-bool realMaterial(IMaterialProperties *m) { return m && m != EmptyMaterial() && m->IsValid(); }
-
-bool materialUsed(const TConstruction_Path &path, IMaterialProperties *m)
-{
-    for (int i = 0; i < path.GetPolyCount(); ++i)
-        if (TMaterial2D *a = path.GetPoly(i)->GetMaterial())
-            if (a->GetXMaterial() == m || a->GetYMaterial() == m)
-                return true;
-    return false;
-}
-
-QString materialName(IMaterialProperties *m) { return realMaterial(m) ? m->GetName() : QString(); }
+QString materialName(IMaterialProperties *m) { return IsRealMaterial(m) ? m->GetName() : QString(); }
 
 } // namespace
 
@@ -1231,30 +1199,15 @@ void TfrmConstruction::assignMaterial(bool y)
     IMaterialProperties *formerX = assignment.GetXMaterial(), *formerY = assignment.GetYMaterial();
     TMaterialChoice choice;
     const bool sameIds = assignment.XMaterialID == assignment.YMaterialID;
-    choice.X = !y || sameIds || !realMaterial(formerX);
-    choice.Y = y || sameIds || !realMaterial(formerY);
+    choice.X = !y || sameIds || !IsRealMaterial(formerX);
+    choice.Y = y || sameIds || !IsRealMaterial(formerY);
     choice.Current = y ? formerY : formerX;
-    choice.Materials = Path().GetUsedMaterials();
-    for (const IPtr<IMaterialProperties> &m : ReplacedMaterials_)
-        if (std::none_of(choice.Materials.begin(), choice.Materials.end(),
-                         [&](const IPtr<IMaterialProperties> &u) { return u.get() == m.get(); }))
-            choice.Materials.push_back(m);
+    choice.Materials = Path().OfferedMaterials();
     const IPtr<IMaterialProperties> chosen = ChooseMaterial ? ChooseMaterial(choice) : defaultMaterialDialog(choice);
     if (!chosen)
         return;
-    std::erase_if(ReplacedMaterials_, [&](const IPtr<IMaterialProperties> &m) { return m.get() == chosen.get(); });
     LastMaterial_ = chosen;
-    // The former materials stay alive until they are listed as replaced.
-    const IPtr<IMaterialProperties> keepX(formerX), keepY(formerY);
-    if (choice.X)
-        assignment.SetXMaterial(chosen.get());
-    if (choice.Y)
-        assignment.SetYMaterial(chosen.get());
-    for (IMaterialProperties *former : {formerX, formerY})
-        if (realMaterial(former) && !materialUsed(Path(), former) &&
-            std::none_of(ReplacedMaterials_.begin(), ReplacedMaterials_.end(),
-                         [&](const IPtr<IMaterialProperties> &m) { return m.get() == former; }))
-            ReplacedMaterials_.emplace_back(former);
+    Path().MaterialChosen(assignment, chosen.get(), choice.X, choice.Y);
     TableModel_->Reload();
     PaintBox()->Repaint();
 }
@@ -1282,8 +1235,8 @@ IPtr<IMaterialProperties> TfrmConstruction::defaultMaterialDialog(TMaterialChoic
         if (const IPtr<IMaterialProperties> m = newMaterial(&dialog))
             item = IPtr<IInterface>(m.get());
     };
-    dialog.List.SetAssigned(realMaterial(choice.Current) ? choice.Current
-                                                         : static_cast<IInterface *>(LastMaterial_.get()));
+    dialog.List.SetAssigned(IsRealMaterial(choice.Current) ? choice.Current
+                                                           : static_cast<IInterface *>(LastMaterial_.get()));
     dialog.Refill();
     if (dialog.exec() != QDialog::Accepted || !dialog.List.Result)
         return {};
@@ -1512,7 +1465,7 @@ void TfrmConstruction::editButtonClicked(int column, int row)
     EditTable1->setCurrentIndex(TableModel_->index(row, 0));
     selectCell(column, row);
     if (Page_ == vm::Surfaces)
-        assignOuterSurface();
+        assignSurface(false);
     else if (Page_ == vm::Materials)
         assignMaterial(column == materialcol::YEdit);
     else if (Page_ == vm::Sources)

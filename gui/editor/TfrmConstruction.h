@@ -224,8 +224,9 @@ private:
     void edgesMouseMove(TEdgeList &edges, TFPoint point);
     void clearPickedEdge();
     TEdge *pickedEdge() const;
-    void assignOuterSurface();
-    void assignInnerSurface();
+    // The picked edge of the surfaces page (inner false) or the inner
+    // surfaces page gets the surface the user chooses.
+    void assignSurface(bool inner);
     void cavityMouseUp(TShiftState shift, const TFPoint &point);
     IPtr<ICFDFace> chooseCavityProperty(ICFDFace *current);
     IPtr<ICFDFace> defaultOuterSurfaceDialog(ICFDFace *current, TFaceList &surfaces);
@@ -287,10 +288,8 @@ private:
     TFPoint BandEnd_;
     TFPoint SnapPoint_;
     int PickedEdge_ = -1;
-    // Surfaces no edge uses any more, offered again in the dialogs.
-    TFaceList ReplacedSurfaces_;
+    // The last chosen (the replaced ones are the construction's).
     IPtr<ICFDFace> LastSurface_;
-    std::vector<IPtr<IMaterialProperties>> ReplacedMaterials_;
     IPtr<IMaterialProperties> LastMaterial_;
     bool OverPolygon_ = false;
     QMenu *PopupMenu5 = nullptr;  // sources table: Add, Delete

@@ -114,6 +114,33 @@ public:
     void GetSourceRect(const TSource &source, TFRect &rect);
     // Appends each distinct outer surface of the boundary edges.
     void GetOuterSurfaces(std::vector<IPtr<ICFDFace>> &list) const;
+
+    // What the dialogs offer for an edge and a polygon, and what a choice
+    // does to the lists of replaced surfaces and materials, so that an edit
+    // never takes a surface or a material out of reach.
+    //
+    // The surfaces for a boundary edge: the distinct outer surfaces of every
+    // edge of the boundary-edge pool (also of edges that an edit of the
+    // script split or removed), then the replaced ones; for an inner edge
+    // the distinct surfaces of the inner-edge pool, then the replaced inner
+    // ones.
+    std::vector<IPtr<ICFDFace>> OfferedSurfaces(bool inner) const;
+    // The replaced list of boundary (inner) edges.
+    std::vector<IPtr<ICFDFace>> &Replaced(bool inner) { return inner ? ReplacedInnerSurfaces : ReplacedSurfaces; }
+    // The edge gets the surface chosen among the listed ones (what the
+    // dialog showed at its end, its new surfaces included): the chosen one
+    // leaves the replaced list; the other listed ones that no pooled edge
+    // carries join it, and so does the edge's former surface when no other
+    // pooled edge carries it.
+    void SurfaceChosen(bool inner, TEdge &edge, ICFDFace *chosen, const std::vector<IPtr<ICFDFace>> &listed);
+    // The materials for a polygon: the used ones, the replaced ones, then
+    // the held ones that no polygon uses, less those with the id of one
+    // listed before them.
+    std::vector<IPtr<IMaterialProperties>> OfferedMaterials() const;
+    // The assignment gets the chosen material in x and/or y; the chosen one
+    // leaves the replaced list, and each former material that no polygon
+    // uses any more joins it.
+    void MaterialChosen(TMaterial2D &assignment, IMaterialProperties *chosen, bool x, bool y);
     // After a script run: every source moves with the polygon it lies in.
     void AnchorSources();
     void SetViewMode(std::uint8_t mode);
@@ -176,6 +203,20 @@ public:
     QStringList MaterialFileNames;
     // Messages of the last load (material files that could not be read).
     QStringList LoadProblems;
+    // A valid material file of the cache as the last load read it.
+    struct THeldMaterial {
+        QString FileName;
+        IPtr<IMaterialProperties> Material;
+    };
+    // Every valid material file of the cache at the last load, used by a
+    // polygon or not (a file the user put into the project folder).
+    std::vector<THeldMaterial> HeldMaterials;
+    // Surfaces that no pooled edge carries any more and materials that no
+    // polygon uses any more, offered again for as long as the project is
+    // open (the editor's windows come and go, the path stays).
+    std::vector<IPtr<ICFDFace>> ReplacedSurfaces;
+    std::vector<IPtr<ICFDFace>> ReplacedInnerSurfaces;
+    std::vector<IPtr<IMaterialProperties>> ReplacedMaterials;
     std::uint8_t ViewMode = vm::None;
     int CurrentPolygon = -1;
     TColor BackgroundColor = 0xFFFFFF;
@@ -211,6 +252,10 @@ private:
     std::uint64_t IndexRevision_ = ~std::uint64_t(0);
     std::unique_ptr<TLookups> Lookups_;
 };
+
+// A material of a file or the database, not the shared empty placeholder of
+// an unassigned direction.
+bool IsRealMaterial(IMaterialProperties *material);
 
 // Reports that two sources overlap (with a source) or clears the message
 // (without one): the source list's change callback of the construction.

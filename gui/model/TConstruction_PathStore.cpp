@@ -14,6 +14,8 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <memory>
+#include <unordered_set>
 
 namespace ravo {
 
@@ -43,10 +45,7 @@ QString cacheOrEmpty()
     }
 }
 
-struct THeldMaterial {
-    QString FileName;
-    IPtr<IMaterialProperties> Material;
-};
+using THeldMaterial = TConstruction_Path::THeldMaterial;
 
 // The material of a direction: by file name, else the first by id (whose
 // file name the assignment then takes).
@@ -67,6 +66,25 @@ TConstruction_Path::TPictureWriter &pictureWriter()
 {
     static TConstruction_Path::TPictureWriter writer;
     return writer;
+}
+
+// The current edges, then of each surface that only edges of the pool carry
+// (an edit of the script split or removed its edges) the first of these
+// edges: a project opened again offers every surface an edge ever carried,
+// and the file holds only surfaces of edges.  The script run after loading
+// finds such an edge only by its name.
+std::unique_ptr<TEdgeList> edgesToSave(const TEdgeList &current, const TEdgeList &pool)
+{
+    auto saved = std::make_unique<TEdgeList>(false);
+    std::unordered_set<const ICFDFace *> carried;
+    for (int i = 0; i < current.Count(); ++i) {
+        saved->Add(current.Edge(i));
+        carried.insert(current.Edge(i)->GetSurface());
+    }
+    for (int i = 0; i < pool.Count(); ++i)
+        if (const ICFDFace *s = pool.Edge(i)->GetSurface(); s && carried.insert(s).second)
+            saved->Add(pool.Edge(i));
+    return saved;
 }
 
 } // namespace
@@ -133,8 +151,8 @@ void TConstruction_Path::Save()
 
     Grid->Save();
     Polygons.Save();
-    saveSurfaces(kOuterSection, BoundaryEdges);
-    saveSurfaces(kInnerSection, InnerEdges);
+    saveSurfaces(kOuterSection, *edgesToSave(BoundaryEdges, BoundaryPool));
+    saveSurfaces(kInnerSection, *edgesToSave(InnerEdges, InnerPool));
     BeginSection(kSourcesSection);
     Sources->Save();
     EndSection();
@@ -165,7 +183,7 @@ void TConstruction_Path::loadMaterials()
             ReportPSMessage(text, psmWarning);
         }
     }
-    std::vector<THeldMaterial> held;
+    std::vector<THeldMaterial> &held = HeldMaterials;
     for (const QString &name : filesIn(cache, QStringLiteral("*.xml"))) {
         IPtr<IMaterialProperties> m;
         try {
@@ -243,6 +261,10 @@ void TConstruction_Path::Load()
     LoadProblems.clear();
     // The loaded construction replaces everything this path held.
     forgetPools();
+    HeldMaterials.clear();
+    ReplacedSurfaces.clear();
+    ReplacedInnerSurfaces.clear();
+    ReplacedMaterials.clear();
     CavityEdges.FreeAll();
     Sources->Sources.clear();
     MaterialFiles.clear();

@@ -8,6 +8,7 @@
 #include "NumberFormat.h"
 #include "ResultSizeEstimate.h"
 #include "Tools.h"
+#include "Translator.h"
 #include "UserAction.h"
 
 #include <QFile>
@@ -301,6 +302,12 @@ void TCalcController::KernelEnded(std::int32_t exitCode)
 {
     KernelHasEnded_ = true;
     Console_.FlushPending();
+    // After the kernel's last words, in the console and in the log.
+    if (Terminating_) {
+        Console_.Append(
+            TranslateFmt(QStringLiteral("The kernel \"%s\" was ended by Terminate."), {KernelRunner_.Command()}) + u'\n');
+        emit ConsoleChanged();
+    }
     Resumes_ = false;
     SetActions(true, false, false, true, true);
     emit StateChanged();
@@ -326,6 +333,8 @@ void TCalcController::RunFinished()
 void TCalcController::RunStopped()
 {
     Running_ = false;
+    // A stopped run has no time left.
+    TimeLeftText_.clear();
     Console_.SaveToFile(LogFileName());
     emit StateChanged();
     if (OnCalcStopped_)
@@ -347,7 +356,9 @@ void TCalcController::Terminate()
 {
     // The kernel is killed and reports a stop; the run is stopped once more
     // here (hook scripts may count the stops).
+    Terminating_ = true;
     KernelRunner_.Terminate();
+    Terminating_ = false;
     RunStopped();
     Progress_ = 0;
     Resumes_ = false;

@@ -132,6 +132,8 @@ private:
     std::int32_t InputChecksumBeforeEdit_ = 0;
     bool InputEdited_ = false;
     bool Running_ = false;
+    // Terminate is ending the kernel.
+    bool Terminating_ = false;
     // No kernel runs: true until the first start.
     bool KernelHasEnded_ = true;
 

@@ -378,8 +378,8 @@ TEST(Ravo2D4Instance, AChosenCacheFolderWithFilesOfAnEarlierRunStaysTheCache)
 }
 
 // The program's folder of an installation holds the language file of its
-// texts, as the build tree does, and the material database library the
-// about box asks for the database's version.
+// texts, as the build tree does, the material database library the about
+// box asks for the database's version, and the default project.
 TEST(Ravo2D4Install, TheProgramFolderHoldsTheLanguageFileAndTheDatabaseLibrary)
 {
     const QString prefix = QString::fromStdString(ravotest::makeTempDir("prefix"));
@@ -392,7 +392,8 @@ TEST(Ravo2D4Install, TheProgramFolderHoldsTheLanguageFileAndTheDatabaseLibrary)
     const QString programDir = prefix + QStringLiteral("/" INSTALL_PROGRAM_DIR "/");
     const QString built = QFileInfo(kRavo2D).absolutePath() + u'/';
     EXPECT_TRUE(QFileInfo(programDir + QStringLiteral("Ravo2D-4")).isExecutable());
-    for (const char *name : {"Ravo2D-4.en", "libravodb.so"}) {
+    // The default project with the weather file of its surfaces, too.
+    for (const char *name : {"Ravo2D-4.en", "libravodb.so", "default/ravo2d.xml", "default/weather.epw"}) {
         SCOPED_TRACE(name);
         ASSERT_TRUE(QFileInfo::exists(built + QLatin1String(name)));
         EXPECT_EQ(readFile(programDir + QLatin1String(name)), readFile(built + QLatin1String(name)));

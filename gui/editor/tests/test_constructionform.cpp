@@ -20,6 +20,7 @@
 
 #include <QFile>
 #include <QLabel>
+#include <QListWidget>
 #include <QMenu>
 #include <QAbstractButton>
 #include <QCheckBox>
@@ -1026,4 +1027,78 @@ TEST_F(ConstructionEditor, ANewCavityEdgeTakesThePropertyCreatedInTheAllocationL
     ASSERT_NE(property, nullptr);
     EXPECT_EQ(property->GetName(), QString("New Item"));
     EXPECT_FALSE(editable);
+}
+
+// The dialogs of the surface pages list the surfaces of every pooled edge
+// and the replaced ones; those, and only those, may be deleted there, and a
+// surface made there and not chosen stays on offer.
+TEST_F(ConstructionEditor, TheSurfaceDialogsOfferPooledAndReplacedSurfaces)
+{
+    const QString twoRectangles = "10 mm 10 mm 0 mm 0 mm (r1) r stroke\r\n10 mm 10 mm 10 mm 0 mm (r2) r stroke";
+    Open(twoRectangles, vm::Surfaces);
+    const IPtr<ICFDFace> east = outerSurface("East");
+    TEdge *right = nullptr;
+    for (int i = 0; i < Path().BoundaryEdges.Count(); ++i)
+        if (Path().BoundaryEdges.Edge(i)->Line.P1.X == 20 && Path().BoundaryEdges.Edge(i)->Line.P2.X == 20)
+            right = Path().BoundaryEdges.Edge(i);
+    ASSERT_NE(right, nullptr);
+    right->SetSurface(east.get());
+    // r2 leaves the script: its right edge and "East" are pooled only.
+    Open("10 mm 10 mm 0 mm 0 mm (r1) r stroke", vm::Surfaces);
+    Enter();
+    MoveTo(0, 5);
+    ASSERT_GE(Form->PickedEdge(), 0);
+    TEdge *left = Path().BoundaryEdges.Edge(Form->PickedEdge());
+    QStringList listed;
+    bool eastDeletable = true, madeDeletable = false;
+    shelltest::whenModal([&](QWidget *w) {
+        auto *dialog = qobject_cast<TfrmOuterface *>(w);
+        ASSERT_NE(dialog, nullptr);
+        for (int i = 0; i < dialog->TreeView1->topLevelItemCount(); ++i)
+            listed << dialog->TreeView1->topLevelItem(i)->text(0);
+        dialog->TreeView1->setCurrentItem(dialog->TreeView1->topLevelItem(0));
+        eastDeletable = dialog->btnDel->isEnabled();
+        QTest::mouseClick(dialog->BtnNewAdiabatic, Qt::LeftButton);
+        madeDeletable = dialog->btnDel->isEnabled();
+        dialog->TreeView1->setCurrentItem(dialog->TreeView1->topLevelItem(0));
+        QTest::mouseClick(dialog->BtnOK, Qt::LeftButton);
+    });
+    QTest::mouseClick(Box(), Qt::LeftButton, {}, Pixel(0, 5));
+    EXPECT_EQ(listed, QStringList{"East"});
+    EXPECT_FALSE(eastDeletable);
+    EXPECT_TRUE(madeDeletable);
+    EXPECT_EQ(left->GetSurface(), east.get());
+    ASSERT_EQ(Path().ReplacedSurfaces.size(), 1u);
+    EXPECT_NE(Path().ReplacedSurfaces[0].get(), east.get());
+    // The editor's window goes (another module), the offer stays.
+    Form->SetData(nullptr);
+    Open("10 mm 10 mm 0 mm 0 mm (r1) r stroke", vm::Surfaces);
+    EXPECT_EQ(Path().OfferedSurfaces(false).size(), 2u);
+
+    // Inner edges: an inner surface made in the allocation list and not
+    // assigned is offered as replaced; deleted there, it is gone.
+    Open(twoRectangles, vm::InnerSurfaces);
+    Enter();
+    MoveTo(10.2, 5);
+    ASSERT_GE(Form->PickedEdge(), 0);
+    for (bool remove : {false, true}) {
+        int rows = -1;
+        shelltest::whenModal([&](QWidget *w) {
+            auto *list = qobject_cast<TfrmSelCreIntf *>(w);
+            ASSERT_NE(list, nullptr);
+            rows = list->ListBox1->count();
+            if (remove) {
+                list->SelectRow(0);
+                SetConfirmDlgProc([](const QString &, int, int, std::uint16_t, int) { return true; });
+                QTest::mouseClick(list->BtnDel, Qt::LeftButton);
+                SetConfirmDlgProc({});
+            } else {
+                QTest::mouseClick(list->BtnNew, Qt::LeftButton);
+            }
+            QTest::mouseClick(list->BtnCancel, Qt::LeftButton);  // "&Close": the list stays as it is
+        });
+        QTest::mouseClick(Box(), Qt::LeftButton, {}, Pixel(10.2, 5));
+        EXPECT_EQ(rows, remove ? 1 : 0);
+        EXPECT_EQ(Path().ReplacedInnerSurfaces.size(), remove ? 0u : 1u);
+    }
 }

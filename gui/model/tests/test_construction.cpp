@@ -626,3 +626,175 @@ TEST_F(Construction, MaterialFilesThatCannotBeReadAreKept)
     EXPECT_TRUE(QFile::exists(Env.Cache + QStringLiteral("old.m1d")));
     EXPECT_TRUE(QFile::exists(Env.Cache + QStringLiteral("notes.xml")));
 }
+
+namespace {
+
+std::vector<QString> namesOf(const std::vector<IPtr<ICFDFace>> &surfaces)
+{
+    std::vector<QString> names;
+    for (const IPtr<ICFDFace> &s : surfaces)
+        names.push_back(s->GetName());
+    return names;
+}
+
+IPtr<ICFDFace> namedSurface(bool inner, const char *name)
+{
+    IPtr<ICFDFace> s = inner ? NewInnerSurface() : IPtr<ICFDFace>(NewOuterSurface().get());
+    s->SetName(QString::fromUtf8(name));
+    return s;
+}
+
+const char *const kWall = "100 mm 300 mm 0 mm 0 mm (wall) r stroke";
+const char *const kBoard = "100 mm 300 mm 100 mm 0 mm (board) r stroke";
+// On the room side of the board, splitting its face.
+const char *const kJoist = "100 mm 100 mm 200 mm 100 mm (joist) r stroke";
+
+// A wall and a board: the wall's face outdoors, the board's face to the
+// room, a joint between them.
+class SurfaceReuse : public Construction {
+protected:
+    void SetUp() override
+    {
+        Construction::SetUp();
+        ASSERT_EQ(run(script({kWall, kBoard})), QString());
+        edgeAt(path().BoundaryEdges, FPoint(0, 0), FPoint(0, 300))->SetSurface(outdoor.get());
+        edgeAt(path().BoundaryEdges, FPoint(200, 0), FPoint(200, 300))->SetSurface(room.get());
+        path().InnerEdges.Edge(0)->SetSurface(joint.get());
+    }
+    const IPtr<ICFDFace> outdoor = namedSurface(false, "Outdoor"), room = namedSurface(false, "Room"),
+                         joint = namedSurface(true, "Joint");
+};
+
+} // namespace
+
+TEST_F(SurfaceReuse, ASurfaceWhoseEdgeAnEditSplitStaysOnOffer)
+{
+
+    // The joist splits the room's edge: no current edge carries "Room", the
+    // offer for an edge still holds it, after the surfaces of the current
+    // edges only it would not.
+    ASSERT_EQ(run(script({kWall, kBoard, kJoist})), QString());
+    std::vector<IPtr<ICFDFace>> current;
+    path().GetOuterSurfaces(current);
+    EXPECT_EQ(namesOf(current), std::vector<QString>{"Outdoor"});
+    EXPECT_EQ(namesOf(path().OfferedSurfaces(false)), (std::vector<QString>{"Outdoor", "Room"}));
+    // The board's face above the joist gets it again.
+    TEdge *upper = edgeAt(path().BoundaryEdges, FPoint(200, 200), FPoint(200, 300));
+    ASSERT_NE(upper, nullptr);
+    std::vector<IPtr<ICFDFace>> listed = path().OfferedSurfaces(false);
+    path().SurfaceChosen(false, *upper, room.get(), listed);
+    EXPECT_EQ(upper->GetSurface(), room.get());
+    EXPECT_TRUE(path().ReplacedSurfaces.empty());
+
+    // Replaced on its last edge: the former surface is offered as replaced;
+    // a surface made in the dialog and not chosen joins it.
+    TEdge *left = edgeAt(path().BoundaryEdges, FPoint(0, 0), FPoint(0, 300));
+    const IPtr<ICFDFace> made = namedSurface(false, "Made"), south = namedSurface(false, "South");
+    listed = path().OfferedSurfaces(false);
+    listed.push_back(made);
+    listed.push_back(south);
+    path().SurfaceChosen(false, *left, south.get(), listed);
+    EXPECT_EQ(namesOf(path().ReplacedSurfaces), (std::vector<QString>{"Made", "Outdoor"}));
+    EXPECT_EQ(namesOf(path().OfferedSurfaces(false)), (std::vector<QString>{"South", "Room", "Made", "Outdoor"}));
+    // Chosen again, it leaves the replaced ones.
+    listed = path().OfferedSurfaces(false);
+    path().SurfaceChosen(false, *left, outdoor.get(), listed);
+    EXPECT_EQ(namesOf(path().ReplacedSurfaces), (std::vector<QString>{"Made", "South"}));
+
+    // The same for inner edges: the joint of the wall and the board is
+    // offered for the joist's joint.
+    EXPECT_EQ(namesOf(path().OfferedSurfaces(true)), std::vector<QString>{"Joint"});
+    TEdge *joistJoint = edgeAt(path().InnerEdges, FPoint(200, 100), FPoint(200, 200));
+    ASSERT_NE(joistJoint, nullptr);
+    const IPtr<ICFDFace> other = namedSurface(true, "Other");
+    listed = path().OfferedSurfaces(true);
+    listed.push_back(other);
+    path().SurfaceChosen(true, *joistJoint, joint.get(), listed);
+    EXPECT_EQ(joistJoint->GetSurface(), joint.get());
+    EXPECT_EQ(namesOf(path().ReplacedInnerSurfaces), std::vector<QString>{"Other"});
+}
+
+TEST_F(SurfaceReuse, ASavedProjectKeepsTheSurfacesOfEdgesAnEditRemoved)
+{
+    // The board is gone from the script: its edges, "Room" and the joint
+    // with them, are pooled only.  A surface replaced on its last edge has
+    // no edge at all.
+    ASSERT_EQ(run(script({kWall})), QString());
+    TEdge *right = edgeAt(path().BoundaryEdges, FPoint(100, 0), FPoint(100, 300));
+    ASSERT_NE(right, nullptr);
+    const IPtr<ICFDFace> gone = namedSurface(false, "Gone"), kept = namedSurface(false, "Kept");
+    right->SetSurface(gone.get());
+    path().SurfaceChosen(false, *right, kept.get(), path().OfferedSurfaces(false));
+    ASSERT_EQ(namesOf(path().ReplacedSurfaces), std::vector<QString>{"Gone"});
+
+    const QString file = Env.Root + QStringLiteral("/project.xml");
+    saveProject(Doc, file);
+    // The current edges and one edge for each surface only the pool holds.
+    EXPECT_EQ(XPath(file, "count(//Path/OuterSurfaces/Surface)"), std::to_string(path().BoundaryEdges.Count() + 1));
+    EXPECT_EQ(XPath(file, "count(//Path/OuterSurfaces/Attributes/Attribute)"), "3");
+    EXPECT_EQ(XPath(file, "string(//Path/InnerSurfaces/Attributes/Attribute/Name)"), "Joint");
+    // While the project is open nothing is lost by saving.
+    EXPECT_EQ(namesOf(path().OfferedSurfaces(false)), (std::vector<QString>{"Outdoor", "Room", "Kept", "Gone"}));
+
+    TConstructionDocument reloaded;
+    reloaded.Script = script({kWall});
+    loadProject(reloaded, file);
+    TConstruction_Path &p = reloaded.Path();
+    // Only the wall's edges are current; the offer has what an edge carried.
+    EXPECT_EQ(p.BoundaryEdges.Count(), 4);
+    EXPECT_EQ(p.InnerEdges.Count(), 0);
+    EXPECT_EQ(namesOf(p.OfferedSurfaces(false)), (std::vector<QString>{"Outdoor", "Kept", "Room"}));
+    EXPECT_EQ(namesOf(p.OfferedSurfaces(true)), std::vector<QString>{"Joint"});
+    // The board back in the script: its edges are found by their names.
+    Doc.Script = script({kWall, kBoard});
+    reloaded.Script = Doc.Script;
+    reloaded.RunScript();
+    TEdge *face = edgeAt(p.BoundaryEdges, FPoint(200, 0), FPoint(200, 300));
+    ASSERT_NE(face, nullptr);
+    EXPECT_EQ(face->GetSurfaceName(), QString("Room"));
+    ASSERT_EQ(p.InnerEdges.Count(), 1);
+    EXPECT_EQ(p.InnerEdges.Edge(0)->GetSurfaceName(), QString("Joint"));
+}
+
+TEST_F(Construction, MaterialFilesOfTheCacheAreHeldAndOfferedForThePolygons)
+{
+    ASSERT_EQ(run(script({kWall, kBoard})), QString());
+    const auto brick = material("Brick");
+    assign(path(), 0, brick.get());
+    const QString file = Env.Root + QStringLiteral("/project.xml");
+    saveProject(Doc, file);
+    // Files the user put into the project: one of a material of its own,
+    // one of the brick under another name.
+    const auto wool = material("Mineral wool");
+    const QString woolFile = wool->SaveToFolder(Env.Cache, true);
+    ASSERT_TRUE(QFile::copy(Env.Cache + QStringLiteral("Brick.xml"), Env.Cache + QStringLiteral("Brick copy.xml")));
+
+    TConstructionDocument reloaded;
+    reloaded.Script = script({kWall, kBoard});
+    loadProject(reloaded, file);
+    TConstruction_Path &p = reloaded.Path();
+    EXPECT_EQ(p.HeldMaterials.size(), 3u);
+    const auto names = [](const std::vector<IPtr<IMaterialProperties>> &list) {
+        std::vector<QString> n;
+        for (const auto &m : list)
+            n.push_back(m->GetName().remove(u'*'));
+        return n;
+    };
+    EXPECT_EQ(names(p.OfferedMaterials()), (std::vector<QString>{"Brick", "Mineral wool"}));
+
+    // The board takes the wool in x and y; the brick leaves the wall: it is
+    // offered as replaced.
+    IPtr<IMaterialProperties> held = p.OfferedMaterials()[1];
+    p.MaterialChosen(*p.GetMaterial(1), held.get(), true, true);
+    EXPECT_EQ(materialName(p, 1), QString("Mineral wool"));
+    IPtr<IMaterialProperties> formerBrick(p.GetMaterial(0)->GetXMaterial());
+    p.MaterialChosen(*p.GetMaterial(0), held.get(), true, true);
+    EXPECT_EQ(p.ReplacedMaterials.size(), 1u);
+    EXPECT_EQ(p.ReplacedMaterials[0].get(), formerBrick.get());
+    // The save writes the wool and drops the unused files from the cache;
+    // the brick stays on offer while the project is open.
+    saveProject(reloaded, file);
+    EXPECT_TRUE(QFile::exists(Env.Cache + woolFile));
+    EXPECT_FALSE(QFile::exists(Env.Cache + QStringLiteral("Brick copy.xml")));
+    EXPECT_EQ(names(p.OfferedMaterials()), (std::vector<QString>{"Mineral wool", "Brick"}));
+}

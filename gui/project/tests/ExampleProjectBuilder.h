@@ -1,7 +1,8 @@
 // The example wall as the program saves it: solid brick outdoors with a
 // mineral-wool board on its room side, the brick's face outdoors on the
 // weather year beside the project, the board's face indoors, top and bottom
-// closed; two days of hourly steps.
+// closed; two days of hourly steps.  The program's default project takes
+// its surfaces.
 #pragma once
 
 #include "KernelInputFixture.h"
@@ -62,6 +63,70 @@ inline void setExampleMaterial(ravo::IMaterialProperties &m, const TExampleMater
     m.SetValid(true);
 }
 
+// The example's two surfaces: a wall outdoors on the weather year of the
+// file kWeatherName beside the project, and a room, an interior surface that
+// takes no rain and no sun, on the EN 15026 indoor climate of that weather.
+inline void setExampleSurfaces(ravo::ICFDOuterFace &outdoor, ravo::ICFDOuterFace &room)
+{
+    using namespace ravo;
+    outdoor.SetName(QStringLiteral("Outdoor wall"));
+    outdoor.SetFaceType(ft::Exterior);
+    outdoor.SetIsInside(false);
+    outdoor.SetHeatTransferCoefficient(QStringLiteral("17"));
+    room.SetName(QStringLiteral("Room"));
+    room.SetFaceType(ft::Interior);
+    room.SetIsInside(true);
+    room.SetHeatTransferCoefficient(QStringLiteral("8"));
+    for (void (ICFDFace::*set)(const QString &) :
+         {&ICFDFace::SetRainAbsorption, &ICFDFace::SetRadiationAbsorption, &ICFDFace::SetRadiationEmissivity})
+        (room.*set)(QStringLiteral("0"));
+    IPtr<IRavoClimate> outdoorClimate = RavoClimateOf(&outdoor);
+    outdoorClimate->SetFilename(kWeatherName);
+    outdoorClimate->SetAzimut(QStringLiteral("0"));
+    outdoorClimate->SetInclination(QStringLiteral("90"));
+    outdoorClimate->SetConstructionSideType(0);
+    IPtr<IRavoClimate> indoor = RavoClimateOf(&room);
+    indoor->SetFilename(kWeatherName);
+    indoor->SetConstructionSideType(1);
+    indoor->SetClimateType(3);
+}
+
+// Saves the project file of the program's default project into the cache
+// and copies it into folder: no construction, and the surfaces a new
+// construction takes on its edges: the example's outdoor wall ("Outdoor")
+// and room ("Room") and a closed border ("Closed").  The file holds surfaces only on edges: each
+// is kept on an edge of an earlier rectangle that the script no longer
+// draws, named after the surface, so that no edge of a new construction
+// takes it by its name.  The weather file lies beside the project (the
+// build copies the example's).
+inline void saveDefaultProject(const QString &folder)
+{
+    using namespace ravo;
+    kitest::TConstruction c({{"Brick", 100}}, 300);
+    setExampleSurfaces(*c.Surfaces[0], *c.Surfaces[2]);
+    c.Surfaces[0]->SetName(QStringLiteral("Outdoor"));
+    ICFDOuterFace &closed = *c.Surfaces[1];
+    closed.SetName(QStringLiteral("Closed"));
+    closed.SetOutletBoundary(1);
+    // Bottom and top: one closed border.
+    for (int i = 0; i < c.Path().BoundaryEdges.Count(); ++i)
+        if (c.Path().BoundaryEdges.Edge(i)->GetSurface() == c.Surfaces[3].get())
+            c.Path().BoundaryEdges.Edge(i)->SetSurface(&closed);
+    c.Doc.Script = DefaultConstructionScript();
+    c.Doc.RunScript();
+    for (int i = 0; i < c.Path().BoundaryPool.Count(); ++i) {
+        TEdge *edge = c.Path().BoundaryPool.Edge(i);
+        edge->ID = edge->GetSurface()->GetName();
+    }
+    IPtr<TData> data(MakeObj<TData>());
+    data->SetDocument(&c.Doc);
+    data->SetScript(c.Doc.Script);
+    data->SaveProjectFile(c.Env.Cache, false);
+    data->SetDocument(nullptr);
+    QFile::remove(folder + QStringLiteral("ravo2d.xml"));
+    QFile::copy(c.Env.Cache + QStringLiteral("ravo2d.xml"), folder + QStringLiteral("ravo2d.xml"));
+}
+
 // Saves the project into folder (with its weather file copied from
 // weather); withMaterials false leaves the second polygon without one.
 // Other layers may stand between the brick and the insulation (the last
@@ -83,31 +148,9 @@ inline void saveExampleProject(const QString &folder, const QString &weather, bo
     c.setCells(4, 4, 6, 6);
     for (int k : {1, 3})
         c.Surfaces[static_cast<std::size_t>(k)]->SetOutletBoundary(1);
-    ICFDOuterFace &outdoor = *c.Surfaces[0];
-    outdoor.SetName(QStringLiteral("Outdoor wall"));
-    outdoor.SetFaceType(ft::Exterior);
-    outdoor.SetIsInside(false);
-    outdoor.SetHeatTransferCoefficient(QStringLiteral("17"));
-    // The room: an interior surface takes no rain and no sun.
-    ICFDOuterFace &room = *c.Surfaces[2];
-    room.SetName(QStringLiteral("Room"));
-    room.SetFaceType(ft::Interior);
-    room.SetIsInside(true);
-    room.SetHeatTransferCoefficient(QStringLiteral("8"));
-    for (void (ICFDFace::*set)(const QString &) :
-         {&ICFDFace::SetRainAbsorption, &ICFDFace::SetRadiationAbsorption, &ICFDFace::SetRadiationEmissivity})
-        (room.*set)(QStringLiteral("0"));
+    setExampleSurfaces(*c.Surfaces[0], *c.Surfaces[2]);
     QFile::remove(folder + kWeatherName);
     QFile::copy(weather, folder + kWeatherName);
-    IPtr<IRavoClimate> outdoorClimate = RavoClimateOf(&outdoor);
-    outdoorClimate->SetFilename(kWeatherName);
-    outdoorClimate->SetAzimut(QStringLiteral("0"));
-    outdoorClimate->SetInclination(QStringLiteral("90"));
-    outdoorClimate->SetConstructionSideType(0);
-    IPtr<IRavoClimate> indoor = RavoClimateOf(&room);
-    indoor->SetFilename(kWeatherName);
-    indoor->SetConstructionSideType(1);
-    indoor->SetClimateType(3);
     c.Numerics->SetTimestepCount(QStringLiteral("48"));
 
     IPtr<TData> data(MakeObj<TData>());

@@ -167,6 +167,27 @@ public:
 
 // A run controller over a FakeProject; Progress records every progress the
 // controller reports, in order.
+// A configuration whose kernel is a script of the kernel's name in a folder
+// of its own (the script beside the configured kernel wins).
+struct ScriptKernel {
+    explicit ScriptKernel(const QByteArray &body) : Program(Folder.Path + QStringLiteral("/kernel/v2dcore"))
+    {
+        writeScript(Folder.Path + QStringLiteral("/kernel/v2dcore.sh"), body);
+        Config.Config->SetKernel(Program);
+        Config.Config->SetExperiencedUser(true);
+    }
+    TempDir Folder{"kernel"};
+    ProgramConfig Config;
+    QString Program;
+};
+
+// A kernel script that reports two of four steps some time apart (a time
+// left to show), says "waiting" and waits.
+inline const QByteArray kTwoStepsThenWait = "echo ' time step no.      1 /       4  time = 1.00000E+00 [h]'\n"
+                                            "sleep 0.2\n"
+                                            "echo ' time step no.      2 /       4  time = 2.00000E+00 [h]'\n"
+                                            "echo waiting; exec sleep 300\n";
+
 struct CalcRun {
     CalcRun()
     {

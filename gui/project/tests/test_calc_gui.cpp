@@ -83,6 +83,30 @@ TEST(RunWindow, StartsTheKernelAndShowsTheRun)
     EXPECT_EQ(form->Controller().KernelRunner().PriorityClass(), NORMAL_PRIORITY_CLASS);
 }
 
+TEST(RunWindow, TerminateShowsThatTheKernelWasEndedAndNoTimeLeft)
+{
+    ScriptKernel kernel(kTwoStepsThenWait);
+    IPtr<FakeProject> project(MakeObj<FakeProject>());
+    RunWindow run(project.get());
+    TfrmCalc *form = run.Form;
+    ASSERT_NE(form, nullptr);
+    form->CStart1()->trigger();
+    ASSERT_TRUE(waitFor([&] { return !form->LTimeLeft()->text().isEmpty(); }));
+    ASSERT_TRUE(form->CTerminate1()->isEnabled());
+    form->CTerminate1()->trigger();
+    EXPECT_EQ(form->LTimeLeft()->text(), QString());
+    EXPECT_TRUE(form->CStart1()->isEnabled());
+    // The console view shows the line at its end.
+    const QStringList &lines = form->Controller().Console().Lines();
+    const qsizetype said = lines.indexOf(QStringLiteral("The kernel \"") + kernel.Folder.Path +
+                                         QStringLiteral("/kernel/v2dcore.sh\" was ended by Terminate."));
+    ASSERT_GE(said, 0) << lines.join(u'|').toStdString();
+    form->Console()->grab();
+    const auto [first, count] = form->Console()->DrawnLines();
+    EXPECT_GE(said, first);
+    EXPECT_LT(said, first + count);
+}
+
 TEST(RunWindow, TheConsoleDrawsOnlyTheLinesThatFit)
 {
     TConsoleLines lines;

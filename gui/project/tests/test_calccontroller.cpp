@@ -9,25 +9,6 @@
 using namespace ravo;
 using namespace projecttest;
 
-namespace {
-
-// A configuration whose kernel is a script of the kernel's name in a folder
-// of its own (the script beside the configured kernel wins).
-struct ScriptKernel {
-    explicit ScriptKernel(const QByteArray &body) : Program(Folder.Path + QStringLiteral("/kernel/v2dcore"))
-    {
-        writeScript(Folder.Path + QStringLiteral("/kernel/v2dcore.sh"), body);
-        Config.Config->SetKernel(Program);
-        Config.Config->SetExperiencedUser(true);
-    }
-    TempDir Folder{"kernel"};
-    ProgramConfig Config;
-    QString Program;
-};
-
-
-} // namespace
-
 TEST(CalcController, TheKernelScriptGetsTheInputInTheKernelsFolderAndAStopIsReported)
 {
     ScriptKernel kernel("printf '%s|' \"$@\" > args; pwd > where\n"
@@ -98,6 +79,35 @@ TEST(CalcController, AbortingOnCloseAndTerminatingStopTheKernel)
     EXPECT_TRUE(run.Controller.KernelHasEnded());
     EXPECT_FALSE(run.Controller.Resumes());
     EXPECT_EQ(run.Controller.Progress(), 0.0);
+}
+
+TEST(CalcController, TerminateSaysTheKernelWasEndedAndClearsTheTimeLeft)
+{
+    ScriptKernel kernel(kTwoStepsThenWait);
+    CalcRun run;
+    run.Controller.Shown(false);
+    run.Controller.Start();
+    // Two progress lines some time apart give a time left.
+    ASSERT_TRUE(waitFor([&] { return !run.Controller.TimeLeftText().isEmpty(); }));
+    EXPECT_TRUE(run.Controller.TimeLeftText().startsWith(QStringLiteral("time left (approx.): ")));
+    run.Controller.Terminate();
+    EXPECT_TRUE(run.Controller.KernelHasEnded());
+    EXPECT_EQ(run.Controller.TimeLeftText(), QString());
+    const QString said = QStringLiteral("The kernel \"") + kernel.Folder.Path +
+                         QStringLiteral("/kernel/v2dcore.sh\" was ended by Terminate.");
+    // After the kernel's own lines, in the console and in the saved log.
+    const QStringList lines = run.Controller.Console().Lines();
+    ASSERT_TRUE(lines.contains(said)) << lines.join(u'|').toStdString();
+    EXPECT_GT(lines.indexOf(said), lines.indexOf(QStringLiteral("waiting")));
+    EXPECT_TRUE(readText(TCalcController::LogFileName()).contains(said.toUtf8()));
+
+    // A kernel that ends by itself is not said to be ended by Terminate.
+    run.Controller.Start();
+    ASSERT_TRUE(waitFor([&] { return run.Controller.Console().Lines().contains(QStringLiteral("waiting")); }));
+    ::kill(-static_cast<pid_t>(run.Controller.KernelRunner().ProcessId()), SIGTERM);
+    ASSERT_TRUE(waitFor([&] { return run.Controller.KernelHasEnded(); }));
+    EXPECT_FALSE(run.Controller.Console().Lines().contains(said));
+    EXPECT_EQ(run.Controller.TimeLeftText(), QString());
 }
 
 TEST(CalcController, AHandEditedInputIsUsedAsItIs)

@@ -16,13 +16,16 @@
 #include "TfrmConstruction.h"
 #include "TfrmMain.h"
 #include "TfrmNumericPara.h"
+#include "TfrmOuterface.h"
 #include "TfrmProjectDialog.h"
+#include "TfrmSelCreIntf.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QDomDocument>
 #include <QFile>
 #include <QLabel>
 #include <QLineSeries>
@@ -33,6 +36,7 @@
 #include "ConstructionTables.h"
 #include "Graphics2D.h"
 #include "KernelInputFixture.h"
+#include "ShellTestSupport.h"
 #include "TEdge.h"
 #include "TMaterial2D.h"
 #include "consolecapture.h"
@@ -40,9 +44,11 @@
 #include "runprocess.h"
 #include "state.h"
 
+#include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
 #include <QTableView>
+#include <QTreeWidget>
 
 #include <gtest/gtest.h>
 
@@ -213,12 +219,65 @@ QAction *gridModeAction(TfrmConstruction &form, bool x, std::uint8_t mode)
     return nullptr;
 }
 
-// The user's edits: a line typed at the end of the script and run with
-// Enter, a manual grid of 4 elements per layer, a material for every polygon
-// without one and a surface for every boundary edge without one.
-void drawAndAssign(TfrmMain &main, const QString &line, int polygons,
-                   const std::function<IPtr<IMaterialProperties>(TfrmConstruction::TMaterialChoice &)> &material,
-                   const std::function<IPtr<ICFDFace>(TFaceList &)> &surface)
+// The names a dialog lists: the rows of the allocation list, the surfaces of
+// the Surface/Climate tree.
+QStringList listedNames(TfrmSelCreIntf &dialog)
+{
+    QStringList names;
+    for (int row = 0; row < dialog.ListBox1->count(); ++row)
+        names << dialog.ListBox1->item(row)->text();
+    return names;
+}
+
+QStringList listedNames(TfrmOuterface &dialog)
+{
+    QStringList names;
+    for (int i = 0; i < dialog.TreeView1->topLevelItemCount(); ++i)
+        names << dialog.TreeView1->topLevelItem(i)->text(0);
+    return names;
+}
+
+// Clicks the Edit button of the row and, in the dialog it opens, assigns
+// the entry of that name; an entry the dialog does not list fails the test
+// and closes the dialog.
+void assignInDialog(TfrmConstruction &form, int row, int column, const QString &name)
+{
+    shelltest::whenModal([name](QWidget *w) {
+        if (auto *list = qobject_cast<TfrmSelCreIntf *>(w)) {
+            const int at = listedNames(*list).indexOf(name);
+            if (at < 0) {
+                ADD_FAILURE() << name.toStdString() << " is not in the list: " << listedNames(*list).join(", ").toStdString();
+                list->BtnCancel->click();
+                return;
+            }
+            list->SelectRow(at);
+            list->BtnOK->click();
+        } else if (auto *surfaces = qobject_cast<TfrmOuterface *>(w)) {
+            const int at = listedNames(*surfaces).indexOf(name);
+            if (at < 0) {
+                ADD_FAILURE() << name.toStdString() << " is not in the Surface/Climate list: "
+                              << listedNames(*surfaces).join(", ").toStdString();
+                surfaces->reject();
+                return;
+            }
+            surfaces->TreeView1->setCurrentItem(surfaces->TreeView1->topLevelItem(at));
+            QTest::mouseClick(surfaces->BtnOK, Qt::LeftButton);
+        } else {
+            ADD_FAILURE() << "an unexpected window: " << w->metaObject()->className();
+            w->close();
+        }
+    });
+    clickEdit(form, row, column);
+}
+
+// The user's edits: lines typed at the end of the script and run with
+// Enter, a manual grid of 4 elements per layer, in the allocation list the
+// material of that name for every polygon without one, and in the
+// Surface/Climate list the surface of that name for every boundary edge
+// without one.
+void drawAndAssign(TfrmMain &main, const QStringList &lines, int polygons,
+                   const std::function<QString(const TOrthoPoly &)> &material,
+                   const std::function<QString(const TEdge &)> &surface)
 {
     main.ActionGeometry->trigger();
     TfrmConstruction *form = editorOf(main);
@@ -226,8 +285,10 @@ void drawAndAssign(TfrmMain &main, const QString &line, int polygons,
     TScriptEdit *memo = form->ScriptEdit();
     memo->setFocus();
     memo->moveCursor(QTextCursor::End);
-    QTest::keyClick(memo, Qt::Key_Return, Qt::ControlModifier);
-    QTest::keyClicks(memo, line);
+    for (const QString &line : lines) {
+        QTest::keyClick(memo, Qt::Key_Return, Qt::ControlModifier);
+        QTest::keyClicks(memo, line);
+    }
     QTest::keyClick(memo, Qt::Key_Return);
     // Enter reruns the script when the view is drawn next.
     ASSERT_TRUE(waitFor([&] { return form->Path().GetPolyCount() == polygons; }, 60000))
@@ -243,32 +304,73 @@ void drawAndAssign(TfrmMain &main, const QString &line, int polygons,
     }
 
     main.ActionProp->trigger();
-    form->ChooseMaterial = material;
     for (int row = 0; row < form->Path().GetPolyCount(); ++row)
         if (!form->Path().GetMaterial(row)->IsAssigned())
-            clickEdit(*form, row, materialcol::XEdit);
+            assignInDialog(*form, row, materialcol::XEdit, material(*form->Path().GetPoly(row)));
 
     main.ActionSurfaceOuter->trigger();
-    form->ChooseOuterSurface = [&](ICFDFace *, TFaceList &faces) { return surface(faces); };
     TEdgeList &edges = form->Path().BoundaryEdges;
     for (int row = 0; row < edges.Count(); ++row)
         if (!edges.Edge(row)->GetSurface() || !Supports<ICFDOuterFace>(edges.Edge(row)->GetSurface()))
-            clickEdit(*form, row, surfacecol::Edit);
+            assignInDialog(*form, row, surfacecol::Edit, surface(*edges.Edge(row)));
+}
+
+bool onLine(const TEdge &edge, double x) { return edge.Line.P1.X == x && edge.Line.P2.X == x; }
+
+// A material file as the user has it: the material's name and its dry
+// thermal conductivity [W/(m K)].
+struct TMaterialFile {
+    QString Name;
+    double Conductivity = 0;
+};
+
+TMaterialFile readMaterialFile(const QString &file)
+{
+    QDomDocument doc;
+    QFile f(file);
+    EXPECT_TRUE(f.open(QIODevice::ReadOnly) && doc.setContent(&f)) << file.toStdString();
+    const QDomElement material = doc.documentElement().firstChildElement(QStringLiteral("Material"));
+    TMaterialFile m{material.firstChildElement(QStringLiteral("Name")).text(), 0};
+    for (QDomElement e = material.firstChildElement(QStringLiteral("Scalars")).firstChildElement(); !e.isNull();
+         e = e.nextSiblingElement())
+        if (e.attribute(QStringLiteral("id")) == QStringLiteral("4"))
+            m.Conductivity = e.attribute(QStringLiteral("value")).toDouble();
+    EXPECT_GT(m.Conductivity, 0) << file.toStdString();
+    return m;
 }
 
 } // namespace
 
+// A construction drawn by script is what the saved project opens with and
+// what the batch road calculates.  The example made a T-junction: a joist on
+// the room side splits the board's face, whose "Room" the Surface/Climate
+// list still offers for the new edges.  A new project of File, New: saved
+// into a folder, material files put into it and the folder opened again;
+// its materials come from those files through the allocation list, its
+// surfaces from the default project.
 TEST(NewUsersRoad, AConstructionDrawnByScriptIsWhatTheSavedProjectOpensAndCalculatesWith)
 {
     dialogtest::WidgetApplication();
     struct Case {
         const char *name;
         bool example;  // else a new project from the shipped default project
-        QString line;
+        QStringList lines;
         int polygons;
+        // The material and the surface chosen in the dialogs.
+        std::function<QString(const TOrthoPoly &)> material;
+        std::function<QString(const TEdge &)> surface;
     } cases[] = {
-        {"new project", false, QStringLiteral("100 mm 100 mm 0 mm 0 mm (a) r stroke"), 1},
-        {"example made a T-junction", true, QStringLiteral("100 mm 100 mm 200 mm 100 mm (r2) r stroke"), 3},
+        {"example made a T-junction", true, {QStringLiteral("100 mm 100 mm 200 mm 100 mm (r2) r stroke")}, 3,
+         [](const TOrthoPoly &) { return QStringLiteral("*Insulation"); },
+         [](const TEdge &) { return QStringLiteral("Room"); }},
+        {"new project", false,
+         {QStringLiteral("100 mm 300 mm 0 mm 0 mm (wall) r stroke"),
+          QStringLiteral("100 mm 300 mm 100 mm 0 mm (board) r stroke")},
+         2,
+         [](const TOrthoPoly &p) { return p.ID == QStringLiteral("wall") ? QStringLiteral("*Brick") : QStringLiteral("*Insulation"); },
+         [](const TEdge &e) {
+             return onLine(e, 0) ? QStringLiteral("Outdoor") : onLine(e, 200) ? QStringLiteral("Room") : QStringLiteral("Closed");
+         }},
     };
     RegisterConstructionModule();
     RegisterCalculationModule();
@@ -279,14 +381,9 @@ TEST(NewUsersRoad, AConstructionDrawnByScriptIsWhatTheSavedProjectOpensAndCalcul
         SCOPED_TRACE(k.name);
         pftest::TEnv env;
         pftest::TScriptedQuestions answers(mr::No);
-        const QString shipped = TProjectFolder::ProgramDefaultDir();
-        QDir().mkpath(shipped);
-        for (const char *name : {"ravo2d.xml", "ravo2d.xslt"})
-            ASSERT_TRUE(QFile::copy(QStringLiteral(RAVO_DEFAULT_PROJECT_DIR "/") + QLatin1String(name),
-                                    shipped + QLatin1String(name)));
+        // The default project as the build places it beside the program.
+        copyFolder(QStringLiteral(RAVO_PROGRAM_DEFAULT_DIR), TProjectFolder::ProgramDefaultDir());
         const QString project = env.folder(QStringLiteral("Drawn"));
-        if (k.example)
-            copyFolder(kExample, project);
         SetBrowseForFolderProc([&](const QString &, const QString &, bool, QString &folder) {
             folder = project;
             return true;
@@ -297,34 +394,36 @@ TEST(NewUsersRoad, AConstructionDrawnByScriptIsWhatTheSavedProjectOpensAndCalcul
         main->resize(1000, 700);
         main->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(main.get()));
-        if (k.example)
+        std::vector<TMaterialFile> placed;
+        if (k.example) {
+            copyFolder(kExample, project);
             main->FileOpenProject1->trigger();
-        else
+        } else {
+            main->ActionGeometry->trigger();
+            main->FileNew1->trigger();
+            ASSERT_TRUE(answers.asked(QStringLiteral("Your input might get lost")));
+            ASSERT_TRUE(main->Controller.Folder.ProjectDir.isEmpty());
+            // Saved into its folder, the material files put beside it, and
+            // the folder opened again: the files are the project's.
+            main->FileSaveProjectAs1->trigger();
+            ASSERT_EQ(main->Controller.Folder.ProjectDir, project);
+            for (const char *name : {"Brick.xml", "Insulation.xml"}) {
+                const QString file = project + QStringLiteral("from supplier ") + QLatin1String(name);
+                ASSERT_TRUE(QFile::copy(kExample + u'/' + QLatin1String(name), file));
+                placed.push_back(readMaterialFile(file));
+            }
+            main->FileOpenProject1->trigger();
             // Two steps instead of the default project's year.
             main->Controller.Folder.Data->Numerics->SetTimestepCount(QStringLiteral("2"));
-        IPtr<ICFDOuterFace> border;
-        drawAndAssign(
-            *main, k.line, k.polygons,
-            [](TfrmConstruction::TMaterialChoice &choice) {
-                return choice.Materials.empty() ? kitest::completeMaterial("Brick") : choice.Materials.front();
-            },
-            [&](TFaceList &faces) -> IPtr<ICFDFace> {
-                // The example's room; in a new project a closed border.
-                for (const IPtr<ICFDFace> &face : faces)
-                    if (face->GetName() == QStringLiteral("Room"))
-                        return face;
-                if (!border) {
-                    border = NewOuterSurface();
-                    border->SetName(QStringLiteral("Border"));
-                    border->SetOutletBoundary(1);
-                }
-                return IPtr<ICFDFace>(border.get());
-            });
+        }
+        answers.Texts.clear();
+        drawAndAssign(*main, k.lines, k.polygons, k.material, k.surface);
         if (testing::Test::HasFatalFailure())
             return;
         const std::vector<TDrawn> drawn = drawnPolygons(*main->Controller.Folder.Data->GetPath());
         ASSERT_EQ(drawn.size(), static_cast<std::size_t>(k.polygons));
-        EXPECT_FALSE(drawn.back().Material.isEmpty());
+        for (const TDrawn &p : drawn)
+            EXPECT_FALSE(p.Material.isEmpty()) << p;
 
         main->FileSave1->trigger();
         EXPECT_TRUE(answers.Texts.empty()) << answers.Texts.front().toStdString();
@@ -372,5 +471,21 @@ TEST(NewUsersRoad, AConstructionDrawnByScriptIsWhatTheSavedProjectOpensAndCalcul
                 filled += inside;
             }
         EXPECT_GT(filled, 0);
+        // The material blocks carry the conductivities of the files put
+        // into the project, in every direction and at every point.
+        for (const TMaterialFile &m : placed) {
+            SCOPED_TRACE(m.Name.toStdString());
+            int blocks = 0;
+            for (const v2d::material2d &block : s.mat) {
+                if (QString::fromStdString(block.name).trimmed() != m.Name)
+                    continue;
+                ++blocks;
+                EXPECT_FALSE(block.bltabx.empty());
+                for (const auto *table : {&block.bltabx, &block.bltaby, &block.bltabtx, &block.bltabty})
+                    for (const v2d::tab &point : *table)
+                        EXPECT_NEAR(point.y, m.Conductivity, 1e-6 * m.Conductivity);
+            }
+            EXPECT_EQ(blocks, 1);
+        }
     }
 }

@@ -1,7 +1,8 @@
 // Writes the example project into a folder: write_example_project FOLDER
 // WEATHER.epw.  The shipped examples/wallproject was made by it.
 // write_example_project --default FOLDER writes the project file of a new
-// project, as the program's default project gui/app/default was made.
+// project with the surfaces of the example, as the program's default project
+// gui/app/default was made (its weather file is the example's).
 #include "ExampleProjectBuilder.h"
 
 #include <QDir>
@@ -14,8 +15,7 @@ int main(int argc, char **argv)
     if (argc == 3 && std::string(argv[1]) == "--default") {
         const QString folder = QDir(QString::fromLocal8Bit(argv[2])).absolutePath() + u'/';
         QDir().mkpath(folder);
-        ravo::IPtr<ravo::TData> data(ravo::MakeObj<ravo::TData>());
-        data->SaveProjectFile(folder, false);
+        exampletest::saveDefaultProject(folder);
         return 0;
     }
     if (argc != 3) {
