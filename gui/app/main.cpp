@@ -1,14 +1,10 @@
 // Ravo2D-4: the main program.  A batch run (-c, -e, -h) is the project
 // controller's work and opens no window; otherwise the program shows the
 // project's main window with its dialog modules.
-#include "InitialConditions.h"
 #include "ProgramBody.h"
 #include "ProjectController.h"
-#include "TCalculation.h"
-#include "TfrmConstruction.h"
+#include "Ravo2DModules.h"
 #include "TfrmMain.h"
-#include "TfrmNumericPara.h"
-#include "TfrmProjectDialog.h"
 
 int main(int argc, char **argv)
 {
@@ -16,11 +12,7 @@ int main(int argc, char **argv)
         ravo::TProjectController controller;
         return controller.RunBatch(parser);
     });
-    ravo::RegisterConstructionModule();
-    ravo::RegisterCalculationModule();
-    ravo::RegisterInitialConditionsDialog();
-    ravo::RegisterNumericPropertyDialog();
-    ravo::RegisterProjectDialog();
+    ravo::RegisterRavo2DModules();
     ravo::RegisterMainForm();
     return ravo::RunRavo2D(argc, argv);
 }

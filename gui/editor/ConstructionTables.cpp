@@ -3,6 +3,7 @@
 #include "Exceptions.h"
 #include "GlobalTexts.h"
 #include "NumberFormat.h"
+#include "Quantities.h"
 #include "TConstruction_Path.h"
 #include "Translator.h"
 
@@ -164,7 +165,9 @@ QVariant TConstructionTableModel::headerData(int section, Qt::Orientation orient
         return {};
     static const char *const surfaces[] = {"Identifier", "Coordinates", "Edit"};
     static const char *const materials[] = {"Name", "X-Material", "Edit", "Y-Material", "Edit"};
+    // The grid's widths are millimetres; the expansion factor has no unit.
     static const char *const grid[] = {"ID", "Width", "No. El.", "Exp. Fac.", "First El.", "Last El."};
+    static const char *const gridUnits[] = {nullptr, "SI_DIM4", nullptr, "NONE", "SI_DIM4", "SI_DIM4"};
     static const char *const sources[] = {"ID", "Type", "X [mm]", "Y [mm]", "Width [mm]", "Height [mm]", "Edit"};
     if (section < 0 || section >= columnsOf(Page_))
         return {};
@@ -174,7 +177,8 @@ QVariant TConstructionTableModel::headerData(int section, Qt::Orientation orient
     case vm::Materials:
         return tx(materials[section]);
     case vm::Grid:
-        return tx(grid[section]);
+        return gridUnits[section] ? NameWithUnit(tx(grid[section]), QString::fromLatin1(gridUnits[section]))
+                                  : tx(grid[section]);
     case vm::Sources:
         return tx(sources[section]);
     default:

@@ -6,6 +6,7 @@
 
 #include "GlobalTexts.h"
 #include "OuterFaceRules.h"
+#include "Quantities.h"
 #include "TRavoEdit.h"
 #include "TRowComboBox.h"
 #include "Translator.h"
@@ -26,6 +27,12 @@ namespace {
 QLabel *label(QWidget *parent, const char *text)
 {
     return new QLabel(TranslateText(QString::fromLatin1(text)), parent);
+}
+
+// A translated name with its unit from the unit table.
+QString withUnit(const char *name, const char *unitKey)
+{
+    return NameWithUnit(TranslateText(QString::fromLatin1(name)), QString::fromLatin1(unitKey));
 }
 
 } // namespace
@@ -62,7 +69,7 @@ void TfrmOuterface::buildCoefficientsPage()
     auto *htc = new QGridLayout;
     EHTC = new TRavoEdit(heat);
     CBHTC = new TRowComboBox(heat);
-    htc->addWidget(label(heat, "Heat Transfer Coefficient [W/m2K]"), 0, 0);
+    htc->addWidget(new QLabel(withUnit("Heat Transfer Coefficient", "SI_HTRA"), heat), 0, 0);
     htc->addWidget(EHTC, 0, 1);
     htc->addWidget(CBHTC, 0, 2);
     cbAlfaWD = new QCheckBox(TranslateText(QStringLiteral("Wind Dependent")), heat);
@@ -113,7 +120,7 @@ void TfrmOuterface::buildCoefficientsPage()
     auto *moistureLayout = new QGridLayout(moisture);
     CBBeta = new QComboBox(moisture);
     CBBeta->addItems({TranslateText(QStringLiteral("Sd Value [m]")),
-                      TranslateText(QStringLiteral("Vapor Transfer Coeff. [kg/m2sPa]"))});
+                      withUnit("Vapor Transfer Coeff.", "SI_VAPTRAN")});
     ESD = new TRavoEdit(moisture);
     CBSd = new TRowComboBox(moisture);
     moistureLayout->addWidget(CBBeta, 0, 0);

@@ -10,6 +10,7 @@
 #include "NumberFormat.h"
 #include "OrientationViews.h"
 #include "OuterFaceRules.h"
+#include "Quantities.h"
 #include "TRavoEdit.h"
 #include "TRowComboBox.h"
 #include "Tools.h"
@@ -62,11 +63,13 @@ void TfrmOuterface::buildOrientationPage()
     rvdIncl->setText(QStringLiteral("90"));
     UpDown1 = new TUpDown(Panel24);
     grid->addWidget(PaintBox1, 0, 0, 1, 3);
-    grid->addWidget(new QLabel(TranslateText(QStringLiteral("Azimuth [deg]")), Panel24), 1, 0);
+    grid->addWidget(
+        new QLabel(NameWithUnit(TranslateText(QStringLiteral("Azimuth")), QStringLiteral("DEGREE")), Panel24), 1, 0);
     grid->addWidget(rvdAzimut, 1, 1);
     grid->addWidget(UpDown2, 1, 2);
     grid->addWidget(PaintBox2, 0, 3, 1, 3);
-    grid->addWidget(new QLabel(TranslateText(QStringLiteral("Inclination [deg]")), Panel24), 1, 3);
+    grid->addWidget(
+        new QLabel(NameWithUnit(TranslateText(QStringLiteral("Inclination")), QStringLiteral("DEGREE")), Panel24), 1, 3);
     grid->addWidget(rvdIncl, 1, 4);
     grid->addWidget(UpDown1, 1, 5);
 

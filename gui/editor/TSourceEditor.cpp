@@ -1,6 +1,7 @@
 #include "TSourceEditor.h"
 
 #include "CacheFile.h"
+#include "ChartTexts.h"
 #include "ClimateDataConnector.h"
 #include "DialogButtons.h"
 #include "DialogHelp.h"
@@ -11,11 +12,13 @@
 #include "SourceEditing.h"
 #include "TCFDOuterFace.h"
 #include "TColoredSpeedButton.h"
+#include "Translator.h"
 #include "TRavoEdit.h"
 #include "TSelectEditFileEdit.h"
-#include "Translator.h"
+#include "TSource.h"
 #include "UserAction.h"
 #include "VPainterCanvas.h"
+#include "WindowRegistry.h"
 
 #include <QApplication>
 #include <QChart>
@@ -129,6 +132,7 @@ TSourceEditor::TSourceEditor(QWidget *parent, TSource &source) : QDialog(parent)
     Series1->attachAxis(AxisY);
     crtFile = new QChartView(chart, Panel4);
     crtFile->setMinimumHeight(200);
+    KeepChartTextsWhole(crtFile);
     file->addWidget(crtFile, 1);
     layout->addWidget(Panel4, 1);
     Panel4->hide();
@@ -296,5 +300,23 @@ void InstallSourceEditor()
         return editor.exec() == mr::OK;
     };
 }
+
+namespace {
+
+// One editor for each kind of source: their value texts differ.
+std::unique_ptr<QWidget> makeSourceEditor(QWidget *owner, int kind)
+{
+    std::shared_ptr<TSource> source(NewSource(kind));
+    auto editor = std::make_unique<TSourceEditor>(owner, *source);
+    QObject::connect(editor.get(), &QObject::destroyed, [source] {});
+    return editor;
+}
+const TWindowRegistration heatSource("TSourceEditor", "", [](QWidget *owner) { return makeSourceEditor(owner, sk::Heat); });
+const TWindowRegistration moistureSource("TSourceEditor", "",
+                                         [](QWidget *owner) { return makeSourceEditor(owner, sk::Moisture); });
+const TWindowRegistration airSource("TSourceEditor", "",
+                                    [](QWidget *owner) { return makeSourceEditor(owner, sk::AirExchange); });
+
+} // namespace
 
 } // namespace ravo

@@ -43,6 +43,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSplitter>
+#include <QStyle>
 #include <QTableView>
 #include <QTextBlock>
 #include <QVBoxLayout>
@@ -58,6 +59,10 @@ QString tx(const char *text) { return TranslateText(QString::fromUtf8(text)); }
 constexpr char kFormSection[] = "TfrmConstruction";
 constexpr char kDividerKey[] = "Divider";
 constexpr int kMaxGridElements = 5000;
+// A construction fitted to the view keeps this many pixels to the view's
+// edges; a view smaller than kFitMinimum is not fitted to yet.
+constexpr int kFitMargin = 12;
+constexpr int kFitMinimum = 40;
 
 // Characters that may belong to a number (the keys the decimal limit
 // watches).
@@ -143,6 +148,10 @@ TfrmConstruction::TfrmConstruction(TRavoDialog *module) : TRavoDialogForm(module
     box->SetPopupMenu(PopupMenu2);
 
     LowerPanel_ = new QWidget(Splitter1);
+    // A larger form gives the view the room; the divider keeps the lower
+    // panel's height.
+    Splitter1->setStretchFactor(0, 1);
+    Splitter1->setStretchFactor(1, 0);
     auto *lower = new QVBoxLayout(LowerPanel_);
     lower->setContentsMargins(0, 0, 0, 0);
 
@@ -309,6 +318,8 @@ TfrmConstruction::TfrmConstruction(TRavoDialog *module) : TRavoDialogForm(module
     PanelCoordinates->setMinimumWidth(220);
     Panel5 = new QLabel(this);
     Panel5->setObjectName(QStringLiteral("Panel5"));
+    // A long message takes more lines rather than being cut.
+    Panel5->setWordWrap(true);
     statusLine->addWidget(PanelCoordinates);
     statusLine->addWidget(Panel5, 1);
     layout->addLayout(statusLine);
@@ -393,6 +404,9 @@ void TfrmConstruction::SetData(IInterface *data)
             view->SetScale(Dialog_->GetScale());
             view->SetOriginX(Dialog_->GetOriginX());
             view->SetOriginY(Dialog_->GetOriginY());
+            // A project's construction shows whole when it opens.
+            FitPending_ = true;
+            FittedExtent_.reset();
         }
         setGridLimitEdits();
     }
@@ -408,14 +422,6 @@ void TfrmConstruction::DataToControls()
     guarded([this] { RunScript(); });
     showGridNote();
     PaintBox()->Repaint();
-}
-
-void TfrmConstruction::FitToParent()
-{
-    QWidget *panel = parentWidget();
-    if (!panel || isWindow())
-        return;
-    resize(panel->size());
 }
 
 void TfrmConstruction::SetPage(int page)
@@ -464,8 +470,14 @@ void TfrmConstruction::layoutColumns()
     QScrollBar *bar = EditTable1->verticalScrollBar();
     const int barWidth = bar->maximum() > bar->minimum() ? bar->sizeHint().width() : 0;
     QHeaderView *header = EditTable1->horizontalHeader();
-    for (int column = 0; column < TableModel_->columnCount(); ++column)
-        header->resizeSection(column, TableModel_->ColumnWidth(column, barWidth));
+    // A column is at least as wide as its heading needs.
+    const QFontMetrics fm(header->font());
+    const int margin = 2 * header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header) + 2;
+    for (int column = 0; column < TableModel_->columnCount(); ++column) {
+        const QString heading = TableModel_->headerData(column, Qt::Horizontal, Qt::DisplayRole).toString();
+        header->resizeSection(column, std::max(TableModel_->ColumnWidth(column, barWidth),
+                                               fm.horizontalAdvance(heading) + margin));
+    }
 }
 
 void TfrmConstruction::placeEditButtons()
@@ -558,6 +570,7 @@ void TfrmConstruction::RunScript()
         ~TAfterRun()
         {
             Form->setDrawFlags();
+            Form->extentAfterRun();
             Form->Path().Redraw();
             Form->TableModel_->Reload();
         }
@@ -581,8 +594,46 @@ void TfrmConstruction::setDrawFlags()
         Flags_ &= ~mf::DrawingAllowed;
 }
 
+bool TfrmConstruction::constructionExtent(TFRect &extent) const
+{
+    if (Path().GetPolyCount() == 0)
+        return false;
+    extent = BoundingBox(Path().GetPoly(0)->Points);
+    for (int i = 1; i < Path().GetPolyCount(); ++i) {
+        const TFRect b = BoundingBox(Path().GetPoly(i)->Points);
+        extent = FRect(std::min(extent.Left, b.Left), std::max(extent.Top, b.Top), std::max(extent.Right, b.Right),
+                       std::min(extent.Bottom, b.Bottom));
+    }
+    return true;
+}
+
+void TfrmConstruction::extentAfterRun()
+{
+    // A construction of another extent is shown whole when it does not fit
+    // the view as it is; the same extent keeps the user's zoom.
+    TFRect extent;
+    if (constructionExtent(extent) && (!FittedExtent_ || !(*FittedExtent_ == extent))) {
+        FittedExtent_ = extent;
+        FitPending_ = true;
+    }
+    fitConstruction();
+}
+
+void TfrmConstruction::fitConstruction()
+{
+    VDBPaintBox *view = PaintBox();
+    // Fitted once the view has its size on the screen.
+    if (!FitPending_ || !view->isVisible() || view->width() < kFitMinimum || view->height() < kFitMinimum)
+        return;
+    FitPending_ = false;
+    TFRect extent;
+    if (constructionExtent(extent) && !view->ShowsWhole(extent))
+        view->FitWorld(extent, kFitMargin);
+}
+
 void TfrmConstruction::paintView(const TRect &rect)
 {
+    fitConstruction();
     Path().PaintRect = rect;
     guarded([this] {
         if (Path().Modified)
@@ -685,12 +736,16 @@ void TfrmConstruction::SetViewScaleAndOrigin(float scale, float originX, float o
 void TfrmConstruction::showEvent(QShowEvent *event)
 {
     TRavoDialogForm::showEvent(event);
-    if (IConfig *config = Config()) {
-        const int height = config->GetOption(QString::fromLatin1(kFormSection), QString::fromLatin1(kDividerKey),
-                                             LowerPanel_->height());
-        if (height > 0 && height < Splitter1->height())
-            Splitter1->setSizes({Splitter1->height() - Splitter1->handleWidth() - height, height});
-    }
+    // The divider where the user left it; at the first show without a kept
+    // place the lower panel takes two fifths.
+    int height = Config() ? Config()->GetOption(QString::fromLatin1(kFormSection), QString::fromLatin1(kDividerKey), -1)
+                          : -1;
+    if (height <= 0 && !DividerPlaced_)
+        height = Splitter1->height() * 2 / 5;
+    DividerPlaced_ = true;
+    if (height > 0 && height < Splitter1->height())
+        Splitter1->setSizes({Splitter1->height() - Splitter1->handleWidth() - height, height});
+    fitConstruction();
     PaintBox()->Repaint();
 }
 

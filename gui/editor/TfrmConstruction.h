@@ -18,6 +18,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QLabel;
 class QMenu;
@@ -104,7 +105,6 @@ public:
     ~TfrmConstruction() override;
 
     void SetData(IInterface *data) override;
-    void FitToParent() override;
     // Page 0 geometry .. 6 sources; nothing when it is shown already.
     void SetPage(int page);
     int Page() const;
@@ -180,6 +180,13 @@ private:
     QString scriptText() const;
     bool memoKey(QKeyEvent *event);
     void paintView(const TRect &rect);
+    // The bounding box of the construction's polygons; false without any.
+    bool constructionExtent(TFRect &extent) const;
+    // After a run: a changed extent is to be shown whole.
+    void extentAfterRun();
+    // The construction shown whole when that is pending and it does not
+    // fit the view as it is.
+    void fitConstruction();
     void refreshView();
     void setDrawFlags();
     void setupTable();
@@ -272,6 +279,9 @@ private:
     std::unique_ptr<TConstructionTableModel> TableModel_;
     std::unique_ptr<TMessageHookScope> Sink_;
     bool SettingLimits_ = false;
+    bool DividerPlaced_ = false;
+    bool FitPending_ = false;
+    std::optional<TFRect> FittedExtent_;
 
     unsigned Flags_ = mf::DrawingAllowed;
     TFPoint Anchor_;

@@ -7,6 +7,7 @@
 #include "Translator.h"
 #include "UserAction.h"
 #include "VPainterCanvas.h"
+#include "WindowRegistry.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -77,5 +78,12 @@ void TfrmInnerSurfProp::done(int result)
     }
     QDialog::done(result == mr::OK ? mr::OK : mr::Cancel);
 }
+
+namespace {
+
+const TWindowRegistration registration("TfrmInnerSurfProp", "",
+                                       [](QWidget *owner) { return std::make_unique<TfrmInnerSurfProp>(owner); });
+
+} // namespace
 
 } // namespace ravo

@@ -11,11 +11,12 @@
 #include "OrientationViews.h"
 #include "OuterFaceRules.h"
 #include "TColoredSpeedButton.h"
+#include "Translator.h"
 #include "TRavoEdit.h"
 #include "TRowComboBox.h"
-#include "Translator.h"
 #include "UserAction.h"
 #include "VPainterCanvas.h"
+#include "WindowRegistry.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -905,5 +906,12 @@ void TfrmOuterface::done(int result)
         *DeletableSurfaces = DeletableBackup;
     QDialog::done(mr::Cancel);
 }
+
+namespace {
+
+const TWindowRegistration registration("TfrmOuterface", "",
+                                       [](QWidget *owner) { return std::make_unique<TfrmOuterface>(owner); });
+
+} // namespace
 
 } // namespace ravo

@@ -6,6 +6,7 @@
 #include "MessageDialogs.h"
 #include "NumberFormat.h"
 #include "Translator.h"
+#include "WindowRegistry.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
@@ -98,5 +99,19 @@ TfrmScanFile::TfrmScanFile(QWidget *parent, TScanFile &scanFile) : QDialog(paren
     connect(btnCancel, &QPushButton::clicked, this, [this] { done(mr::Cancel); });
     connect(btnHelp, &QPushButton::clicked, this, [this] { ShowDialogHelp(this); });
 }
+
+namespace {
+
+// The dialog over a file without data, as a column question on an empty file
+// shows it.
+const TWindowRegistration registration("TfrmScanFile", "", [](QWidget *owner) {
+    TScanFile::TCounts counts;
+    auto scanFile = std::make_shared<TScanFile>(QString(), counts);
+    auto dialog = std::make_unique<TfrmScanFile>(owner, *scanFile);
+    QObject::connect(dialog.get(), &QObject::destroyed, [scanFile] {});
+    return dialog;
+});
+
+} // namespace
 
 } // namespace ravo

@@ -4,6 +4,7 @@
 #include "MessageDialogs.h"
 #include "Translator.h"
 #include "UserAction.h"
+#include "WindowRegistry.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>
@@ -241,5 +242,12 @@ void TfrmSelCreIntf::done(int result)
         OnCloseForm(this, result);
     QDialog::done(result);
 }
+
+namespace {
+
+const TWindowRegistration registration("TfrmSelCreIntf", "",
+                                       [](QWidget *owner) { return std::make_unique<TfrmSelCreIntf>(owner); });
+
+} // namespace
 
 } // namespace ravo

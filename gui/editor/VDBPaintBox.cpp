@@ -269,6 +269,32 @@ bool VDBPaintBox::ZoomAbout(const QPoint &client, double factor)
     return true;
 }
 
+bool VDBPaintBox::FitWorld(const TFRect &rect, int margin)
+{
+    const double left = std::min(rect.Left, rect.Right), top = std::max(rect.Top, rect.Bottom);
+    const double w = std::fabs(rect.Right - rect.Left), h = std::fabs(rect.Top - rect.Bottom);
+    const double roomW = width() - 2.0 * margin, roomH = height() - 2.0 * margin;
+    if (roomW < 1 || roomH < 1 || (w <= 0 && h <= 0))
+        return false;
+    double s = std::min(w > 0 ? roomW / w : MaxScale, h > 0 ? roomH / h : MaxScale);
+    s = std::clamp(s, static_cast<double>(MinScale), static_cast<double>(MaxScale));
+    scale_ = resolution_ = static_cast<float>(s);
+    xform_ = TXForm{scale_, 0, 0, -scale_, static_cast<float>((width() - w * s) / 2 - left * s),
+                    static_cast<float>((height() - h * s) / 2 + top * s)};
+    originX_ = xform_.Dx / scale_;
+    originY_ = (static_cast<float>(height() - 4) - xform_.Dy) / scale_;
+    history_ = TXFormStack(xform_);
+    repaintRulers();
+    return true;
+}
+
+bool VDBPaintBox::ShowsWhole(const TFRect &rect) const
+{
+    const QRect client(0, 0, width(), height());
+    return client.contains(toQPoint(WorldToClient(FPoint(rect.Left, rect.Top)))) &&
+           client.contains(toQPoint(WorldToClient(FPoint(rect.Right, rect.Bottom))));
+}
+
 void VDBPaintBox::zoomToBand()
 {
     const double x1 = bandStart_.X, y1 = bandStart_.Y, x2 = bandEnd_.X, y2 = bandEnd_.Y;

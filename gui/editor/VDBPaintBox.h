@@ -149,6 +149,13 @@ public:
     // Multiplies the scale by factor about a point of the control, which
     // keeps its world point.  False when the new scale would leave the range.
     bool ZoomAbout(const QPoint &client, double factor);
+    // Scale and origin that show the world rectangle whole and centred, with
+    // margin pixels around it; this view is the start of the zoom history
+    // and what a band dragged upwards returns to.  False (nothing changed)
+    // for a control without room or a rectangle without extent.
+    bool FitWorld(const TFRect &rect, int margin);
+    // Whether the world rectangle lies inside the control.
+    bool ShowsWhole(const TFRect &rect) const;
 
     static bool ScaleInRange(double s);
 

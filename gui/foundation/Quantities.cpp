@@ -2,6 +2,7 @@
 
 #include "NumberFormat.h"
 #include "TPQTable.h"
+#include "UnitTexts.h"
 
 #include <cmath>
 
@@ -178,19 +179,36 @@ QString RangeText(int index, std::uint8_t system, int form)
     return out + text(row.Max) + u']';
 }
 
-QString QuantityUnitText(int index, std::uint8_t system, bool brackets, int form)
+namespace {
+
+// The unit with "^2", "^3" and "deg" for the characters superscript two,
+// superscript three and degree when AsciiUnits is on.
+QString shownUnit(QString unit)
 {
-    if (!validIndex(index))
-        return QStringLiteral("???");
-    const TPQDataSet &row = QuantityTable().Row(QuantityRow(index, form));
-    QString unit = system == kUnitIP ? row.IPUnit : row.SIUnit;
     if (QuantitySettings().AsciiUnits) {
         unit.replace(QChar(0x00B2), QStringLiteral("^2"));
         unit.replace(QChar(0x00B3), QStringLiteral("^3"));
         unit.replace(QChar(0x00B0), QStringLiteral("deg"));
     }
+    return unit;
+}
+
+} // namespace
+
+QString QuantityUnitText(int index, std::uint8_t system, bool brackets, int form)
+{
+    if (!validIndex(index))
+        return QStringLiteral("???");
+    const TPQDataSet &row = QuantityTable().Row(QuantityRow(index, form));
+    const QString unit = shownUnit(system == kUnitIP ? row.IPUnit : row.SIUnit);
     return brackets ? u'[' + unit + u']' : unit;
 }
+
+QString UnitLabel(const QString &key) { return shownUnit(UnitText(key).trimmed()); }
+
+QString BracketedUnit(const QString &key) { return u'[' + UnitLabel(key) + u']'; }
+
+QString NameWithUnit(const QString &name, const QString &key) { return name + u' ' + BracketedUnit(key); }
 
 QString QuantityName(int index, int form)
 {

@@ -62,6 +62,15 @@ bool IsTextOutOfRange(int index, const QString &text, std::uint8_t system, int f
 QString RangeText(int index, std::uint8_t system, int form);
 // "???" for an index of 51 or more.
 QString QuantityUnitText(int index, std::uint8_t system, bool brackets, int form);
+
+// A unit as the programs show it, from the one table of unit texts: the
+// text of a key of UnitText, trimmed (" - " shows as "-"), with the
+// AsciiUnits replacements when that setting is on; BracketedUnit encloses it
+// in "[" and "]".  Every unit a window shows is written this way.
+QString UnitLabel(const QString &key);
+QString BracketedUnit(const QString &key);
+// A name followed by a blank and its bracketed unit: "Temp. [°C]".
+QString NameWithUnit(const QString &name, const QString &key);
 QString QuantityName(int index, int form);
 QString QuantityShortName(int index, int form);
 

@@ -3,6 +3,7 @@
 #include "IModuleFactory.h"
 #include "InitialFieldFiles.h"
 #include "NumericProperty.h"
+#include "Quantities.h"
 #include "TConstructionDocument.h"
 #include "TConstruction_Path.h"
 #include "TEditTable.h"
@@ -14,10 +15,12 @@
 #include <QComboBox>
 #include <QEvent>
 #include <QFontMetrics>
+#include <QGridLayout>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QShowEvent>
+#include <QStyle>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -30,6 +33,12 @@ namespace {
 
 constexpr int kHelpContext = 785;
 constexpr int kMinWidth = 488, kMinHeight = 450, kFormWidth = 490;
+// Room beside a column heading's text.
+constexpr int kHeadingPadding = 12;
+// The least width of the labels before the file edits, and the dots that
+// lead at least from each label to its edit.
+constexpr int kLabelWidth = 188;
+const QString kDotLeader = QStringLiteral(" ...");
 
 const bool kRegistered = [] {
     RegisterInitialConditionsDialog();
@@ -39,6 +48,16 @@ const bool kRegistered = [] {
 QString fromFile()
 {
     return QObject::tr("from File");
+}
+
+QString withUnit(const QString &name, const char *unitKey)
+{
+    return NameWithUnit(name, QString::fromLatin1(unitKey));
+}
+
+QString temperatureText()
+{
+    return withUnit(QObject::tr("Temperature"), "SI_TE");
 }
 
 } // namespace
@@ -60,17 +79,23 @@ TfrmInitial::TfrmInitial(TRavoDialog *module) : TRavoDialogForm(module)
     setMinimumSize(kMinWidth, kMinHeight);
     resize(kFormWidth, kMinHeight);
 
+    // The pages fill the form and the table its page, at any size.
+    auto *formLayout = new QVBoxLayout(this);
+    formLayout->setContentsMargins(4, 4, 4, 4);
     PageControl1 = new QTabWidget(this);
     PageControl1->setObjectName(QStringLiteral("PageControl1"));
-    PageControl1->setGeometry(4, 4, kFormWidth - 8, kMinHeight - 8);
+    formLayout->addWidget(PageControl1);
 
     auto *tablePage = new QWidget;
+    auto *tableLayout = new QVBoxLayout(tablePage);
+    tableLayout->setContentsMargins(4, 4, 4, 4);
     etbInitial = new TEditTable(tablePage);
     etbInitial->setObjectName(QStringLiteral("etbInitial"));
-    etbInitial->setGeometry(4, 4, kFormWidth - 24, 380);
+    tableLayout->addWidget(etbInitial);
     etbInitial->SetColCount(4);
     etbInitial->SetAutNumber(false);  // column 0 names the material assignment
-    etbInitial->SetsColumnTitles({tr("Identifier"), tr("Temp. [°C]"), tr("WC. [kg/m^3]"), tr("R.H. [-]")});
+    etbInitial->SetsColumnTitles({tr("Identifier"), withUnit(tr("Temp."), "SI_TE"), withUnit(tr("WC."), "SI_DEN"),
+                                  withUnit(tr("R.H."), "NONE")});
     etbInitial->setToolTip(tr("Press <Ctrl><Enter> to assign the current value to all following materials"));
     RavoEdit1 = new TRavoEdit(tablePage);
     RavoEdit1->setObjectName(QStringLiteral("RavoEdit1"));
@@ -95,12 +120,15 @@ TfrmInitial::TfrmInitial(TRavoDialog *module) : TRavoDialogForm(module)
     yvelo->setGeometry(200, 48, 100, 22);
     GroupBox1->hide();
 
-    lblTemperature = new QLabel(tr("Temperature [°C]"), filePage);
-    lblTemperature->setGeometry(8, 16, 180, 22);
+    // The labels before the file edits, led by dots up to the edits; their
+    // column is as wide as the longest label needs.
+    lblTemperature = new QLabel(temperatureText(), filePage);
     lblHumidity = new QLabel(tr("Humidity"), filePage);
-    lblHumidity->setGeometry(8, 48, 180, 22);
     lblKind = new QLabel(filePage);
-    lblKind->setGeometry(8, 80, 180, 22);
+    for (QLabel *label : {lblTemperature, lblHumidity}) {
+        label->setMinimumWidth(std::max(kLabelWidth, fontMetrics().horizontalAdvance(label->text() + kDotLeader)));
+        label->installEventFilter(this);
+    }
     const QString filter = QStringLiteral("Textfiles (*.txt)|*.txt|All Files|*.*");
     for (TSelectFileEdit **edit : {&sfeTemperature, &sfeHumidity}) {
         *edit = new TSelectFileEdit(filePage);
@@ -112,12 +140,21 @@ TfrmInitial::TfrmInitial(TRavoDialog *module) : TRavoDialogForm(module)
     }
     sfeTemperature->setObjectName(QStringLiteral("sfeTemperature"));
     sfeHumidity->setObjectName(QStringLiteral("sfeHumidity"));
-    sfeTemperature->setGeometry(200, 16, 260, 22);
-    sfeHumidity->setGeometry(200, 48, 260, 22);
     cbBeta = new QComboBox(filePage);
     cbBeta->setObjectName(QStringLiteral("cbBeta"));
-    cbBeta->addItems({tr("Rel. Humidity [-]"), tr("Watercontent [kg/m^3]")});
-    cbBeta->setGeometry(200, 80, 180, 22);
+    cbBeta->addItems({withUnit(tr("Rel. Humidity"), "NONE"), withUnit(tr("Watercontent"), "SI_DEN")});
+    auto *files = new QGridLayout(filePage);
+    files->setContentsMargins(8, 16, 8, 8);
+    files->setVerticalSpacing(10);
+    files->setHorizontalSpacing(4);
+    files->addWidget(lblTemperature, 0, 0);
+    files->addWidget(sfeTemperature, 0, 1);
+    files->addWidget(lblHumidity, 1, 0);
+    files->addWidget(sfeHumidity, 1, 1);
+    files->addWidget(lblKind, 2, 0);
+    files->addWidget(cbBeta, 2, 1, Qt::AlignLeft);
+    files->setColumnStretch(1, 1);
+    files->setRowStretch(3, 1);
     PageControl1->addTab(filePage, tr("Use initial conditions from file"));
 
     connect(xvelo, &QLineEdit::textChanged, this, [this](const QString &t) {
@@ -151,9 +188,9 @@ TfrmInitial::TfrmInitial(TRavoDialog *module) : TRavoDialogForm(module)
         notify = QStringLiteral("OnChange");
     });
     etbInitial->SetOnGetColWidth([this](TEditTableBase *, int col, std::int16_t &width) {
-        const double w = etbInitial->width();
-        width = static_cast<std::int16_t>(std::lround(col == 0 ? w * 9 / 19 : w * 10 / 57));
+        width = static_cast<std::int16_t>(ColumnWidth(col));
     });
+    etbInitial->installEventFilter(this);
     etbInitial->SetOnKeyDown([this](TEditTableBase *, int col, int row, int &key, Qt::KeyboardModifiers shift) {
         if ((key == Qt::Key_Return || key == Qt::Key_Enter) && (shift & Qt::ControlModifier))
             FillDown(col, row);
@@ -175,6 +212,7 @@ void TfrmInitial::SetData(IInterface *data)
     // One row per distinct assignment, as the kernel input numbers them.
     Path_->GetMaterialList(Rows_);
     etbInitial->SetRowCount(static_cast<int>(Rows_.size()));
+    fitRows();
     if (!Numerics_)
         return;
     const IPtr<INumericProperties> keep = Numerics_;
@@ -290,6 +328,10 @@ void TfrmInitial::FileEditExit(TSelectFileEdit *edit)
 
 bool TfrmInitial::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == etbInitial && event->type() == QEvent::Resize)
+        fitRows();
+    if (event->type() == QEvent::Resize && (watched == lblTemperature || watched == lblHumidity))
+        leadLabels();
     if (event->type() == QEvent::FocusOut && (watched == sfeTemperature || watched == sfeHumidity))
         FileEditExit(static_cast<TSelectFileEdit *>(watched));
     return TRavoDialogForm::eventFilter(watched, event);
@@ -302,22 +344,41 @@ void TfrmInitial::repaintTable()
     etbInitial->update();
 }
 
-void TfrmInitial::FitToParent()
+int TfrmInitial::ColumnWidth(int col) const
 {
-    QWidget *panel = parentWidget();
-    if (!panel || isWindow())
-        return;
-    TRavoDialogForm::FitToParent();
-    const int height = std::max(panel->height() - 4, kMinHeight);
-    resize(kFormWidth, height);
-    panel->resize(panel->width() - 24, height + 4);
+    // The value columns take their share of the table, but at least the
+    // width of their heading (the last one also the scroll bar's); the
+    // names' column takes the rest.
+    const QFontMetrics fm(etbInitial->HeadingFont());
+    const int last = etbInitial->ColCount() - 1;
+    const auto least = [&](int c) {
+        int w = 0;
+        for (const QString &line : etbInitial->HeadingTitle(c).split(u'\\'))
+            w = std::max(w, fm.horizontalAdvance(line));
+        return w + kHeadingPadding + (c == last ? etbInitial->style()->pixelMetric(QStyle::PM_ScrollBarExtent) : 0);
+    };
+    const int total = etbInitial->width();
+    const auto value = [&](int c) { return std::max(static_cast<int>(std::lround(total * 10.0 / 57)), least(c)); };
+    if (col > 0)
+        return value(col);
+    int rest = total;
+    for (int c = 1; c <= last; ++c)
+        rest -= value(c);
+    return std::max(rest, least(0));
+}
+
+void TfrmInitial::fitRows()
+{
+    const int rowHeight = std::max<int>(etbInitial->DefaultRowHeight(), 1);
+    const int visible = (etbInitial->height() - etbInitial->Height_Heading()) / rowHeight;
+    etbInitial->SetVisibleRowCount(std::max(1, std::min(etbInitial->RowCount(), visible)));
 }
 
 QString TfrmInitial::DotFill(const QString &text, int width) const
 {
     const QFontMetrics metrics(font());
     QString filled = text + u' ';
-    while (metrics.horizontalAdvance(filled) < width)
+    while (metrics.horizontalAdvance(filled + u'.') <= width)
         filled += u'.';
     return filled;
 }
@@ -325,13 +386,14 @@ QString TfrmInitial::DotFill(const QString &text, int width) const
 void TfrmInitial::showEvent(QShowEvent *event)
 {
     TRavoDialogForm::showEvent(event);
-    FitToParent();
-    const int rowHeight = std::max<int>(etbInitial->DefaultRowHeight(), 1);
-    const int visible = (etbInitial->height() - etbInitial->Height_Heading()) / rowHeight;
-    etbInitial->SetVisibleRowCount(std::max(1, std::min(etbInitial->RowCount(), visible)));
-    const int labelWidth = sfeTemperature->x() - lblTemperature->x() - 4;
-    lblTemperature->setText(DotFill(tr("Temperature [°C]"), labelWidth));
-    lblHumidity->setText(DotFill(tr("Humidity"), labelWidth));
+    fitRows();
+    leadLabels();
+}
+
+void TfrmInitial::leadLabels()
+{
+    lblTemperature->setText(DotFill(temperatureText(), lblTemperature->contentsRect().width()));
+    lblHumidity->setText(DotFill(tr("Humidity"), lblHumidity->contentsRect().width()));
 }
 
 void RegisterInitialConditionsDialog()

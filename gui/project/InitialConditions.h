@@ -34,7 +34,6 @@ public:
     ~TfrmInitial() override;
 
     void SetData(IInterface *data) override;
-    void FitToParent() override;
 
     // The table's cells as the table reads and writes them.
     QString CellText(int col, int row, bool &readOnly) const;
@@ -45,9 +44,11 @@ public:
     // The file edits: a file chosen in the dialog, and a typed name left.
     void FileSelected(TSelectFileEdit *edit);
     void FileEditExit(TSelectFileEdit *edit);
-    // Appends a blank and dots until the text is at least `width` pixels
-    // wide on the form.
+    // Appends a blank and as many dots as keep the text within `width`
+    // pixels on the form.
     QString DotFill(const QString &text, int width) const;
+    // A column's width in the table (pixels).
+    int ColumnWidth(int col) const;
 
     const std::vector<TMaterial2D *> &Rows() const { return Rows_; }
 
@@ -71,6 +72,10 @@ protected:
 private:
     void setFile(TSelectFileEdit *edit, const QString &name);
     void repaintTable();
+    // As many rows shown as the table's height holds.
+    void fitRows();
+    // The file page's labels dotted up to their edits.
+    void leadLabels();
 
     TConstruction_Path *Path_ = nullptr;
     IPtr<INumericProperties> Numerics_;

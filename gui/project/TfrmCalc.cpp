@@ -178,17 +178,6 @@ void TfrmCalc::SetData(IInterface *data)
     Controller_.SetData(data);
 }
 
-void TfrmCalc::FitToParent()
-{
-    QWidget *panel = parentWidget();
-    if (!panel || isWindow())
-        return;
-    TRavoDialogForm::FitToParent();
-    if (QWidget *client = panel->parentWidget())
-        panel->setGeometry(client->rect());
-    setGeometry(panel->rect());
-}
-
 void TfrmCalc::showEvent(QShowEvent *event)
 {
     TRavoDialogForm::showEvent(event);

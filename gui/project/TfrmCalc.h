@@ -30,8 +30,6 @@ public:
     ~TfrmCalc() override;
 
     void SetData(IInterface *data) override;
-    // In a panel: the form and its panel take the whole client area.
-    void FitToParent() override;
 
     TCalcController &Controller() { return Controller_; }
     TVEditor *Console() const { return Console_; }

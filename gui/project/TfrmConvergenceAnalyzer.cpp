@@ -1,20 +1,23 @@
 #include "TfrmConvergenceAnalyzer.h"
 
+#include "ChartTexts.h"
 #include "GlobalTexts.h"
 #include "ICalcDialog.h"
 #include "MessageDialogs.h"
 #include "NumberFormat.h"
 #include "TCalcController.h"
 #include "TConsoleLines.h"
-#include "THookHelpSystem.h"
 #include "TdkTreeBox.h"
+#include "THookHelpSystem.h"
 #include "Tools.h"
 #include "TranslateForm.h"
 #include "Translator.h"
+#include "WindowRegistry.h"
 
 #include <QApplication>
 #include <QChart>
 #include <QChartView>
+#include <QGraphicsScene>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -253,6 +256,9 @@ TfrmConvergenceAnalyzer::TfrmConvergenceAnalyzer(QWidget *owner) : TModalForm(ow
     Label4Text_ = GT().SMoveNextFailure;
     for (QChart *chart : {Chart1_, Chart2_})
         chart->setTitle(TranslateText(chart->title()));
+    // The window grows until its charts show their titles whole.
+    KeepChartTextsWhole(view1);
+    KeepChartTextsWhole(view2);
 
     connect(close, &QPushButton::clicked, this, [this] { done(mr::Cancel); });
     connect(help, &QPushButton::clicked, this, [] { ShowContextHelp(kHelpContextAnalyzer); });
@@ -368,6 +374,8 @@ void TfrmConvergenceAnalyzer::ShowStep(TTimeStep *step)
     SeriesTheta_->replace(drawable(series.Theta));
     SeriesPhi_->replace(drawable(series.Phi));
     Chart1_->setTitle(Title_ + series.Title);
+    if (auto *view = qobject_cast<QChartView *>(Chart1_->scene() ? Chart1_->scene()->views().value(0) : nullptr))
+        KeepChartTextsWhole(view);
     SeriesCriterion_->replace(drawable(series.Criterion));
     fitAxes({SeriesTheta_, SeriesPhi_, SeriesCriterion_, SeriesRain_}, Axis1X_, Axis1Y_);
     Model_.Current = step;
@@ -444,5 +452,13 @@ void ShowConvergenceAnalyzerOfCache(IInterface *data, QWidget *owner)
     TConsoleLines::ReadLines(TCalcController::LogFileName(), lines);
     ShowConvergenceAnalyzer(lines, data, owner);
 }
+
+namespace {
+
+const TWindowRegistration registration("TfrmConvergenceAnalyzer", "", [](QWidget *owner) {
+    return std::make_unique<TfrmConvergenceAnalyzer>(owner);
+});
+
+} // namespace
 
 } // namespace ravo

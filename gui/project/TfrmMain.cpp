@@ -30,6 +30,7 @@
 #include "TfrmSettings.h"
 #include "Tools.h"
 #include "UserAction.h"
+#include "WindowRegistry.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -171,24 +172,37 @@ TfrmMain::TfrmMain(QWidget *parent) : TPersistentForm(parent)
     ActionSurfaceInner->setEnabled(false);
 
     TProjectFolder &folder = Controller.Folder;
-    connect(ActionProject, &QAction::triggered, this, [this] {
-        ShowModule(ActionProject, QStringLiteral("TProjectDialog"),
-                   static_cast<IProjectInfo *>(Controller.Folder.Data.get()));
-    });
-    connect(ActionGeometry, &QAction::triggered, this, [this] { ShowPage(ActionGeometry, kPageGeometry); });
-    connect(ActionGrid, &QAction::triggered, this, [this] { ShowPage(ActionGrid, kPageGrid); });
-    connect(ActionProp, &QAction::triggered, this, [this] { ShowPage(ActionProp, kPageMaterials); });
-    connect(ActionSurfaceOuter, &QAction::triggered, this, [this] { ShowPage(ActionSurfaceOuter, kPageSurfaceOuter); });
-    connect(ActionSurfaceInner, &QAction::triggered, this, [this] { ShowPage(ActionSurfaceInner, kPageSurfaceInner); });
-    connect(ActionSourceSink, &QAction::triggered, this, [this] { ShowPage(ActionSourceSink, kPageSources); });
-    connect(ActionIC, &QAction::triggered, this, [this] {
-        ShowModule(ActionIC, QStringLiteral("TIVDialog"),
-                   static_cast<IConstructionDialog *>(Controller.Folder.Data.get()));
-    });
-    connect(ActionNS, &QAction::triggered, this, [this] {
-        ShowModule(ActionNS, QStringLiteral("TNumericPropertyDialog"),
-                   Controller.Folder.Data ? Controller.Folder.Data->Numerics.get() : nullptr);
-    });
+    ModulePages_ = {
+        {ActionProject, QStringLiteral("TProjectDialog"),
+         [this] {
+             ShowModule(ActionProject, QStringLiteral("TProjectDialog"),
+                        static_cast<IProjectInfo *>(Controller.Folder.Data.get()));
+         }},
+        {ActionGeometry, QStringLiteral("TConstruction"), [this] { ShowPage(ActionGeometry, kPageGeometry); }},
+        {ActionGrid, QStringLiteral("TConstruction"), [this] { ShowPage(ActionGrid, kPageGrid); }},
+        {ActionProp, QStringLiteral("TConstruction"), [this] { ShowPage(ActionProp, kPageMaterials); }},
+        {ActionSurfaceOuter, QStringLiteral("TConstruction"), [this] { ShowPage(ActionSurfaceOuter, kPageSurfaceOuter); }},
+        {ActionSurfaceInner, QStringLiteral("TConstruction"), [this] { ShowPage(ActionSurfaceInner, kPageSurfaceInner); }},
+        {ActionSourceSink, QStringLiteral("TConstruction"), [this] { ShowPage(ActionSourceSink, kPageSources); }},
+        {ActionIC, QStringLiteral("TIVDialog"),
+         [this] {
+             ShowModule(ActionIC, QStringLiteral("TIVDialog"),
+                        static_cast<IConstructionDialog *>(Controller.Folder.Data.get()));
+         }},
+        {ActionNS, QStringLiteral("TNumericPropertyDialog"),
+         [this] {
+             ShowModule(ActionNS, QStringLiteral("TNumericPropertyDialog"),
+                        Controller.Folder.Data ? Controller.Folder.Data->Numerics.get() : nullptr);
+         }},
+        {ActionCalc, QStringLiteral("TCalculation"),
+         [this] {
+             ShowModule(ActionCalc, QStringLiteral("TCalculation"),
+                        static_cast<ICalcDialog *>(Controller.Folder.Data.get()));
+         }},
+    };
+    for (const TModulePage &page : ModulePages_)
+        if (page.Action != ActionCalc)
+            connect(page.Action, &QAction::triggered, this, page.Show);
     connect(ActionCalc, &QAction::triggered, this, [this] { ActionCalcExecute(); });
     connect(ActionAnalyzeConvergence, &QAction::triggered, this, [this] { AnalyzeConvergence(); });
     connect(ActionViewReport, &QAction::triggered, this, [this] { ViewReport(); });
@@ -326,12 +340,16 @@ TfrmMain::TfrmMain(QWidget *parent) : TPersistentForm(parent)
     bold.setBold(true);
     PanelInfo->setFont(bold);
     layout->addWidget(PanelInfo);
-    auto *scroll = new QScrollArea(right);
-    scroll->setWidgetResizable(true);
-    Panel2 = new QWidget(scroll);
-    new QVBoxLayout(Panel2);
-    scroll->setWidget(Panel2);
-    layout->addWidget(scroll, 1);
+    // The module shown fills Panel2, which fills the scroll box's client area
+    // and follows its size; a window too small for the module scrolls it.
+    ScrollBox1 = new QScrollArea(right);
+    ScrollBox1->setObjectName(QStringLiteral("ScrollBox1"));
+    ScrollBox1->setWidgetResizable(true);
+    Panel2 = new QWidget(ScrollBox1);
+    Panel2->setObjectName(QStringLiteral("Panel2"));
+    (new QVBoxLayout(Panel2))->setContentsMargins(0, 0, 0, 0);
+    ScrollBox1->setWidget(Panel2);
+    layout->addWidget(ScrollBox1, 1);
     setCentralWidget(Splitter1);
     Splitter1->setStretchFactor(0, 0);
     Splitter1->setStretchFactor(1, 1);
@@ -612,7 +630,9 @@ void TfrmMain::ActionCalcExecute()
     TData *data = Controller.Folder.Data.get();
     const TCompleteness found = data ? data->CheckComplete() : TCompleteness{-1, {}};
     if (found.Code == 0) {
-        ShowModule(ActionCalc, QStringLiteral("TCalculation"), static_cast<ICalcDialog *>(data));
+        for (const TModulePage &page : ModulePages_)
+            if (page.Action == ActionCalc)
+                page.Show();
         return;
     }
     ShowErrorAndGo(TProjectController::CompletenessMessage(found),
@@ -959,6 +979,18 @@ void TfrmMain::OpenFromCommandLine(const TRavo2DCommandLineParser &parser)
     std::fflush(stdout);
     OpenProject(source);
 }
+
+namespace {
+
+const TWindowRegistration mainWindow("TfrmMain", "", [](QWidget *) { return std::make_unique<TfrmMain>(); });
+const TWindowRegistration customize("TfrmCustomize", "TfrmMain", [](QWidget *owner) -> std::unique_ptr<QWidget> {
+    auto *main = qobject_cast<TfrmMain *>(owner);
+    if (!main)
+        return nullptr;
+    return std::make_unique<TfrmCustomize>(main->ActionBars, kSection, main);
+});
+
+} // namespace
 
 void RegisterMainForm()
 {

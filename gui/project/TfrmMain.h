@@ -15,10 +15,13 @@
 #include <QHash>
 #include <QPointer>
 
+#include <vector>
+
 class QAction;
 class QKeyEvent;
 class QLabel;
 class QMenu;
+class QScrollArea;
 class QSplitter;
 class QToolBar;
 class QTreeWidgetItem;
@@ -108,12 +111,22 @@ public:
     TActionTree *ActionTree1;
     QLabel *PanelInfo;
     QLabel *StatusPanel1;
+    QScrollArea *ScrollBox1;
     QWidget *Panel2;
     QSplitter *Splitter1;
     QToolBar *ToolBar1;
     QToolBar *ToolBar2;
     QMenu *FileMenu;
     QMenu *ReopenMenu;
+    // The pages of the dialog modules: the action, the module's class and
+    // how the action shows it (Processing's action checks the project
+    // first, then shows its page).
+    struct TModulePage {
+        QAction *Action;
+        QString ClassName;
+        std::function<void()> Show;
+    };
+    const std::vector<TModulePage> &ModulePages() const { return ModulePages_; }
     // Shows the file dialog; false when cancelled.  filterIndex is 1-based.
     // Tests answer it in place of the user.
     std::function<bool(const TFileQuestion &question, QString &file, int &filterIndex)> ChooseFile;
@@ -172,6 +185,7 @@ private:
     bool KeepCache_ = false;
     // The tree's node of each action that has one.
     QHash<QAction *, QTreeWidgetItem *> TreeNodes_;
+    std::vector<TModulePage> ModulePages_;
 };
 
 // Installs the main window's factory with the program shell.

@@ -15,8 +15,11 @@
 #include "ViewerDialogs.h"
 #include "ViewSession.h"
 #include "ViewerTexts.h"
+#include "WindowRegistry.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QFontMetrics>
 #include <QDesktopServices>
 #include <QDir>
 #include <QEvent>
@@ -30,6 +33,8 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QUrl>
+
+#include <algorithm>
 
 namespace ravo::viewer {
 
@@ -61,6 +66,17 @@ private:
     std::function<void()> onClose_;
 };
 
+// A child window at least as wide as its title bar needs for its title,
+// within the area.
+QSize WithRoomForTitle(const QMdiSubWindow *sub, QSize size, const QSize &area)
+{
+    const int bar = sub->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, sub);
+    const int title =
+        QFontMetrics(QApplication::font("QMdiSubWindowTitleBar")).horizontalAdvance(sub->windowTitle()) + 4 * bar;
+    size.setWidth(std::max(size.width(), area.isValid() ? std::min(title, area.width()) : title));
+    return size;
+}
+
 QAction *NewAction(QObject *parent, const QString &caption, const QString &hint, std::function<void()> work,
                    const QKeySequence &shortcut = {})
 {
@@ -74,6 +90,8 @@ QAction *NewAction(QObject *parent, const QString &caption, const QString &hint,
     QObject::connect(a, &QAction::triggered, parent, [work = std::move(work)] { RunUserAction(work); });
     return a;
 }
+
+const TWindowRegistration registration("TfrmMain", "", [](QWidget *) { return std::make_unique<TfrmMain>(); });
 
 } // namespace
 
@@ -281,7 +299,9 @@ void TfrmMain::OpenResult(const QString &fileName)
         r.MaterialViewFactory = [this](TKVDProject &owner) -> std::unique_ptr<IMaterialView> {
             auto form = std::make_unique<TFormMaterial>(owner);
             const QWidget *w = form.get();
-            AddChild(form.get(), [this, w] { CloseMaterialWindowOf(w); })->show();
+            QMdiSubWindow *sub = AddChild(form.get(), [this, w] { CloseMaterialWindowOf(w); });
+            sub->resize(WithRoomForTitle(sub, sub->sizeHint(), MdiArea->viewport()->size()));
+            sub->show();
             return form;
         };
         results_.push_back(std::move(result));
@@ -309,6 +329,7 @@ void TfrmMain::PlaceNewView(QMdiSubWindow *sub, int quantityCode)
     if (!size.isValid() || size.width() < least.width() || size.height() < least.height() ||
         (most.isValid() && (size.width() > most.width() || size.height() > most.height())))
         size = QSize(kViewWidth, kViewHeight);
+    size = WithRoomForTitle(sub, size.expandedTo(least), most);
     sub->resize(size);
     // Cascaded: each child one title bar further down and right, from the
     // top left again where the next would leave the area.

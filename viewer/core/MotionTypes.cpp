@@ -1,5 +1,6 @@
 #include "MotionTypes.h"
 
+#include "Quantities.h"
 #include "Translator.h"
 
 namespace ravo::viewer {
@@ -10,19 +11,25 @@ struct TQuantityNames {
     QString Key, ShortName, LongName, Unit;
 };
 
+// The quantities' names and the keys of their units in the unit table:
+// what the result file's attributes write as "kg/m^3" or "J/m^2 s" is shown
+// as every window writes it.
 const std::array<TQuantityNames, kQuantityCodes> &EnglishNames()
 {
-    static const std::array<TQuantityNames, kQuantityCodes> table = {{
-        {"Watercontent", "Watercontent", "Watercontent", QString::fromUtf8("[kg/m³]")},
-        {"rel.Humidity", "rel. Humidity", "rel. Humidity", "[-]"},
-        {"Temperature", "Temperature", "Temperature", QString::fromUtf8("[°C]")},
-        {"part.Pres.", "part. Pres.", "part. Pressure of Vapour", "[Pa]"},
-        {"Cap.Flux", "Cap. Flux", "Capillary Flux", QString::fromUtf8("[kg/(m²s)]")},
-        {"Diff.Flux", "Diff. Flux", "Diffusion Flux", QString::fromUtf8("[kg/(m²s)]")},
-        {"HeatFlux", "Heat Flux", "Heat Flux", QString::fromUtf8("[J/(m²s)]")},
-        {"Velocity", "Velocity", "Air Velocity", "[m/s]"},
-        {"dkEmpty", "dkEmpty", "dkEmpty", ""},
-    }};
+    static const std::array<TQuantityNames, kQuantityCodes> table = [] {
+        const auto unit = [](const char *key) { return BracketedUnit(QString::fromLatin1(key)); };
+        return std::array<TQuantityNames, kQuantityCodes>{{
+            {"Watercontent", "Watercontent", "Watercontent", unit("SI_DEN")},
+            {"rel.Humidity", "rel. Humidity", "rel. Humidity", unit("NONE")},
+            {"Temperature", "Temperature", "Temperature", unit("SI_TE")},
+            {"part.Pres.", "part. Pres.", "part. Pressure of Vapour", unit("SI_PDIFF")},
+            {"Cap.Flux", "Cap. Flux", "Capillary Flux", unit("SI_MFLU")},
+            {"Diff.Flux", "Diff. Flux", "Diffusion Flux", unit("SI_MFLU")},
+            {"HeatFlux", "Heat Flux", "Heat Flux", unit("SI_HFLU")},
+            {"Velocity", "Velocity", "Air Velocity", unit("SI_VELO")},
+            {"dkEmpty", "dkEmpty", "dkEmpty", ""},
+        }};
+    }();
     return table;
 }
 
@@ -60,5 +67,14 @@ const QString &QuantityKey(int code) { return Names(code).Key; }
 const QString &QuantityShortName(int code) { return Names(code).ShortName; }
 const QString &QuantityLongName(int code) { return Names(code).LongName; }
 const QString &QuantityUnit(int code) { return Names(code).Unit; }
+
+QString TitleWithQuantityUnit(const QString &title, int code)
+{
+    const QString t = title.trimmed();
+    const qsizetype open = t.lastIndexOf(u'[');
+    if (!t.endsWith(u']') || open < 0 || QuantityUnit(code).isEmpty())
+        return t;
+    return t.left(open).trimmed() + u' ' + QuantityUnit(code);
+}
 
 } // namespace ravo::viewer

@@ -43,6 +43,9 @@ const QString &QuantityKey(int code);       // session section
 const QString &QuantityShortName(int code); // legend
 const QString &QuantityLongName(int code);  // window caption
 const QString &QuantityUnit(int code);
+// A title read from a result file with its unit as the unit table writes
+// it: a bracketed unit at its end is replaced by the quantity's unit.
+QString TitleWithQuantityUnit(const QString &title, int code);
 // Translates the key, short and long name of every code from the English
 // names (running it again translates afresh, the unit is kept).
 void TranslateQuantityNames();

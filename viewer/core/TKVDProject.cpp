@@ -237,8 +237,8 @@ QStringList TKVDProject::MaterialLines(const TMaterial &m)
         const QString conductivity = u' ' + vt(T::UnitConductivity);
         lines << QString() << vt(heading) << vt(T::ThermalConductivity)
               << ends(dry + conductivity, m.Tables[lambda], false) << ends(wet + conductivity, m.Tables[lambda], true)
-              << vt(T::DiffusionResistance) << ends(dry + QStringLiteral(" [-]"), m.Tables[diffusion], false)
-              << ends(wet + QStringLiteral(" [-]"), m.Tables[diffusion], true);
+              << vt(T::DiffusionResistance) << ends(dry + u' ' + vt(T::UnitNone), m.Tables[diffusion], false)
+              << ends(wet + u' ' + vt(T::UnitNone), m.Tables[diffusion], true);
     };
     direction(T::XDirection, mtLambdaX, mtDiffusionX);
     direction(T::YDirection, mtLambdaY, mtDiffusionY);

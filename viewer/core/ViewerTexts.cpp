@@ -1,5 +1,6 @@
 #include "ViewerTexts.h"
 
+#include "Quantities.h"
 #include "Translator.h"
 
 #include <array>
@@ -19,15 +20,24 @@ const std::array<const char *, kViewerTextCount> kEnglish = {
     "Free Water Saturation", "Specific Heat capacity", "Moisture Storage Function", "R.H.", "W.C.", "x-Direction",
     "y-Direction", "Thermal conductivity", "dry", "wet", "Water Vapour Diffusion Resistance Factor",
     "Can not open File \"%s\"", "Unsupported Filetype or Fileversion",
-    "[kg/m^3]", "[-]", "[m^3/m^3]", "[J/(kg K)]", "[W/(m K)]",
+    // The units, not translated: their keys in the unit table.
+    "SI_DEN", "NONE", "SI_POR", "SI_CAP", "SI_CON",
 };
+
+// The text of an entry: the units from the unit table, as every window
+// writes them.
+QString english(std::size_t i)
+{
+    const QString text = QString::fromUtf8(kEnglish[i]);
+    return i < static_cast<std::size_t>(kTranslatedViewerTexts) ? text : BracketedUnit(text);
+}
 
 std::array<QString, kViewerTextCount> &Current()
 {
     static std::array<QString, kViewerTextCount> texts = [] {
         std::array<QString, kViewerTextCount> t;
         for (std::size_t i = 0; i < t.size(); ++i)
-            t[i] = QString::fromUtf8(kEnglish[i]);
+            t[i] = english(i);
         return t;
     }();
     return texts;
@@ -37,7 +47,7 @@ std::array<QString, kViewerTextCount> &Current()
 
 const QString &ViewerText(TViewerText id) { return Current()[static_cast<std::size_t>(id)]; }
 
-QString ViewerTextEnglish(TViewerText id) { return QString::fromUtf8(kEnglish[static_cast<std::size_t>(id)]); }
+QString ViewerTextEnglish(TViewerText id) { return english(static_cast<std::size_t>(id)); }
 
 void TranslateViewerTexts()
 {

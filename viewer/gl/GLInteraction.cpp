@@ -14,6 +14,7 @@
 #include "TfrmGLBase.h"
 #include "Translator.h"
 #include "ViewerDialogs.h"
+#include "WindowRegistry.h"
 
 #include <QKeyEvent>
 #include <QLabel>
@@ -25,6 +26,14 @@
 namespace ravo::viewer {
 
 namespace {
+
+// The data extractor of a view, as its menu opens it.
+const TWindowRegistration dataExtractor("TfrmData1D", "TfrmGLBase", [](QWidget *owner) -> std::unique_ptr<QWidget> {
+    auto *view = dynamic_cast<TfrmGLBase *>(owner);
+    if (!view)
+        return nullptr;
+    return std::make_unique<TfrmData1D>(view->Result(), view->Quantity(), view);
+});
 
 // A zoom box narrower or lower than this (pixels) does nothing.
 constexpr int kMinZoomBox = 2;
@@ -59,6 +68,8 @@ QMenu *Sub(QMenu *menu, const char *caption) { return menu->addMenu(TranslateTex
 
 bool TfrmGLBase::eventFilter(QObject *o, QEvent *e)
 {
+    if (o == Panel2 && e->type() == QEvent::Resize)
+        FitTextPanel();
     if (o != OpenGL1)
         return QWidget::eventFilter(o, e);
     switch (e->type()) {

@@ -1,8 +1,9 @@
 #include "TAboutBox.h"
 
-#include "TOpenGL.h"
 #include "Tools.h"
+#include "TOpenGL.h"
 #include "Translator.h"
+#include "WindowRegistry.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -10,6 +11,8 @@
 #include <QListWidget>
 #include <QPainter>
 #include <QTimer>
+
+#include <algorithm>
 #include <QVBoxLayout>
 
 #include <GL/gl.h>
@@ -36,7 +39,6 @@ QString GLText(GLenum name)
 TAboutBox::TAboutBox(QWidget *mainWindow, std::optional<std::uint32_t> pfdFlags) : QDialog(mainWindow)
 {
     setWindowTitle(TranslateText(QStringLiteral("About Ravo2DMotion")));
-    setFixedSize(kClientWidth, kClientHeight);
     QPalette pal = palette();
     for (QPalette::ColorRole role : {QPalette::Window, QPalette::Base})
         pal.setColor(role, Qt::black);
@@ -83,6 +85,9 @@ TAboutBox::TAboutBox(QWidget *mainWindow, std::optional<std::uint32_t> pfdFlags)
     ListBox1->setPalette(pal);
     layout->addWidget(ListBox1);
     ListBox1->addItem(QStringLiteral("Version: ") + GetFileVersionString());
+    // The box's size, grown where its texts need more.
+    const QSize least = layout->totalMinimumSize();
+    setFixedSize(std::max(kClientWidth, least.width()), std::max(kClientHeight, least.height()));
 
     logo_ = Logo();
     Transform1.OnPaint = [this] { Transform1Paint(); };
@@ -245,5 +250,13 @@ void TAboutBox::Transform1Paint()
     glPopMatrix();
     glDisable(GL_TEXTURE_2D);
 }
+
+namespace {
+
+// The box of a viewer without an active view (no pixel format to report).
+const TWindowRegistration registration("TAboutBox", "TfrmMain",
+                                       [](QWidget *owner) { return std::make_unique<TAboutBox>(owner); });
+
+} // namespace
 
 } // namespace ravo::viewer

@@ -15,6 +15,7 @@
 
 #include <QFileInfo>
 #include <QHBoxLayout>
+#include <QLayout>
 #include <QLabel>
 #include <QEvent>
 #include <QMdiArea>
@@ -34,6 +35,7 @@ namespace {
 constexpr int kPanelWidth = 122, kCalendarHeight = 73, kTextPanelHeight = 137;
 constexpr int kFormWidth = 563, kFormHeight = 451;
 constexpr int kLegendBoxes = 10;
+constexpr int kMinDrawing = 64;
 // The legend's and the picture's background.
 constexpr TColor kLegendColor = RGBColor(230, 230, 224);
 // Cell values at or below this draw no arrow.
@@ -128,16 +130,20 @@ void TfrmGLBase::BuildLayout()
     OpenGL1->OnPaint = [this] { Paint(); };
     OpenGL1->installEventFilter(this);
     OpenGL1->setContextMenuPolicy(Qt::PreventContextMenu);
+    // The drawing keeps a least size in any arrangement of the windows.
+    OpenGL1->setMinimumSize(kMinDrawing, kMinDrawing);
 
+    // The right panel is at least as wide as its legend's texts need (its
+    // layout's least width, so no fixed least width here); the splitter
+    // widens it further.
     Panel1 = new QWidget(split);
-    Panel1->setFixedWidth(kPanelWidth);
     auto *right = new QVBoxLayout(Panel1);
     right->setContentsMargins(0, 0, 0, 0);
     auto *rsplit = new QSplitter(Qt::Vertical, Panel1);
     right->addWidget(rsplit);
     PanelCalendar = new QWidget(rsplit);
     PanelCalendar->setObjectName(QStringLiteral("PanelCalendar"));
-    PanelCalendar->setMinimumHeight(kCalendarHeight);
+    PanelCalendar->setMinimumSize(kPanelWidth, kCalendarHeight);
     PanelCalendar->setLayout(new QVBoxLayout);
     PanelCalendar->layout()->setContentsMargins(0, 0, 0, 0);
     RavoProgress = new TRavoProgress(PanelCalendar);
@@ -166,9 +172,13 @@ void TfrmGLBase::BuildLayout()
         texts->addWidget(l);
     }
     texts->addStretch();
+    Panel2->installEventFilter(this);
     rsplit->setSizes({kCalendarHeight, kFormHeight - kCalendarHeight - kTextPanelHeight, kTextPanelHeight});
     split->setStretchFactor(0, 1);
     split->setStretchFactor(1, 0);
+    split->setCollapsible(0, false);
+    split->setCollapsible(1, false);
+    split->setSizes({kFormWidth - kPanelWidth, kPanelWidth});
 }
 
 void TfrmGLBase::SetupLegend()
@@ -247,7 +257,7 @@ void TfrmGLBase::Setup(const TViewSetup &setup)
     RavoProgress->SetStartDate(StartDate);
     RavoProgress->SetEndDate(EndDate);
     if (!setup.Title.isEmpty())
-        SetQuantityCaption(setup.Title);
+        SetQuantityCaption(TitleWithQuantityUnit(setup.Title, q_));
     ResetView();
 }
 
@@ -277,9 +287,18 @@ void TfrmGLBase::LegendColorChanged()
 
 void TfrmGLBase::FitView()
 {
+    // The projection's square -1..1 fills a square viewport as large as the
+    // drawing's longer side, so the drawing shows the share w/a across and
+    // h/a up of it.  The construction takes 0.55 of what shows along the
+    // side that limits it.
     const TGrid &g = Grid();
-    const float m = std::max(g.W, g.H);
-    const float s = m > 0 ? 1.1f / m : 1.0f;
+    const float w = static_cast<float>(std::max(DrawingWidth(), 1)), h = static_cast<float>(std::max(DrawingHeight(), 1));
+    const float a = std::max(w, h);
+    float s = 1.0f;
+    if (g.W > 0 && g.H > 0)
+        s = 1.1f * std::min(w / a / g.W, h / a / g.H);
+    else if (std::max(g.W, g.H) > 0)
+        s = 1.1f / std::max(g.W, g.H);
     Transform1.ScaleX = Transform1.ScaleY = s;
     const TMinMax r = Range();
     const float d = r.Max - r.Min;
@@ -379,6 +398,14 @@ void TfrmGLBase::ShowTransformTexts()
         Format("%s: %s", {TranslateText("Rotation"), Format(xyz, {t.AngleX, t.AngleY, t.AngleZ})}) +
         Format("%s%s: %s", {QStringLiteral("\n"), TranslateText("Translation"), Format(xyz, {t.TranX, t.TranY, t.TranZ})}) +
         Format("%s%s: %s", {QStringLiteral("\n"), TranslateText("Zoom"), Format(xyz, {t.ScaleX, t.ScaleY, t.ScaleZ})}));
+    FitTextPanel();
+}
+
+void TfrmGLBase::FitTextPanel()
+{
+    // The wrapped texts take as many lines as the panel's width leaves them.
+    if (QLayout *texts = Panel2->layout())
+        Panel2->setMinimumHeight(std::max(kTextPanelHeight, texts->totalHeightForWidth(Panel2->width())));
 }
 
 void TfrmGLBase::Paint()

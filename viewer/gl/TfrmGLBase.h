@@ -61,8 +61,9 @@ public:
     // --- picture and transform ------------------------------------------
     // Repaints (nothing while frozen or busy).
     void FormPaint();
-    // Fits the construction into the view; ResetView also moves it back to
-    // the middle (all scalar views of the result with it).
+    // Fits the whole construction into the drawing at its size; ResetView
+    // also moves it back to the middle (all scalar views of the result with
+    // it).
     void FitView();
     void ResetView();
     // One value of the view transform, shared as the views agree: scalar
@@ -186,6 +187,7 @@ private:
     void DrawGridLines();
     void DrawMaterialBorders(bool gridDrawn);
     void ShowTransformTexts();
+    void FitTextPanel();
     void DrawBoundaryArrows();
     void DrawSidePanels();
     void DrawAxisCross();

@@ -20,7 +20,7 @@ import numpy as np
 
 SLOT_SETS = [("wc",), ("rh",), ("teta",), ("pvap",), ("cf_x", "cf_y"), ("df_x", "df_y"), ("hf_x", "hf_y")]
 CAPTIONS = ["Watercontent [kg/m\u00b3]", "rel. Humidity [-]", "Temperature [\u00b0C]", "part. Pressure of Vapour [Pa]",
-            "Capillary Flux [kg/(m\u00b2s)]", "Diffusion Flux [kg/(m\u00b2s)]", "Heat Flux [J/(m\u00b2s)]"]
+            "Capillary Flux [kg/(s m\u00b2)]", "Diffusion Flux [kg/(s m\u00b2)]", "Heat Flux [J/(s m\u00b2)]"]
 
 faults = []
 

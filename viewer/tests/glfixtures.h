@@ -61,18 +61,18 @@ inline bool IsLegendColour(const ravo::viewer::TLegend &legend, QRgb pixel, doub
 }
 
 // The drawing's pixel (widget coordinates, rows from the top) over the
-// construction point (x, y) [m] of a view seen straight from above, fitted
-// and centred, for a construction w x h [m] and a drawing of width x height
-// pixels: the projection -1..1 fills a square viewport of side max(width,
-// height) centred on the drawing, and the fit makes the construction's larger
-// side 1.1 of it.
-inline QPoint PixelOver(double x, double y, double w, double h, int width, int height)
+// construction point (x, y) [m] of a view seen straight from above, for a
+// construction w x h [m], a drawing of width x height pixels and the view's
+// scale and translation: the construction's centre is moved to the origin,
+// translated, scaled, and the projection -1..1 fills a square viewport of
+// side max(width, height) centred on the drawing.
+inline QPoint PixelOver(double x, double y, double w, double h, int width, int height, double scale,
+                        double tranX = 0, double tranY = 0)
 {
-    const double s = 1.1 / std::max(w, h);
     const int a = std::max(width, height);
     const int left = (width - a) / 2, bottom = (height - a) / 2;
-    const double px = left + (s * (x - w / 2) + 1) / 2 * a;
-    const double py = bottom + (s * (y - h / 2) + 1) / 2 * a;
+    const double px = left + (scale * (x - w / 2 + tranX) + 1) / 2 * a;
+    const double py = bottom + (scale * (y - h / 2 + tranY) + 1) / 2 * a;
     return QPoint(static_cast<int>(std::floor(px)), height - 1 - static_cast<int>(std::floor(py)));
 }
 

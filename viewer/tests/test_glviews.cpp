@@ -4,6 +4,7 @@
 // the menus and the keys' modes, the export through the menu.
 #include "MessageDialogs.h"
 #include "NumberFormat.h"
+#include "TColorBox.h"
 #include "TColorScrollBox.h"
 #include "TGLLight.h"
 #include "TGLMaterial.h"
@@ -19,6 +20,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QSplitter>
 #include <QTest>
 
 #include <GL/gl.h>
@@ -62,7 +64,7 @@ struct TOpened {
 QPoint ImagePoint(const TfrmGLBase &v, double x, double y, int imageHeight)
 {
     const TGrid &g = v.Grid();
-    return PixelOver(x, y, g.W, g.H, v.DrawingWidth(), imageHeight);
+    return PixelOver(x, y, g.W, g.H, v.DrawingWidth(), imageHeight, v.ScaleX(), v.TranX(), v.TranY());
 }
 
 bool Near(QRgb p, TColor c, int tolerance = 2)
@@ -239,6 +241,44 @@ TEST(GLViews, ArrowsOnlyForPositiveValues)
     for (int k = 0; k < r.nx * r.ny; ++k)
         v[k] = k % 2 ? 0.0f : -1.0f;
     EXPECT_EQ(black(h->OpenGL1->grabFramebuffer()), 0);
+}
+
+TEST(GLViews, TheLegendsPanelWidensWithItsLongestRangeTextAndCanBeDraggedWider)
+{
+    TOpened o(Result12x9());
+    TfrmGLBase *v = o.Shown(qcTemperature);
+    ASSERT_TRUE(v);
+    const auto widestCaption = [&] {
+        int widest = 0;
+        for (int k = 1; k <= v->csb->BoxWidgetCount(); ++k)
+            widest = std::max(widest, v->csb->Box(k)->fontMetrics().horizontalAdvance(v->csb->Box(k)->Caption()));
+        return widest;
+    };
+    const auto captionsWhole = [&] {
+        for (int k = 1; k <= v->csb->BoxWidgetCount(); ++k) {
+            const TColorBox *b = v->csb->Box(k);
+            if (b->fontMetrics().horizontalAdvance(b->Caption()) > b->CaptionRect().width())
+                return false;
+        }
+        return true;
+    };
+    EXPECT_TRUE(captionsWhole());
+    const int panel = v->Panel1->width(), before = widestCaption();
+    // More digits: longer range texts, a wider panel, every text whole.
+    v->Legend().SetDigits(5);
+    ASSERT_GT(widestCaption(), before + 10);
+    QTRY_VERIFY(v->Panel1->width() >= panel + widestCaption() - before);
+    EXPECT_TRUE(captionsWhole());
+    // The splitter's handle drags the panel wider.
+    auto *split = qobject_cast<QSplitter *>(v->Panel1->parentWidget());
+    ASSERT_TRUE(split);
+    QSplitterHandle *handle = split->handle(1);
+    const int wider = v->Panel1->width();
+    const QPoint grip(handle->width() / 2, handle->height() / 2);
+    QTest::mousePress(handle, Qt::LeftButton, {}, grip);
+    QTest::mouseMove(handle, grip - QPoint(60, 0));
+    QTest::mouseRelease(handle, Qt::LeftButton, {}, grip - QPoint(60, 0));
+    QTRY_COMPARE(v->Panel1->width(), wider + 60);
 }
 
 TEST(GLViews, DragTurnsTheScalarViewsTogether)

@@ -43,7 +43,9 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdlib>
+#include <functional>
 #include <iostream>
 #include <sstream>
 
@@ -115,9 +117,9 @@ TEST(MainWindow, LanguageOfTheMainProgramsIni)
         TfrmMain w;
         EXPECT_EQ(w.MovieStart->text(), "&Starten");
         EXPECT_EQ(ViewerText(TViewerText::StartAll), "Alle starten");
-        // Units are kept.
-        EXPECT_EQ(ViewerText(TViewerText::UnitDensity), "[kg/m^3]");
-        EXPECT_EQ(QuantityLongName(qcHeatFlux), QString::fromUtf8("W\xc3\xa4rmestrom [J/(m\xc2\xb2s)]"));
+        // Units are kept, as the unit table writes them.
+        EXPECT_EQ(ViewerText(TViewerText::UnitDensity), QString::fromUtf8("[kg/m\xc2\xb3]"));
+        EXPECT_EQ(QuantityLongName(qcHeatFlux), QString::fromUtf8("W\xc3\xa4rmestrom [J/(s m\xc2\xb2)]"));
         EXPECT_EQ(QuantityShortName(qcTemperature), QString::fromUtf8("Temperature [\xc2\xb0" "C]"));
     }
     // Back to English for the other tests.
@@ -259,9 +261,12 @@ TEST(MainWindow, CommandsOfTheActiveView)
     auto *form = dynamic_cast<TFormMaterial *>(r.MaterialWindow());
     ASSERT_TRUE(form);
     EXPECT_EQ(form->Lines(), QStringList{"Move the mouse to update"});
-    EXPECT_EQ(form->windowTitle(), r.FileName());
+    EXPECT_EQ(form->windowTitle(), QFileInfo(r.FileName()).fileName());
     te->OnShowMaterial(0);
     EXPECT_EQ(form->Lines().front(), "Brick");
+    // Its window is wide enough for every line of the material's data.
+    for (const QString &line : form->Lines())
+        EXPECT_LE(form->fontMetrics().horizontalAdvance(line), form->TextRect().width()) << line.toStdString();
     // Closing its window frees it.
     QPointer<QMdiSubWindow> frame = qobject_cast<QMdiSubWindow *>(form->parentWidget());
     ASSERT_TRUE(frame);
@@ -359,8 +364,10 @@ TEST(MainWindow, OpensMaximisedWithNewViewsCascadedAtTheirSize)
         EXPECT_GT(sub->x(), last.x());
         EXPECT_EQ(sub->x() - last.x(), sub->y() - last.y());
         last = sub->pos();
-        // The picture takes what the right panel leaves.
-        EXPECT_GE(view->DrawingWidth(), 563 - 122 - 40);
+        // The picture takes what the right panel leaves; the panel is as wide
+        // as its legend's texts need.
+        EXPECT_GE(view->Panel1->width(), 122);
+        EXPECT_GE(view->DrawingWidth(), 563 - view->Panel1->width() - 40);
         EXPECT_GE(view->DrawingHeight(), 451 - 80);
         EXPECT_TRUE(view->windowTitle().endsWith(" (a.kvd)"));
     }
@@ -477,8 +484,9 @@ TEST(ExampleView, TheFieldFillsTheConstructionsPlaceInThePicture)
     // Where the construction lies, from the result's faces.
     const TCellsOfPoints size = ReadCells(ExampleResult(), "teta", e.Step, {});
     ASSERT_GT(size.W, 0);
-    const QPoint topLeft = PixelOver(0, size.H, size.W, size.H, p.width(), p.height());
-    const QPoint bottomRight = PixelOver(size.W, 0, size.W, size.H, p.width(), p.height());
+    const double s = e.View->ScaleX();
+    const QPoint topLeft = PixelOver(0, size.H, size.W, size.H, p.width(), p.height(), s);
+    const QPoint bottomRight = PixelOver(size.W, 0, size.W, size.H, p.width(), p.height(), s);
     const QRect field(topLeft, bottomRight);
     ASSERT_TRUE(p.rect().contains(field)) << field.x() << "," << field.y() << " " << field.width() << "x"
                                           << field.height();
@@ -515,7 +523,7 @@ TEST(ExampleView, TheReadOutNamesTheCellThatHoldsThePointAndItsValue)
         const auto [x, y] = c.Points[k];
         SCOPED_TRACE(std::to_string(x) + "," + std::to_string(y));
         ASSERT_FALSE(c.Cells[k].empty());
-        const QPoint at = PixelOver(x, y, c.W, c.H, v.DrawingWidth(), v.DrawingHeight());
+        const QPoint at = PixelOver(x, y, c.W, c.H, v.DrawingWidth(), v.DrawingHeight(), v.ScaleX());
         ASSERT_TRUE(v.ReadOutAt(at.x(), at.y()));
         const QRegularExpressionMatch named =
             QRegularExpression(QStringLiteral("^\\((\\d+),(\\d+)\\)=")).match(v.StaticText2->text());
@@ -539,6 +547,92 @@ TEST(ExampleView, TheReadOutNamesTheCellThatHoldsThePointAndItsValue)
         ASSERT_EQ(Messages().size(), 1u);
         ASSERT_LT(static_cast<std::size_t>(cell->cls - 1), c.Materials.size());
         EXPECT_EQ(Messages()[0].toStdString(), c.Materials[static_cast<std::size_t>(cell->cls - 1)]);
+    }
+}
+
+namespace {
+
+// How many of nine points along each side of a rectangle find a pixel that
+// passes `is` in a band a few pixels inside the side.
+std::array<int, 4> SidesReached(const QImage &p, const QRect &r, const std::function<bool(QRgb)> &is)
+{
+    std::array<int, 4> found{};  // left, top, right, bottom
+    for (int k = 1; k <= 9; ++k) {
+        const int x = r.left() + r.width() * k / 10, y = r.top() + r.height() * k / 10;
+        const auto any = [&](int dx, int dy, int fromX, int fromY) {
+            for (int d = 2; d <= 6; ++d) {
+                const QPoint q(fromX + d * dx, fromY + d * dy);
+                if (p.rect().contains(q) && is(p.pixel(q)))
+                    return 1;
+            }
+            return 0;
+        };
+        found[0] += any(1, 0, r.left(), y);
+        found[1] += any(0, 1, x, r.top());
+        found[2] += any(-1, 0, r.right(), y);
+        found[3] += any(0, -1, x, r.bottom());
+    }
+    return found;
+}
+
+} // namespace
+
+TEST(MainWindow, TiledAndCascadedViewsShowTheirWholeConstruction)
+{
+    FreshConfig("tile");
+    TfrmMain w;
+    w.ShowMaximised();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    w.OpenResult(QString::fromStdString(ExampleResult()));
+    ASSERT_EQ(w.Results().size(), 1u);
+    TKVDProject &r = *w.Results()[0];
+    const std::int64_t step = r.Reader().LastStep();
+    r.GotoStep(step);
+    // The construction's size from the result's faces, as h5py reads them.
+    const TCellsOfPoints size = ReadCells(ExampleResult(), "teta", step, {});
+    ASSERT_GT(size.W, 0);
+    ASSERT_GT(size.H, 0);
+    // A view zoomed in before: the arrangement fits it again.
+    if (TfrmGLBase *v = ViewOf(r, qcTemperature))
+        v->ZoomBy(50, true);
+
+    const std::pair<const char *, QAction *> arrangements[] = {
+        {"Tile Horizontally", w.TileHorizontally}, {"Tile Vertically", w.TileVertically}, {"Overlap", w.Overlap}};
+    for (const auto &[name, action] : arrangements) {
+        SCOPED_TRACE(name);
+        action->trigger();
+        QTest::qWait(100);
+        int views = 0;
+        for (QMdiSubWindow *sub : w.MdiArea->subWindowList()) {
+            auto *view = dynamic_cast<TfrmGLBase *>(sub->widget());
+            if (!view)
+                continue;
+            ++views;
+            SCOPED_TRACE(view->windowTitle().toStdString());
+            const QImage p = view->OpenGL1->grabFramebuffer();
+            ASSERT_FALSE(p.isNull());
+            const QPoint topLeft =
+                PixelOver(0, size.H, size.W, size.H, p.width(), p.height(), view->ScaleX(), view->TranX(), view->TranY());
+            const QPoint bottomRight =
+                PixelOver(size.W, 0, size.W, size.H, p.width(), p.height(), view->ScaleX(), view->TranX(), view->TranY());
+            const QRect construction(topLeft, bottomRight);
+            ASSERT_TRUE(p.rect().adjusted(1, 1, -1, -1).contains(construction))
+                << "construction " << construction.x() << "," << construction.y() << " " << construction.width() << "x"
+                << construction.height() << " in a drawing of " << p.width() << "x" << p.height();
+            ASSERT_GE(std::min(construction.width(), construction.height()), 12);
+            // The field's colours (arrow views: the construction's outline)
+            // reach every side of the construction's rectangle.
+            const TLegend &legend = view->Legend();
+            const std::function<bool(QRgb)> drawn =
+                view->IsScalar() ? std::function<bool(QRgb)>([&](QRgb c) { return IsLegendColour(legend, c); })
+                                 : std::function<bool(QRgb)>([](QRgb c) {
+                                       return qRed(c) < 60 && qGreen(c) < 60 && qBlue(c) < 60;
+                                   });
+            const std::array<int, 4> reached = SidesReached(p, construction, drawn);
+            for (int side = 0; side < 4; ++side)
+                EXPECT_GE(reached[side], 7) << "side " << side << " (left, top, right, bottom)";
+        }
+        EXPECT_GE(views, 4);
     }
 }
 

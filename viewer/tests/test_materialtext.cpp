@@ -1,6 +1,8 @@
 // The material window's text: padded labels, the storage table without its
 // last point, the first and last values of the direction tables ("%f" of
-// the class library's Format: two decimals).
+// the class library's Format: two decimals); the units of titles read from
+// result files.
+#include "MotionTypes.h"
 #include "TKVDProject.h"
 
 #include <gtest/gtest.h>
@@ -43,16 +45,16 @@ TEST(MaterialText, LinesOfOneMaterial)
     m.Tables[mtDiffusionX] = Table({0, 10, 250, 5});
     // mtDiffusionY has no points.
     const QStringList lines = TKVDProject::MaterialLines(m);
-    const QString dots20 = QString(20, u'.');
     const QStringList want = {
         "Brick",
         "",
-        "Bulk density [kg/m^3] " + dots20 + " 1800.00",
-        "Porosity [m^3/m^3] " + QString(23, u'.') + " 0.30",
-        "Free Water Saturation [kg/m^3] " + QString(11, u'.') + " 250.00",
+        // The units as the unit table writes them.
+        "Bulk density [kg/m³] " + QString(21, u'.') + " 1800.00",
+        "Porosity [m³/m³] " + QString(25, u'.') + " 0.30",
+        "Free Water Saturation [kg/m³] " + QString(12, u'.') + " 250.00",
         "Specific Heat capacity [J/(kg K)] " + QString(8, u'.') + " 850.00",
         "Moisture Storage Function",
-        "  R.H. [-] | W.C. [kg/m^3]",
+        "  R.H. [-] | W.C. [kg/m³]",
         "   0.5000 | 10.00",
         "   0.8000 | 20.00",
         "",
@@ -77,8 +79,20 @@ TEST(MaterialText, LinesOfOneMaterial)
     // A storage table of one point shows only its header.
     m.Tables[mtStorage] = Table({1, 250});
     const QStringList one = TKVDProject::MaterialLines(m);
-    const auto header = one.indexOf(QStringLiteral("  R.H. [-] | W.C. [kg/m^3]"));
+    const auto header = one.indexOf(QStringLiteral("  R.H. [-] | W.C. [kg/m³]"));
     ASSERT_GE(header, 0);
     EXPECT_EQ(one[header + 1], "");
     EXPECT_EQ(one[header + 2], "x-Direction");
+}
+
+TEST(QuantityTitles, AFilesTitleTakesTheUnitAsTheUnitTableWritesIt)
+{
+    // What older result files write beside a quantity's name.
+    EXPECT_EQ(TitleWithQuantityUnit(QStringLiteral("Heat flux [J/m^2 s]  "), qcHeatFlux),
+              QString::fromUtf8("Heat flux [J/(s m\xc2\xb2)]"));
+    EXPECT_EQ(TitleWithQuantityUnit(QStringLiteral("Watercontent [kg/m^3]"), qcWaterContent),
+              QString::fromUtf8("Watercontent [kg/m\xc2\xb3]"));
+    // A title without a unit stays as it is.
+    EXPECT_EQ(TitleWithQuantityUnit(QStringLiteral(" view 3 "), qcTemperature), QStringLiteral("view 3"));
+    EXPECT_EQ(TitleWithQuantityUnit(QStringLiteral("empty [x]"), qcEmpty), QStringLiteral("empty [x]"));
 }

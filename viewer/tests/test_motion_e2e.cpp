@@ -44,7 +44,7 @@ TEST(MotionProgram, ShowsEveryStepOfAKernelResultOnceThenTheFirst)
     for (std::size_t at = text.find("\nview\t"); at != std::string::npos; at = text.find("\nview\t", at + 1))
         views.push_back(text.substr(at + 6, text.find('\n', at + 1) - at - 6));
     ASSERT_EQ(views.size(), 7u) << text.substr(0, 2000);
-    EXPECT_EQ(views.front(), "Heat Flux [J/(m\u00b2s)] (wallcorner.kvd)");
+    EXPECT_EQ(views.front(), "Heat Flux [J/(s m\u00b2)] (wallcorner.kvd)");
 }
 
 TEST(MotionProgram, AFileThatIsNoResultIsRefusedAndRemembered)

@@ -8,6 +8,13 @@
 
 namespace ravo::viewer {
 
+namespace {
+
+// Room right of a caption.
+constexpr int kCaptionPadding = 4;
+
+} // namespace
+
 TColorBox::TColorBox(int index, QWidget *parent) : QWidget(parent), index_(index)
 {
     setAttribute(Qt::WA_Hover);
@@ -16,7 +23,12 @@ TColorBox::TColorBox(int index, QWidget *parent) : QWidget(parent), index_(index
 
 int TColorBox::FontSize() const { return std::max(QFontInfo(font()).pixelSize(), 6); }
 
-QSize TColorBox::sizeHint() const { return QSize(30, 2 * FontSize()); }
+// The box is as wide as its caption needs beside the coloured rectangle.
+QSize TColorBox::sizeHint() const
+{
+    const int h = 2 * FontSize();
+    return QSize(7 * h / 4 + QFontMetrics(font()).horizontalAdvance(caption_) + kCaptionPadding, h);
+}
 
 void TColorBox::SetBoxColor(TColor c)
 {
@@ -30,6 +42,7 @@ void TColorBox::SetCaption(const QString &text)
 {
     if (text != caption_) {
         caption_ = text;
+        updateGeometry();
         update();
     }
 }
@@ -42,14 +55,20 @@ void TColorBox::SetTextColor(TColor c)
     }
 }
 
+QRect TColorBox::CaptionRect() const
+{
+    const int h = height();
+    const int y = (h - 3 * FontSize() / 2) / 2 - (active_ ? 0 : 1);
+    return QRect(7 * h / 4, y, width() - 7 * h / 4, h - y);
+}
+
 void TColorBox::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
-    const int h = height(), fs = FontSize();
+    const int h = height();
     p.fillRect(QRect(QPoint(h / 4, h / 8), QPoint(3 * h / 2, h - h / 8)), ToQColor(color_));
     p.setPen(ToQColor(text_));
-    const int y = (h - 3 * fs / 2) / 2 - (active_ ? 0 : 1);
-    p.drawText(QRect(7 * h / 4, y, width() - 7 * h / 4, h - y), Qt::AlignLeft | Qt::AlignTop, caption_);
+    p.drawText(CaptionRect(), Qt::AlignLeft | Qt::AlignTop, caption_);
     if (active_ || pressed_) {
         QStyleOptionFrame o;
         o.initFrom(this);

@@ -22,10 +22,13 @@ public:
     void SetCaption(const QString &text);
     void SetTextColor(TColor c);
     bool Active() const { return active_; }
+    // Where the caption is drawn, right of the coloured rectangle.
+    QRect CaptionRect() const;
 
     // Fired by a click: index and colour.
     std::function<void(int index, TColor color)> OnClick;
 
+    // As high as twice the font size, as wide as the caption needs.
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override { return sizeHint(); }
 

@@ -8,10 +8,16 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScrollBar>
+
+#include <algorithm>
 
 namespace ravo::viewer {
 
 namespace {
+
+// Room beside the heading's words.
+constexpr int kHeadingPadding = 4;
 
 QString CssColor(TColor c)
 {
@@ -30,6 +36,8 @@ TColorScrollBox::TColorScrollBox(QWidget *parent) : QScrollArea(parent)
     content_->setAutoFillBackground(true);
     heading_ = new QLabel(content_);
     heading_->setAlignment(Qt::AlignCenter);
+    // A long name takes more lines.
+    heading_->setWordWrap(true);
     QFont bold = heading_->font();
     bold.setBold(true);
     heading_->setFont(bold);
@@ -71,12 +79,14 @@ void TColorScrollBox::Sync()
     pal.setColor(QPalette::Window, ToQColor(legend_.Color()));
     content_->setPalette(pal);
     ArrangeBoxes();
+    // The panel around the legend widens with its longest text.
+    updateGeometry();
 }
 
 void TColorScrollBox::ArrangeBoxes()
 {
     const int w = viewport()->width();
-    heading_->setGeometry(0, 0, w, heading_->sizeHint().height());
+    heading_->setGeometry(0, 0, w, heading_->heightForWidth(w));
     int top = heading_->geometry().bottom() + 1 + QFontInfo(font()).pixelSize() / 2;
     for (TColorBox *b : boxes_) {
         const int h = b->sizeHint().height();
@@ -84,6 +94,24 @@ void TColorScrollBox::ArrangeBoxes()
         top += h;
     }
     content_->resize(w, top);
+}
+
+int TColorScrollBox::NeededWidth() const
+{
+    int w = 0;
+    for (const TColorBox *b : boxes_)
+        w = std::max(w, b->sizeHint().width());
+    const QFontMetrics heading(heading_->font());
+    for (const QString &word : heading_->text().split(u' ', Qt::SkipEmptyParts))
+        w = std::max(w, heading.horizontalAdvance(word) + 2 * heading_->margin() + kHeadingPadding);
+    return w + verticalScrollBar()->sizeHint().width() + 2 * frameWidth();
+}
+
+QSize TColorScrollBox::sizeHint() const { return QSize(NeededWidth(), QScrollArea::sizeHint().height()); }
+
+QSize TColorScrollBox::minimumSizeHint() const
+{
+    return QSize(NeededWidth(), QScrollArea::minimumSizeHint().height());
 }
 
 int TColorScrollBox::ClientHeight() const

@@ -46,6 +46,11 @@ public:
     int BoxWidgetCount() const { return static_cast<int>(boxes_.size()); }
     // The bottom of the last box.
     int ClientHeight() const;
+    // The width at which every range text and every word of the heading
+    // shows whole, with room for the vertical scroll bar.
+    int NeededWidth() const;
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
 
 protected:
     void resizeEvent(QResizeEvent *e) override;

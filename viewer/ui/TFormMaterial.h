@@ -9,8 +9,9 @@ namespace ravo::viewer {
 
 class TFormMaterial : public TViewer, public IMaterialView {
 public:
-    // Captioned with the result's file name; its only line asks to move the
-    // mouse.
+    // Captioned with the result's file name (without its folder); its only
+    // line asks to move the mouse; as wide as the data of the result's
+    // materials needs.
     explicit TFormMaterial(TKVDProject &result, QWidget *parent = nullptr);
 
     void SetLines(const QStringList &lines) override { TViewer::SetLines(lines); }

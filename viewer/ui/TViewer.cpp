@@ -14,6 +14,8 @@ namespace ravo::viewer {
 namespace {
 // Left margin of the text [pixels].
 constexpr int kTextLeft = 3;
+// Room right of the widest line.
+constexpr int kTextRight = 4;
 // A page of the scroll bar is the visible lines less this many.
 constexpr int kPageOverlap = 8;
 constexpr int kDefaultWidth = 360, kDefaultHeight = 420;
@@ -55,6 +57,27 @@ void TViewer::UpdateScrollRange()
     // Page down moves by the visible lines less eight, and by at least one.
     ScrollBar1->setPageStep(std::max(1, visibleLines_ - kPageOverlap));
     ScrollBar1->setSingleStep(1);
+}
+
+QRect TViewer::TextRect() const
+{
+    return QRect(kTextLeft, 0, width() - kTextLeft - ScrollBar1->sizeHint().width(), height());
+}
+
+void TViewer::SetSizingLines(const QStringList &lines)
+{
+    sizingLines_ = lines;
+    updateGeometry();
+}
+
+QSize TViewer::sizeHint() const
+{
+    const QFontMetrics fm(font());
+    int widest = 0;
+    for (const QString &line : sizingLines_.isEmpty() ? lines_ : sizingLines_)
+        widest = std::max(widest, fm.horizontalAdvance(line));
+    return QSize(std::max(kDefaultWidth, kTextLeft + widest + kTextRight + ScrollBar1->sizeHint().width()),
+                 kDefaultHeight);
 }
 
 int TViewer::FirstShownLine() const { return ScrollBar1->value(); }

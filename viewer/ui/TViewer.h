@@ -24,6 +24,12 @@ public:
     // The lines drawn: the first (0-based) and how many.
     int FirstShownLine() const;
     int ShownLineCount() const;
+    // Where the lines are drawn: the window less the scroll bar.
+    QRect TextRect() const;
+    // The window is as wide as the widest of these lines needs (the lines
+    // shown when none are given).
+    void SetSizingLines(const QStringList &lines);
+    QSize sizeHint() const override;
 
     QScrollBar *ScrollBar1 = nullptr;
 
@@ -37,6 +43,7 @@ private:
     void DrawLines();
 
     QStringList lines_;
+    QStringList sizingLines_;
     QImage bitmap_;
     int lineHeight_ = 1;
     int visibleLines_ = 0;

@@ -1,5 +1,6 @@
 #include "TfrmData1D.h"
 
+#include "ChartTexts.h"
 #include "DateTime.h"
 #include "Exceptions.h"
 #include "TKVDProject.h"
@@ -111,6 +112,7 @@ TfrmData1D::TfrmData1D(TKVDProject &result, int quantityCode, QWidget *parent)
     Chart1 = new QChartView(chart, this);
     Chart1->setRenderHint(QPainter::Antialiasing);
     Chart1->setContextMenuPolicy(Qt::CustomContextMenu);
+    KeepChartTextsWhole(Chart1);
     popup = new QMenu(this);
     QAction *save = popup->addAction(TranslateText("&save"));
 

@@ -718,6 +718,10 @@ TEST_F(ConstructionEditor, ColumnsMakeRoomForTheScrollBarAndEditButtonsSitInset)
     Form->SetPage(vm::Surfaces);
     QTableView *table = Form->Table();
     QHeaderView *header = table->horizontalHeader();
+    // A table high enough for its rows has no scroll bar.
+    table->setFixedHeight(header->height() + table->verticalHeader()->length() + 2 * table->frameWidth() + 4);
+    QApplication::processEvents();
+    ASSERT_EQ(table->verticalScrollBar()->maximum(), 0);
     EXPECT_EQ(header->sectionSize(surfacecol::Edit), 80);
     table->setFixedHeight(table->horizontalHeader()->height() + 20);
     QApplication::processEvents();

@@ -89,6 +89,15 @@ TEST(Quantities, UnitTextsAndTableColumns)
     EXPECT_EQ(UnitText(QStringLiteral("si_dim2")), QStringLiteral("cm"));
     EXPECT_EQ(UnitText(QStringLiteral("NONE")), QStringLiteral(" - "));
     EXPECT_EQ(UnitText(QStringLiteral("NO_SUCH_KEY")), QString());
+    // The units as the windows show them: trimmed, bracketed, in ASCII when
+    // that is set.
+    EXPECT_EQ(UnitLabel(QStringLiteral("NONE")), QStringLiteral("-"));
+    EXPECT_EQ(BracketedUnit(QStringLiteral("SI_HTRA")), QString::fromUtf8("[W/(m\xC2\xB2 K)]"));
+    EXPECT_EQ(NameWithUnit(QStringLiteral("WC."), QStringLiteral("SI_DEN")), QString::fromUtf8("WC. [kg/m\xC2\xB3]"));
+    QuantitySettings().AsciiUnits = true;
+    EXPECT_EQ(BracketedUnit(QStringLiteral("SI_DEN")), QStringLiteral("[kg/m^3]"));
+    EXPECT_EQ(UnitLabel(QStringLiteral("DEGREE")), QStringLiteral("deg"));
+    QuantitySettings().AsciiUnits = false;
     // The unit columns, whether looked up by key or given literally.
     const char *const expected[51][2] = {
         {"m", "in"}, {"kg/m³", "lb/ft³"}, {"m³/m³", "ft³/ft³"}, {"J/(kg K)", "Btu/lb°F"},

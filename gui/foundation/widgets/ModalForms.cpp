@@ -1,5 +1,7 @@
 #include "ModalForms.h"
 
+#include "WindowTitle.h"
+
 #include <QShowEvent>
 #include <QGuiApplication>
 #include <QScreen>
@@ -101,6 +103,7 @@ int TModalForm::ShowModal()
 void TModalForm::showEvent(QShowEvent *event)
 {
     if (!event->spontaneous()) {
+        FitTitle(this);
         if (!testAttribute(Qt::WA_Moved))
             CentreOn(this, parentWidget());
         removeFromStack(this);

@@ -11,6 +11,7 @@
 #include "Tools.h"
 #include "TranslateForm.h"
 #include "Translator.h"
+#include "WindowRegistry.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -129,5 +130,12 @@ bool TAboutBox::eventFilter(QObject *watched, QEvent *event)
     }
     return TModalForm::eventFilter(watched, event);
 }
+
+namespace {
+
+const TWindowRegistration registration("TAboutBox", "",
+                                       [](QWidget *owner) { return std::make_unique<TAboutBox>(owner); });
+
+} // namespace
 
 } // namespace ravo

@@ -1,6 +1,9 @@
 #include "TCloseQueryDialog.h"
 
 #include "MessageDialogs.h"
+#include "WindowTitle.h"
+
+#include <QShowEvent>
 
 namespace ravo {
 
@@ -11,6 +14,13 @@ TCloseQueryDialog::TCloseQueryDialog(QWidget *parent, Qt::WindowFlags flags) : Q
 bool TCloseQueryDialog::CloseQuery(int)
 {
     return true;
+}
+
+void TCloseQueryDialog::showEvent(QShowEvent *event)
+{
+    if (!event->spontaneous())
+        FitTitle(this);
+    QDialog::showEvent(event);
 }
 
 void TCloseQueryDialog::done(int modalResult)

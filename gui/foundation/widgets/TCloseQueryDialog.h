@@ -19,6 +19,8 @@ public:
 protected:
     // Whether the dialog may close with this modal result (true here).
     virtual bool CloseQuery(int modalResult);
+    // A dialog of its own is at least as wide as its title needs.
+    void showEvent(QShowEvent *event) override;
 };
 
 } // namespace ravo

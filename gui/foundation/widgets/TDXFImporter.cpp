@@ -2,10 +2,11 @@
 
 #include "MessageDialogs.h"
 #include "THookHelpSystem.h"
-#include "TSelectFileEdit.h"
 #include "Tools.h"
 #include "TranslateForm.h"
 #include "Translator.h"
+#include "TSelectFileEdit.h"
+#include "WindowRegistry.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -103,5 +104,12 @@ bool TDXFImporter::Comments() const
 {
     return CBComments_->isChecked();
 }
+
+namespace {
+
+const TWindowRegistration registration("TDXFImporter", "",
+                                       [](QWidget *owner) { return std::make_unique<TDXFImporter>(owner); });
+
+} // namespace
 
 } // namespace ravo

@@ -1006,6 +1006,20 @@ void TEditTableBase::DrawTable(QPainter &p)
     }
 }
 
+QString TEditTableBase::HeadingTitle(int col) const
+{
+    return col < ColumnTitles_.size() ? ColumnTitles_[col] : QStringLiteral("Sp. %1").arg(col);
+}
+
+QRect TEditTableBase::HeadingTextRect(int col) const
+{
+    const TAuxiliaryData &g = Geometry_;
+    if (col < 0 || col >= static_cast<int>(g.Cols.size()))
+        return {};
+    return QRect(g.Cols[col].Start, g.HeadingTop, g.Cols[col].End - g.Cols[col].Start, HeightHeading_)
+        .adjusted(2, 2, -2, 0);
+}
+
 void TEditTableBase::DrawHeadings(QPainter &p)
 {
     const TAuxiliaryData &g = Geometry_;
@@ -1020,12 +1034,11 @@ void TEditTableBase::DrawHeadings(QPainter &p)
         }
         if (handled)
             continue;
-        QString title = c < ColumnTitles_.size() ? ColumnTitles_[c] : QStringLiteral("Sp. %1").arg(c);
-        QStringList lines = title.split(u'\\');
+        QStringList lines = HeadingTitle(c).split(u'\\');
         int n = static_cast<int>(lines.size());
         int gap = (HeightHeading_ - n * g.FontHeight) / (n + 1);
         p.save();
-        p.setClipRect(bounds.adjusted(2, 2, -2, 0));
+        p.setClipRect(HeadingTextRect(c));
         p.setPen(TableFonts_.Title.Color);
         int y = g.HeadingTop + gap;
         for (const QString &line : lines) {

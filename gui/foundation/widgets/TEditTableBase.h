@@ -221,6 +221,11 @@ public:
     QStringList sColumnTitles() const { return ColumnTitles_; }
     // A "\" in a title starts a new line.
     void SetsColumnTitles(const QStringList &titles);
+    // What a column's heading shows (its lines split at "\"), in which
+    // font, and the room its text has.
+    QString HeadingTitle(int col) const;
+    QFont HeadingFont() const { return TableFonts_.Title.Font; }
+    QRect HeadingTextRect(int col) const;
     QStringList sRowDescriptions() const { return RowDescriptions_; }
     void SetsRowDescriptions(const QStringList &texts);
     bool Additional_row() const { return AdditionalRow_; }

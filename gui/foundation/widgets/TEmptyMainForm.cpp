@@ -2,6 +2,7 @@
 
 #include "IConfig.h"
 #include "THookHelpSystem.h"
+#include "WindowRegistry.h"
 
 namespace ravo {
 
@@ -17,5 +18,12 @@ TEmptyMainForm::TEmptyMainForm(QWidget *parent) : TPersistentForm(parent)
     resize(800, 600);
     Help_ = new THookHelpSystem(kProductRavo2D, Config() ? Config()->GetLanguage() : 1, this);
 }
+
+namespace {
+
+const TWindowRegistration registration("TEmptyMainForm", "",
+                                       [](QWidget *) { return std::make_unique<TEmptyMainForm>(); });
+
+} // namespace
 
 } // namespace ravo

@@ -3,8 +3,9 @@
 #include "GlobalTexts.h"
 #include "MessageDialogs.h"
 #include "THookHelpSystem.h"
-#include "TSelectFileEdit.h"
 #include "TranslateForm.h"
+#include "TSelectFileEdit.h"
+#include "WindowRegistry.h"
 
 #include <QGridLayout>
 #include <QLabel>
@@ -60,5 +61,12 @@ bool TExportDialog::CloseQuery(int modalResult)
     ConfirmDlg(GT().SNeedSpecifyFileName, mtInformation, mr::OK, mb::OK);
     return false;
 }
+
+namespace {
+
+const TWindowRegistration registration("TExportDialog", "",
+                                       [](QWidget *owner) { return std::make_unique<TExportDialog>(owner); });
+
+} // namespace
 
 } // namespace ravo

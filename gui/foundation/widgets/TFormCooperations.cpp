@@ -3,6 +3,7 @@
 #include "MessageDialogs.h"
 #include "ShellActions.h"
 #include "TranslateForm.h"
+#include "WindowRegistry.h"
 
 #include <QKeyEvent>
 #include <QLabel>
@@ -107,5 +108,12 @@ bool TFormCooperations::eventFilter(QObject *watched, QEvent *event)
     }
     return TModalForm::eventFilter(watched, event);
 }
+
+namespace {
+
+const TWindowRegistration registration("TFormCooperations", "",
+                                       [](QWidget *owner) { return std::make_unique<TFormCooperations>(owner); });
+
+} // namespace
 
 } // namespace ravo

@@ -3,6 +3,7 @@
 #include "GlobalTexts.h"
 #include "ModalForms.h"
 #include "TranslateForm.h"
+#include "WindowRegistry.h"
 
 #include <QLabel>
 #include <QShowEvent>
@@ -94,5 +95,11 @@ void TFormLogo::Transparent()
         main->activateWindow();
     }
 }
+
+namespace {
+
+const TWindowRegistration registration("TFormLogo", "", [](QWidget *) { return std::make_unique<TFormLogo>(); });
+
+} // namespace
 
 } // namespace ravo

@@ -9,6 +9,7 @@
 #include "THookHelpSystem.h"
 #include "TranslateForm.h"
 #include "Translator.h"
+#include "WindowRegistry.h"
 
 #include <QComboBox>
 #include <QFileInfo>
@@ -126,5 +127,12 @@ void TFormOptionLanguage::OkClick()
     SetRestartRequested(true);
     done(mr::OK);
 }
+
+namespace {
+
+const TWindowRegistration registration("TFormOptionLanguage", "",
+                                       [](QWidget *owner) { return std::make_unique<TFormOptionLanguage>(owner); });
+
+} // namespace
 
 } // namespace ravo

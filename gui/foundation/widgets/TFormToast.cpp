@@ -2,6 +2,7 @@
 
 #include "ModalForms.h"
 #include "TranslateForm.h"
+#include "WindowRegistry.h"
 
 #include <QGuiApplication>
 #include <QLabel>
@@ -85,5 +86,15 @@ void TFormToast::mousePressEvent(QMouseEvent *event)
     }
     TFadingForm::mousePressEvent(event);
 }
+
+namespace {
+
+const TWindowRegistration registration("TFormToast", "", [](QWidget *owner) {
+    auto toast = std::make_unique<TFormToast>(owner);
+    toast->SetMessage(QStringLiteral("Calculation finished."));
+    return toast;
+});
+
+} // namespace
 
 } // namespace ravo

@@ -5,17 +5,13 @@
 #include "TranslateForm.h"
 
 #include <QCloseEvent>
+#include <QLayout>
 #include <QShowEvent>
+#include <QVBoxLayout>
 
 #include <algorithm>
 
 namespace ravo {
-
-namespace {
-
-constexpr int kPanelMargin = 10;
-
-} // namespace
 
 TRavoDialogForm::TRavoDialogForm(TRavoDialog *module) : TCloseQueryDialog(nullptr), Module_(module)
 {
@@ -49,15 +45,25 @@ void TRavoDialogForm::FitToParent()
     QWidget *panel = parentWidget();
     if (!panel || isWindow())
         return;
-    int right = 0, bottom = 0;
-    for (QWidget *child : findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
-        if (child->isHidden())
-            continue;
-        right = std::max(right, child->geometry().right() + 1);
-        bottom = std::max(bottom, child->geometry().bottom() + 1);
+    if (!layout()) {
+        // Controls placed by the form itself: their extent is the least size.
+        int right = 0, bottom = 0;
+        for (QWidget *child : findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+            if (child->isHidden())
+                continue;
+            right = std::max(right, child->geometry().right() + 1);
+            bottom = std::max(bottom, child->geometry().bottom() + 1);
+        }
+        setMinimumSize(std::max(minimumWidth(), right), std::max(minimumHeight(), bottom));
     }
-    resize(right, bottom);
-    panel->resize(width() + kPanelMargin, height() + kPanelMargin);
+    QLayout *fill = panel->layout();
+    if (!fill) {
+        fill = new QVBoxLayout(panel);
+        fill->setContentsMargins(0, 0, 0, 0);
+    }
+    if (fill->indexOf(this) < 0)
+        fill->addWidget(this);
+    fill->activate();
 }
 
 void TRavoDialogForm::ShowHelp()

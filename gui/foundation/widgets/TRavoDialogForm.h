@@ -25,8 +25,11 @@ public:
     // Stores the data on the form and on its module.
     virtual void SetData(IInterface *data);
     IInterface *Data() const { return Data_.get(); }
-    // Without a parent nothing; in a panel: the client area fits the visible
-    // controls, the panel the form plus 10 pixels.
+    // Without a parent nothing; in a panel: the form fills the panel and
+    // follows its size, and the panel is at least as large as the form's
+    // controls need (the form's layout, else the extent of its visible
+    // controls), so that a scroll box around the panel scrolls rather than
+    // cuts.
     virtual void FitToParent();
     // Context help with the form's help context.
     virtual void ShowHelp();

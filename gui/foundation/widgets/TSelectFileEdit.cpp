@@ -1,6 +1,7 @@
 #include "TSelectFileEdit.h"
 
 #include "UserAction.h"
+#include "WindowRegistry.h"
 
 #include <QApplication>
 #include <QDir>
@@ -54,6 +55,9 @@ protected:
 private:
     std::function<bool(const QString &)> Include_;
 };
+
+const TWindowRegistration registration("TEditFileDialog", "",
+                                       [](QWidget *owner) { return std::make_unique<TEditFileDialog>(owner, nullptr); });
 
 } // namespace
 

@@ -2,8 +2,9 @@
 
 #include "MessageDialogs.h"
 #include "THookHelpSystem.h"
-#include "TSpinValueEdit.h"
 #include "TranslateForm.h"
+#include "TSpinValueEdit.h"
+#include "WindowRegistry.h"
 
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -57,5 +58,12 @@ TfrmPageSetup::TfrmPageSetup(QWidget *owner) : TModalForm(owner)
     connect(cancel, &QPushButton::clicked, this, [this] { done(mr::Cancel); });
     connect(Help_, &QPushButton::clicked, this, [] { ShowPopupHelp(kHelpContextPageSetup); });
 }
+
+namespace {
+
+const TWindowRegistration registration("TfrmPageSetup", "",
+                                       [](QWidget *owner) { return std::make_unique<TfrmPageSetup>(owner); });
+
+} // namespace
 
 } // namespace ravo

@@ -7,12 +7,13 @@
 #include "NumberFormat.h"
 #include "TColoredSpeedButton.h"
 #include "THookHelpSystem.h"
-#include "TPatternGrid.h"
-#include "TSelectFileEdit.h"
 #include "Tools.h"
+#include "TPatternGrid.h"
 #include "TranslateForm.h"
 #include "Translator.h"
+#include "TSelectFileEdit.h"
 #include "WidgetHelpers.h"
+#include "WindowRegistry.h"
 
 #include <QCheckBox>
 #include <QColorDialog>
@@ -463,5 +464,12 @@ bool TfrmSettings::CloseQuery(int modalResult)
     c->SetGridSelectedColor(TColorOfColor(SBGridColor_->Color()));
     return true;
 }
+
+namespace {
+
+const TWindowRegistration registration("TfrmSettings", "",
+                                       [](QWidget *owner) { return std::make_unique<TfrmSettings>(owner); });
+
+} // namespace
 
 } // namespace ravo

@@ -14,10 +14,12 @@
 #include "TRavoTranslator.h"
 #include "TranslateForm.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
@@ -157,7 +159,7 @@ TEST_F(FactoryTest, AModalModuleShowsOneHelpTopicAndItsButtonsAtTheBottom)
     EXPECT_NE(module->GetForm(), nullptr);
 }
 
-TEST_F(FactoryTest, AnEmbeddedFormFitsItsPanelAndLeavesItWhenDeactivated)
+TEST_F(FactoryTest, AnEmbeddedFormFillsItsPanelFollowsItsSizeAndLeavesItWhenDeactivated)
 {
     auto *module = static_cast<TRavoDialog *>(ModuleFactory()->GetModule(QStringLiteral("TTestModule")));
     QWidget panel;
@@ -168,12 +170,19 @@ TEST_F(FactoryTest, AnEmbeddedFormFitsItsPanelAndLeavesItWhenDeactivated)
     ASSERT_NE(form, nullptr);
     EXPECT_EQ(form->parentWidget(), &panel);
     EXPECT_TRUE(form->isVisible());
-    EXPECT_EQ(form->size(), QSize(210, 74));
-    EXPECT_EQ(panel.size(), QSize(220, 84));
+    EXPECT_EQ(form->geometry(), panel.rect());
+    // The panel is never smaller than the form's controls (the label and
+    // the edit reach 210 x 74 pixels); the form follows the panel.
+    EXPECT_EQ(panel.minimumSizeHint(), QSize(210, 74));
+    panel.resize(800, 640);
+    QApplication::processEvents();
+    EXPECT_EQ(form->geometry(), panel.rect());
 
     module->Deactivate();
     EXPECT_FALSE(form->isVisible());
     EXPECT_EQ(form->parentWidget(), nullptr);
+    ASSERT_NE(panel.layout(), nullptr);
+    EXPECT_EQ(panel.layout()->count(), 0);
 }
 
 TEST(ModalForms, HidingTheSecondRaisesTheFirstAgain)
