@@ -4,48 +4,20 @@
 #include "MatPumpExceptions.h"
 #include "PumpDatabase.h"
 #include "RavoSQLite25.h"
+#include "StagedFile.h"
 #include "TransReporterTXT.h"
 
-#include <cerrno>
-#include <cstdlib>
-#include <cstring>
-#include <unistd.h>
-#include <vector>
+#include <memory>
 
 namespace ravo::accessdb {
-
-namespace {
-
-// An empty temporary file beside the destination.
-std::string createTemporary(const std::string &destination)
-{
-    std::string pattern = destination + ".new-XXXXXX";
-    std::vector<char> name(pattern.begin(), pattern.end());
-    name.push_back('\0');
-    const int fd = ::mkstemp(name.data());
-    if (fd < 0)
-        throw EDatabaseError(QStringLiteral("Cannot create a file in the folder \"%1\": %2")
-                                 .arg(QString::fromStdString(FolderOf(destination)),
-                                      QString::fromLocal8Bit(std::strerror(errno))));
-    ::close(fd);
-    return name.data();
-}
-
-void removeDatabaseFile(const std::string &path)
-{
-    for (const char *suffix : {"", "-journal", "-wal", "-shm"})
-        ::unlink((path + suffix).c_str());
-}
-
-} // namespace
 
 TConvertResult ConvertUserData(const std::string &Source, const std::string &Destination, IPumpProgressView *Form)
 {
     TConvertResult result;
     auto reporter = std::make_shared<TransReporterTXT>();
-    std::string temporary;
     try {
-        temporary = createTemporary(Destination);
+        TStagedFile staged(Destination);
+        const std::string &temporary = staged.Path();
         auto writer = std::make_shared<TRavoSQLite25>(temporary);
         TPumpOptions options;
         options.UpdateUserDefined = true;
@@ -69,7 +41,7 @@ TConvertResult ConvertUserData(const std::string &Source, const std::string &Des
                 result.KeptAs.clear();
                 throw;
             }
-            temporary.clear();
+            staged.Kept();
         }
     } catch (const ravo::Exception &e) {
         reporter->SetTitle(QStringLiteral("Error occurred while updating :"));
@@ -80,8 +52,6 @@ TConvertResult ConvertUserData(const std::string &Source, const std::string &Des
         reporter->AddLine(QString::fromUtf8(e.what()));
         result.Succeeded = false;
     }
-    if (!temporary.empty())
-        removeDatabaseFile(temporary);
     result.Report = reporter->Text();
     return result;
 }
