@@ -13,6 +13,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fcntl.h>
+#include <pthread.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -88,6 +89,26 @@ bool isTag(const std::string &s)
     return true;
 }
 
+// Holds the signals back while the file is made and the handler armed, so
+// that one which comes in between finds the handler ready.
+class SignalsHeld {
+public:
+    SignalsHeld()
+    {
+        sigset_t held;
+        sigemptyset(&held);
+        for (int sig : kSignals)
+            sigaddset(&held, sig);
+        ::pthread_sigmask(SIG_BLOCK, &held, &previous_);
+    }
+    ~SignalsHeld() { ::pthread_sigmask(SIG_SETMASK, &previous_, nullptr); }
+    SignalsHeld(const SignalsHeld &) = delete;
+    SignalsHeld &operator=(const SignalsHeld &) = delete;
+
+private:
+    sigset_t previous_;
+};
+
 } // namespace
 
 void TStagedFile::RemoveStale(const std::string &destination)
@@ -126,6 +147,7 @@ void TStagedFile::RemoveStale(const std::string &destination)
 TStagedFile::TStagedFile(const std::string &destination)
 {
     RemoveStale(destination);
+    const SignalsHeld held;
     // Another run's cleaning may remove the file between its making and its
     // locking: then it is made again.
     for (int attempt = 0; attempt < 10 && Lock_ < 0; ++attempt) {

@@ -10,6 +10,7 @@
 #include "MatPumpExceptions.h"
 #include "PumpDatabase.h"
 #include "runprocess.h"
+#include "realaccess.h"
 #include "standin.h"
 
 #include <gtest/gtest.h>
@@ -30,14 +31,6 @@ using namespace accessdbtest;
 
 namespace {
 
-const std::string kAccessDir = std::string(RAVO_TESTDATA_DIR) + "/access/";
-
-struct RealFile {
-    std::string name;
-    std::size_t pageSize;
-};
-const std::vector<RealFile> kRealFiles{{"testV1997.mdb", 2048}, {"testV2010.accdb", 4096}};
-
 class Collect : public JetTableSink {
 public:
     std::vector<DbTable> tables;
@@ -57,51 +50,6 @@ const DbTable &tableNamed(const std::vector<DbTable> &tables, const std::string 
         if (t.name == name)
             return t;
     throw std::runtime_error("no table " + name);
-}
-
-// One field as mdb-export prints it: quoted (a text, a date, a binary) or
-// not (a number, a boolean; NULL is an empty unquoted field).
-struct Field {
-    std::string text;
-    bool quoted = false;
-};
-
-// "mdb-export -b hex" of a table, dates as "yyyy-mm-dd hh:mm:ss": the header
-// and the rows.
-std::vector<std::vector<Field>> mdbExport(const std::string &file, const std::string &table)
-{
-    const auto run = ravotest::runProcess(
-        MDB_EXPORT_PATH, {"-b", "hex", "-D", "%Y-%m-%d %H:%M:%S", "-T", "%Y-%m-%d %H:%M:%S", file, table});
-    if (run.exitCode != 0)
-        throw std::runtime_error("mdb-export " + table + ": " + run.err);
-    std::vector<std::vector<Field>> rows(1);
-    Field field;
-    bool inQuotes = false;
-    const std::string &s = run.out;
-    for (std::size_t i = 0; i < s.size(); ++i) {
-        const char c = s[i];
-        if (inQuotes) {
-            if (c == '"' && i + 1 < s.size() && s[i + 1] == '"') {
-                field.text += '"';
-                ++i;
-            } else if (c == '"') {
-                inQuotes = false;
-            } else {
-                field.text += c;
-            }
-        } else if (c == '"') {
-            inQuotes = field.quoted = true;
-        } else if (c == ',' || c == '\n') {
-            rows.back().push_back(field);
-            field = Field();
-            if (c == '\n')
-                rows.emplace_back();
-        } else {
-            field.text += c;
-        }
-    }
-    rows.pop_back();  // after the last line end
-    return rows;
 }
 
 std::string hex(const std::string &bytes)
@@ -137,7 +85,7 @@ std::string dateTimeToTheSecond(double days)
 }
 
 // Whether a value is the field mdb-export printed.
-::testing::AssertionResult sameAsExport(const DbValue &v, const Field &f)
+::testing::AssertionResult sameAsExport(const DbValue &v, const ExportedField &f)
 {
     const auto differs = [&](const std::string &ours) {
         return ::testing::AssertionFailure() << "read " << ours << ", mdb-export printed "
@@ -214,9 +162,9 @@ std::string errorOf(const std::string &path, std::string bytes, JetTableSet set 
 // mdb-export prints them.
 TEST(JetBackend, RealAccessFile)
 {
-    for (const RealFile &file : kRealFiles) {
+    for (const RealAccessFile &file : realAccessFiles()) {
         SCOPED_TRACE(file.name);
-        const std::string path = kAccessDir + file.name;
+        const std::string path = file.path();
         const std::vector<DbTable> tables = readAll(path, bytesOf(path), JetTableSet::All);
         std::size_t values = 0, longValues = 0;
         for (const DbTable &t : tables) {
@@ -275,7 +223,7 @@ TEST(JetBackend, RealMaterialDatabase)
 TEST(JetReading, FileLayout)
 {
     const std::string path = "/data/ZBP_25.mdb";
-    const std::string ace = bytesOf(kAccessDir + "testV2010.accdb");
+    const std::string ace = bytesOf(realAccessFiles()[1].path());
     struct Case {
         std::string bytes;
         std::string message;
@@ -294,7 +242,7 @@ TEST(JetReading, FileLayout)
         SCOPED_TRACE(c.message);
         EXPECT_EQ(errorOf(path, c.bytes), c.message);
     }
-    const JetLayout jet3 = checkJetLayout(path, bytesOf(kAccessDir + "testV1997.mdb"));
+    const JetLayout jet3 = checkJetLayout(path, bytesOf(realAccessFiles()[0].path()));
     EXPECT_TRUE(jet3.jet3);
     EXPECT_EQ(jet3.pageSize, 2048u);
     EXPECT_EQ(jet3.pages, 58u);
@@ -311,9 +259,9 @@ TEST(JetReading, FileLayout)
 // the cut that leaves out its definition.
 TEST(JetReading, DamagedTables)
 {
-    for (const RealFile &file : kRealFiles) {
+    for (const RealAccessFile &file : realAccessFiles()) {
         SCOPED_TRACE(file.name);
-        const std::string path = kAccessDir + file.name;
+        const std::string path = file.path();
         const std::string intact = bytesOf(path);
         const bool jet3 = file.pageSize == 2048;
         const std::size_t definition = definitionPage(path, intact, "Table1");
@@ -361,9 +309,9 @@ TEST(JetReading, DamagedTables)
 // value, and does not stop the reading of the user tables, which hold none.
 TEST(JetReading, DamagedLongValues)
 {
-    for (const RealFile &file : kRealFiles) {
+    for (const RealAccessFile &file : realAccessFiles()) {
         SCOPED_TRACE(file.name);
-        const std::string path = kAccessDir + file.name;
+        const std::string path = file.path();
         std::string damaged = bytesOf(path);
         std::size_t broken = 0;
         for (std::size_t p = 1; p < damaged.size() / file.pageSize && !broken; ++p)
