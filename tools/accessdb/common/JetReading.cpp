@@ -136,9 +136,12 @@ void Reader::checkDefinition(const std::string &table, unsigned long page)
                     .arg(page)
                     .arg(columns)
                     .arg(std::max(indexes, realIndexes)));
-    // The rows that hold the page maps of the table.
+    // The rows that hold the page maps of the table: the map of its pages
+    // and the map of those with free space, which is not read here but must
+    // be in the file for libmdb.
     checkPage(table, little<std::uint32_t>(pg + fmt->tab_usage_map_offset) >> 8);
-    checkPage(table, little<std::uint32_t>(pg + fmt->tab_free_map_offset) >> 8);
+    if (const std::uint32_t freeMap = little<std::uint32_t>(pg + fmt->tab_free_map_offset) >> 8; freeMap != 0)
+        checkPage(table, freeMap);
     // A long definition goes on in a chain of pages.
     std::set<unsigned long> seen{page};
     for (std::uint32_t next = little<std::uint32_t>(pg + 4); next != 0;) {

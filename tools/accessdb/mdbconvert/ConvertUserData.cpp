@@ -1,6 +1,5 @@
 #include "ConvertUserData.h"
 
-#include "FileMoves.h"
 #include "MatPumpExceptions.h"
 #include "PumpDatabase.h"
 #include "RavoSQLite25.h"
@@ -28,21 +27,8 @@ TConvertResult ConvertUserData(const std::string &Source, const std::string &Des
             reporter->AddLine(QStringLiteral("Cannot close the database \"%1\"").arg(QString::fromStdString(temporary)));
             result.Succeeded = false;
         }
-        if (result.Succeeded) {
-            if (FileExists(Destination)) {
-                result.KeptAs = NextNumberedName(Destination);
-                RenameNoReplace(Destination, result.KeptAs);
-            }
-            try {
-                RenameNoReplace(temporary, Destination);
-            } catch (...) {
-                if (!result.KeptAs.empty())
-                    RenameNoReplace(result.KeptAs, Destination);
-                result.KeptAs.clear();
-                throw;
-            }
-            staged.Kept();
-        }
+        if (result.Succeeded)
+            result.KeptAs = staged.ReplaceDestination();
     } catch (const ravo::Exception &e) {
         reporter->SetTitle(QStringLiteral("Error occurred while updating :"));
         reporter->AddLine(e.Message());

@@ -144,7 +144,7 @@ void TStagedFile::RemoveStale(const std::string &destination)
             removeWithCompanions(base);
 }
 
-TStagedFile::TStagedFile(const std::string &destination)
+TStagedFile::TStagedFile(const std::string &destination) : Destination_(destination)
 {
     RemoveStale(destination);
     const SignalsHeld held;
@@ -181,13 +181,27 @@ TStagedFile::~TStagedFile()
     ::close(Lock_);
 }
 
-void TStagedFile::Kept()
+std::string TStagedFile::ReplaceDestination()
 {
+    const SignalsHeld held;
+    std::string keptAs;
+    if (FileExists(Destination_)) {
+        keptAs = NextNumberedName(Destination_);
+        RenameNoReplace(Destination_, keptAs);
+    }
+    try {
+        RenameNoReplace(Path_, Destination_);
+    } catch (...) {
+        if (!keptAs.empty())
+            RenameNoReplace(keptAs, Destination_);
+        throw;
+    }
     Kept_ = true;
     disarm();
     // Journal files that SQLite left beside it.
     for (std::size_t i = 1; i < kSuffixes.size(); ++i)
         ::unlink((Path_ + kSuffixes[i]).c_str());
+    return keptAs;
 }
 
 } // namespace ravo::accessdb

@@ -24,14 +24,20 @@ public:
     TStagedFile &operator=(const TStagedFile &) = delete;
 
     const std::string &Path() const { return Path_; }
-    // The file has been renamed into place: it is no longer removed.
-    void Kept();
+    // Puts the complete file in the destination's place; an existing
+    // destination is kept under the first free numbered name
+    // ("ravo.user.db.1", ".2", ...), which is returned (empty when there was
+    // none).  No signal comes between the two renames.  Throws
+    // EDatabaseError naming the files when a rename fails; the destination
+    // is then as it was.
+    std::string ReplaceDestination();
 
     // Removes the staged files of runs that have ended (those nobody holds
     // locked) beside destination, with their journal files.
     static void RemoveStale(const std::string &destination);
 
 private:
+    std::string Destination_;
     std::string Path_;
     int Lock_ = -1;
     bool Kept_ = false;

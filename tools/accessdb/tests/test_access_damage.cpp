@@ -81,15 +81,6 @@ std::vector<DamagedCopy> damagedCopies(const RealAccessFile &file)
     return copies;
 }
 
-std::vector<std::string> lines(const std::string &text)
-{
-    std::vector<std::string> out;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);)
-        out.push_back(line);
-    return out;
-}
-
 // One worker: the three programs in a folder of its own, a source copy,
 // the destinations.
 class Worker : public ToolSetup {
@@ -133,7 +124,8 @@ public:
         if (r.exitCode == 0) {
             // The log lists each table read from the copy with its rows.
             std::vector<std::string> read;
-            for (const std::string &line : lines(readFile(log))) {
+            std::istringstream logLines(readFile(log));
+            for (std::string line; std::getline(logLines, line);) {
                 std::istringstream fields(line);
                 std::string file, table, rows;
                 std::getline(fields, file, '\t');
@@ -149,7 +141,8 @@ public:
         }
         // libmdb's output goes nowhere; rp_datapump prints only its progress.
         const std::regex progress(" *[0-9]+%");
-        for (const std::string &line : lines(r.out))
+        std::istringstream outLines(r.out);
+        for (std::string line; std::getline(outLines, line);)
             if (tool != Tool::RpDatapump || !std::regex_match(line, progress)) {
                 wrong << "printed \"" << line << "\"; ";
                 break;
