@@ -20,6 +20,7 @@ const std::vector<Entry> &entries()
         addviewerentries(e);
         addklientries(e);
         addprojectentries(e);
+        addaccessentries(e);
         return e;
     }();
     return all;

@@ -115,11 +115,13 @@ bool PumpDatabase(IPumpProgressView *Form, const std::string &SourcePath, const 
 bool PumpDatabaseFiles(IPumpProgressView *Form, const std::string &SourcePath, const std::string &DestinationPath,
                        const TPumpOptions &Options, const ITransReporterPtr &Reporter)
 {
+    // An Access destination is refused by its signature, before anything of
+    // it (or of the source) is read.
+    if (detectFileKind(DestinationPath) == DbFileKind::Access)
+        refuseAccessWrite(DestinationPath);
     std::int32_t destinationVersion = 0;
     IDBMapPumpPtr destination;
     OpenSourceDatabase(DestinationPath, destinationVersion, destination, TPumpProgram::Mover, DbOpenMode::ReadWrite);
-    if (auto *db = dynamic_cast<TAbstractRavoMDB *>(destination.get()); db && !db->Backend()->writer())
-        refuseAccessWrite(DestinationPath);
     return PumpDatabase(Form, SourcePath, destination, Options, Reporter, destinationVersion, TPumpProgram::Mover);
 }
 

@@ -62,9 +62,10 @@ bool PumpDatabase(IPumpProgressView *Form, const std::string &SourcePath, const 
                   const TPumpOptions &Options, const ITransReporterPtr &Reporter, std::int32_t DestinationVersion,
                   TPumpProgram Program);
 
-// As PumpDatabase with the destination opened from its path.  A destination
-// that cannot be opened, or an Access file (which this platform cannot
-// write), throws before anything is written.
+// As PumpDatabase with the destination opened from its path.  An Access
+// destination (which this platform cannot write) throws before anything is
+// read from either file; one that cannot be opened throws before anything
+// is written.
 bool PumpDatabaseFiles(IPumpProgressView *Form, const std::string &SourcePath, const std::string &DestinationPath,
                        const TPumpOptions &Options, const ITransReporterPtr &Reporter);
 

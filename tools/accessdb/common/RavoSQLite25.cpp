@@ -96,6 +96,8 @@ TRavoSQLite25::TRavoSQLite25(const std::string &Path)
     : Db(std::make_unique<SqliteDatabase>(Path, SqliteDatabase::OpenMode::Create))
 {
     FileName_ = Path;
+    // One transaction: the file is written to the disk once, not per table.
+    SqlTransaction transaction(*Db);
     for (const std::string &statement : SchemaStatements()) {
         try {
             Db->exec(statement);
@@ -103,6 +105,7 @@ TRavoSQLite25::TRavoSQLite25(const std::string &Path)
             // A table that cannot be created shows at its first insertion.
         }
     }
+    transaction.commit();
 }
 
 TRavoSQLite25::~TRavoSQLite25() = default;

@@ -104,16 +104,24 @@ private:
     std::FILE *Log = nullptr;
 };
 
-// Connects to a database with its workgroup file; null (and a message) when
-// a file is missing or the connection fails.
-std::unique_ptr<DbBackend> ConnectJetDatabase(const std::string &mdb, DbOpenMode mode)
+// Whether a database and its workgroup file are both there; a message names
+// the one that is missing.
+bool FindJetDatabase(const std::string &mdb)
 {
     const TWorkgroupLogin login(mdb, "RAVO");
     for (const std::string &file : {mdb, login.SystemDatabase()})
         if (!FileExists(file)) {
             say(QStringLiteral("Database not found: \"%1\"").arg(QString::fromStdString(file)));
-            return nullptr;
+            return false;
         }
+    return true;
+}
+
+// Connects to a database with its workgroup file; null (and a message) when
+// the connection fails.
+std::unique_ptr<DbBackend> ConnectJetDatabase(const std::string &mdb, DbOpenMode mode)
+{
+    const TWorkgroupLogin login(mdb, "RAVO");
     try {
         return openDatabase(mdb, mode, &login);
     } catch (const ravo::Exception &e) {
@@ -138,6 +146,17 @@ int run(int argc, char **argv)
             return 0;
     }
     const std::string destination = argv[2];
+    if (!FindJetDatabase(source) || !FindJetDatabase(destination))
+        return 1;
+    // This platform writes no Access file: such a destination is refused by
+    // its signature, before anything is read from either database.
+    try {
+        if (detectFileKind(destination) == DbFileKind::Access)
+            refuseAccessWrite(destination);
+    } catch (const ravo::Exception &e) {
+        say(e.Message());
+        return 1;
+    }
     std::unique_ptr<DbBackend> from = ConnectJetDatabase(source, DbOpenMode::ReadOnly);
     if (!from)
         return 1;

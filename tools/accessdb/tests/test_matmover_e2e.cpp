@@ -1,4 +1,5 @@
 // matmover from the command line, without a display.
+#include "realaccess.h"
 #include "toolrun.h"
 
 #include <gtest/gtest.h>
@@ -116,4 +117,26 @@ TEST(MatmoverE2E, InstallerRenamesTheDatabases)
     ASSERT_EQ(result.exitCode, 0) << result.err;
     EXPECT_EQ(listFolder(folder), (std::vector<std::string>{"X.mdb"}));
     EXPECT_EQ(dump(old), freshDump);
+}
+
+// This platform writes no Access file: an Access destination is refused with
+// the message the README gives, before anything is read from it or from
+// the source (the read log stays empty), and both files stay as they were.
+TEST(MatmoverE2E, RefusesAnAccessDestinationBeforeReadingAnything)
+{
+    Mover tool;
+    const std::string source = tool / "data/old.mdb", destination = tool / "data/new.mdb";
+    std::filesystem::copy_file(realAccessFiles()[0].path(), source);
+    std::filesystem::copy_file(realAccessFiles()[1].path(), destination);
+    const std::string log = tool / "tmp/read.log";
+    for (const std::string &from : {source, tool.src}) {
+        SCOPED_TRACE(from);
+        const auto refused = tool.run(tool.program, {"-S", from, "-D", destination, "-U"}, {"RAVO_ACCESS_READ_LOG=" + log}, 60);
+        EXPECT_EQ(refused.exitCode, 1);
+        EXPECT_EQ(refused.err, "Writing Access databases is not supported on this platform: \"" + destination + "\"\n");
+        EXPECT_EQ(refused.out, "");
+        EXPECT_FALSE(exists(log));
+    }
+    EXPECT_EQ(readFile(source), readFile(realAccessFiles()[0].path()));
+    EXPECT_EQ(readFile(destination), readFile(realAccessFiles()[1].path()));
 }

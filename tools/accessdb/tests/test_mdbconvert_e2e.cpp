@@ -4,9 +4,20 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <csignal>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <spawn.h>
 #include <sstream>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+extern char **environ;
 
 using namespace accessdbtest;
 
@@ -117,4 +128,91 @@ TEST(MdbconvertE2E, TheLibraryListsTheConvertedCataloguesUnderTheRoot)
                           "material|-3|-2|Daemmung\n"
                           "construction|-1|-1|User defined\n"
                           "construction|-2|-1|Meine Waende\n");
+}
+
+namespace {
+
+// Starts mdbconvert into out/ravo.user.db with the source named by the
+// registry being a FIFO that nobody writes: the program blocks in opening
+// it, with its staged database already made.  Returns the process once the
+// staged file is there.
+pid_t startBlockedConversion(Converter &tool)
+{
+    const std::string fifo = tool / "data/ZBP_25.mdb";
+    std::filesystem::remove(fifo);
+    if (::mkfifo(fifo.c_str(), 0600) != 0)
+        throw std::runtime_error("mkfifo failed");
+    std::vector<std::string> env;
+    for (char **e = environ; *e; ++e)
+        env.emplace_back(*e);
+    for (const std::string &entry : tool.environment())
+        env.push_back(entry);
+    std::vector<char *> envp, argv;
+    for (std::string &e : env)
+        envp.push_back(e.data());
+    envp.push_back(nullptr);
+    std::string program = tool.program, destination = tool / "out/ravo.user.db";
+    argv = {program.data(), destination.data(), nullptr};
+    pid_t pid = 0;
+    if (::posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv.data(), envp.data()) != 0)
+        throw std::runtime_error("posix_spawn failed");
+    for (int i = 0; i < 1000 && !hasStagedDatabase(tool / "out"); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    return pid;
+}
+
+} // namespace
+
+// SIGTERM and SIGINT during a conversion end the program the usual way (the
+// signal's status), and take the staged database with them; the earlier
+// destination stays as it was.
+TEST(MdbconvertE2E, ASignalDuringTheConversionLeavesNoStagedFile)
+{
+    for (int sig : {SIGTERM, SIGINT}) {
+        SCOPED_TRACE(sig);
+        Converter tool;
+        const std::string db = tool / "out/ravo.user.db";
+        ASSERT_EQ(tool.run(tool.program, {db}).exitCode, 0);
+        const std::string before = readFile(db);
+        const pid_t pid = startBlockedConversion(tool);
+        ASSERT_TRUE(hasStagedDatabase(tool / "out"));
+        ::kill(pid, sig);
+        int status = 0;
+        ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == sig) << status;
+        EXPECT_EQ(listFolder(tool / "out"), (std::vector<std::string>{"ravo.user.db"}));
+        EXPECT_EQ(readFile(db), before);
+    }
+}
+
+// A run killed outright leaves its staged database; the next conversion
+// into the same folder removes it, and with it what any other dead run left
+// (its journal too), but not the file of a run that still writes (it holds
+// the file locked) nor a file of another name.
+TEST(MdbconvertE2E, TheNextRunRemovesWhatAKilledRunLeft)
+{
+    Converter tool;
+    const pid_t pid = startBlockedConversion(tool);
+    ASSERT_TRUE(hasStagedDatabase(tool / "out"));
+    ::kill(pid, SIGKILL);
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(hasStagedDatabase(tool / "out"));
+
+    std::ofstream(tool / "out/ravo.user.db.new-Ab12Cd") << "left";
+    std::ofstream(tool / "out/ravo.user.db.new-Ab12Cd-journal") << "left";
+    std::ofstream(tool / "out/ravo.user.db.new-notes.txt") << "mine";
+    std::ofstream(tool / "out/ravo.user.db.new-Zz99Yy") << "busy";
+    const int busy = ::open((tool / "out/ravo.user.db.new-Zz99Yy").c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(busy, 0);
+    ASSERT_EQ(::flock(busy, LOCK_EX), 0);
+
+    buildSource(tool / "data/ZBP_25.mdb.real", 25, 80);
+    std::filesystem::remove(tool / "data/ZBP_25.mdb");
+    std::filesystem::rename(tool / "data/ZBP_25.mdb.real", tool / "data/ZBP_25.mdb");
+    const auto next = tool.run(tool.program, {tool / "out/ravo.user.db"});
+    ::close(busy);
+    ASSERT_EQ(next.exitCode, 0) << next.err;
+    EXPECT_EQ(listFolder(tool / "out"), (std::vector<std::string>{"ravo.user.db", "ravo.user.db.new-Zz99Yy",
+                                                                  "ravo.user.db.new-notes.txt"}));
 }

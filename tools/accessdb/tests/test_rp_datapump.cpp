@@ -1,6 +1,7 @@
 // rp_datapump without a display: the user rows of the whole-building tables,
 // copied in one transaction with the progress on standard output, the
 // workgroup password kept out of every output.
+#include "realaccess.h"
 #include "rpdatapumpfixture.h"
 
 #include <gtest/gtest.h>
@@ -84,4 +85,35 @@ TEST(RpDatapumpE2E, ThePasswordIsInNoOutput)
             continue;
         EXPECT_EQ(readFile(entry.path().string()).find(marker), std::string::npos) << entry.path();
     }
+}
+
+// An Access destination is refused with the README's message before
+// anything is read from either database (the read log stays empty).
+TEST(RpDatapumpE2E, RefusesAnAccessDestinationBeforeReadingAnything)
+{
+    DataPump tool;
+    const std::string source = tool / "data/access.mdb", destination = tool / "data/access2.mdb";
+    std::filesystem::copy_file(realAccessFiles()[0].path(), source);
+    std::filesystem::copy_file(realAccessFiles()[1].path(), destination);
+    std::ofstream(tool / "data/access.mda") << "";
+    std::ofstream(tool / "data/access2.mda") << "";
+    const std::string log = tool / "tmp/read.log";
+    for (const std::string &from : {source, tool.src}) {
+        SCOPED_TRACE(from);
+        const auto refused = tool.run(tool.program, {from, destination}, {"RAVO_ACCESS_READ_LOG=" + log}, 60);
+        EXPECT_EQ(refused.exitCode, 1);
+        EXPECT_EQ(refused.err,
+                  "rp_datapump: Writing Access databases is not supported on this platform: \"" + destination + "\"\n");
+        EXPECT_EQ(refused.out, "");
+        EXPECT_FALSE(exists(log));
+    }
+    EXPECT_EQ(readFile(destination), readFile(realAccessFiles()[1].path()));
+
+    // An Access source is read (every table, whole) and its user rows copied
+    // into a writable destination: these files have no RP_ or Climate table.
+    const auto copied = tool.run(tool.program, {source, tool.dst}, {"RAVO_ACCESS_READ_LOG=" + log}, 60);
+    EXPECT_EQ(copied.exitCode, 0) << copied.err;
+    EXPECT_EQ(copied.out, "100%\n");
+    EXPECT_EQ(readFile(log), source + "\tTable1\t2\n" + source + "\tTable2\t0\n" + source + "\tTable3\t0\n" +
+                                 source + "\tTable4\t0\n");
 }

@@ -1,6 +1,5 @@
-// The conversions of field values: Jet's stored forms (the libmdb reader),
-// the readings of a value as the readers ask for it, and a real Access file
-// where RAVO_TEST_MDB names one.
+// The conversions of field values: Jet's stored forms (the libmdb reader)
+// and the readings of a value as the readers ask for it.
 #include "DbValue.h"
 #include "JetBackend.h"
 #include "JetValues.h"
@@ -117,29 +116,6 @@ TEST(DbValue, Readings)
     EXPECT_FALSE(DbValue::text("0").asBool());
     EXPECT_EQ(dateText(DbValue::text("2010-01-01").asDate()), "2010-01-01");
     EXPECT_EQ(dateText(0), "1899-12-30");
-}
-
-// The libmdb reader on a real Access file, where one is at hand.
-TEST(JetBackend, RealAccessFile)
-{
-    const char *path = std::getenv("RAVO_TEST_MDB");
-    if (!path || !*path)
-        GTEST_SKIP() << "RAVO_TEST_MDB names no Access material database";
-    ASSERT_EQ(detectFileKind(path), DbFileKind::Access);
-    JetBackend db(path);
-    EXPECT_TRUE(db.hasTable("AA_Info"));
-    std::int32_t stock = 0;
-    const std::int32_t version = ReadVersionInfo(path, stock);
-    EXPECT_TRUE(version == 9 || version == 12 || version >= 23) << version;
-    std::int32_t opened = 0;
-    IDBMapPumpPtr pump;
-    OpenSourceDatabase(path, opened, pump, TPumpProgram::Converter);
-    MaterialArray materials;
-    pump->GetMaterials(materials, false);
-    EXPECT_FALSE(materials.empty());
-    DSArray sources;
-    pump->GetDataSources(sources);
-    EXPECT_FALSE(sources.empty());
 }
 
 // A file with the Jet signature that libmdb cannot read is reported with its

@@ -14,7 +14,12 @@ ToolSetup::ToolSetup(const std::string &tag) : root_(tag)
 std::string ToolSetup::install(const std::string &builtProgram)
 {
     const std::string target = root_ / ("bin/" + std::filesystem::path(builtProgram).filename().string());
-    std::filesystem::copy_file(builtProgram, target, std::filesystem::copy_options::overwrite_existing);
+    // A hard link where the file system allows one: the programs are large.
+    std::error_code ec;
+    std::filesystem::remove(target, ec);
+    std::filesystem::create_hard_link(builtProgram, target, ec);
+    if (ec)
+        std::filesystem::copy_file(builtProgram, target, std::filesystem::copy_options::overwrite_existing);
     return target;
 }
 
@@ -40,6 +45,23 @@ ravotest::ProcessResult ToolSetup::run(const std::string &program, const std::ve
     return runOnDisplay(program, args, {"DISPLAY=", "WAYLAND_DISPLAY=", "QT_QPA_PLATFORM=xcb"});
 }
 
+std::vector<std::string> ToolSetup::environment(const std::vector<std::string> &env) const
+{
+    std::vector<std::string> all{"XDG_CONFIG_DIRS=" + (root_ / "machine"), "XDG_CONFIG_HOME=" + (root_ / "user"),
+                                 "XDG_DATA_HOME=" + (root_ / "data"), "TMPDIR=" + (root_ / "tmp"),
+                                 "DISPLAY=", "WAYLAND_DISPLAY=", "QT_QPA_PLATFORM=xcb"};
+    all.insert(all.end(), env.begin(), env.end());
+    return all;
+}
+
+ravotest::ProcessResult ToolSetup::run(const std::string &program, const std::vector<std::string> &args,
+                                       const std::vector<std::string> &env, int seconds) const
+{
+    ravotest::ProcessLimits limits;
+    limits.seconds = seconds;
+    return ravotest::runProcess(program, args, root(), environment(env), limits);
+}
+
 ravotest::ProcessResult ToolSetup::runOnDisplay(const std::string &program, const std::vector<std::string> &args,
                                                 const std::vector<std::string> &env) const
 {
@@ -47,6 +69,14 @@ ravotest::ProcessResult ToolSetup::runOnDisplay(const std::string &program, cons
                                  "XDG_DATA_HOME=" + (root_ / "data"), "TMPDIR=" + (root_ / "tmp")};
     all.insert(all.end(), env.begin(), env.end());
     return ravotest::runProcess(program, args, root(), all);
+}
+
+bool hasStagedDatabase(const std::string &folder)
+{
+    for (const std::string &name : listFolder(folder))
+        if (name.rfind("ravo.user.db.new-", 0) == 0)
+            return true;
+    return false;
 }
 
 } // namespace accessdbtest

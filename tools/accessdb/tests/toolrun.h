@@ -19,7 +19,8 @@ public:
     const std::string &root() const { return root_.path(); }
     std::string operator/(const std::string &name) const { return root_ / name; }
 
-    // Copies a built program into the folder bin; its path there.
+    // Puts a built program into the folder bin (a hard link or a copy); its
+    // path there.
     std::string install(const std::string &builtProgram);
     // bin/matmover.ini
     void writeIni(const std::string &text);
@@ -30,6 +31,12 @@ public:
     void nameDatabase(const std::string &path);
 
     ravotest::ProcessResult run(const std::string &program, const std::vector<std::string> &args) const;
+    // The same with a deadline and further environment entries.
+    ravotest::ProcessResult run(const std::string &program, const std::vector<std::string> &args,
+                                const std::vector<std::string> &env, int seconds) const;
+    // The environment entries of a run without a display (added to the
+    // test's own).
+    std::vector<std::string> environment(const std::vector<std::string> &env = {}) const;
     // The same on the display of the test (DISPLAY as the test has it), with
     // further environment entries.
     ravotest::ProcessResult runOnDisplay(const std::string &program, const std::vector<std::string> &args,
@@ -38,5 +45,9 @@ public:
 private:
     TempFolder root_;
 };
+
+// Whether mdbconvert's staged database ("ravo.user.db.new-XXXXXX") is in the
+// folder.
+bool hasStagedDatabase(const std::string &folder);
 
 } // namespace accessdbtest
