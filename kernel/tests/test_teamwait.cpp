@@ -260,20 +260,21 @@ TEST(TeamSize, TheTeamFollowsTheLoadOfTheMachine)
     // processors the latest time it computed a step, and only then: a team
     // that follows a busy one in a search is measured with the waits it
     // would have in use.
+    struct Step {
+        int team;
+        double seconds;
+        bool waited;
+        int next;       // the team of the next step
+        bool nextwaits; // its waits sleep at once
+    };
     TeamChooser waits(7, true, 8, 0);
     ASSERT_EQ(waits.team(), 4);
-    waits.record({4, 5.0, 10, 1.0, 0.5, 0});
-    ASSERT_EQ(waits.team(), 5);
-    EXPECT_FALSE(waits.busy());
-    waits.record({5, 6.0, 10, 1.0, 0.5, 0});
-    ASSERT_EQ(waits.team(), 2);
-    EXPECT_FALSE(waits.busy());
-    waits.record({2, 6.0, 10, 1.0, 0.0, 0});
-    ASSERT_EQ(waits.team(), 3);
-    EXPECT_FALSE(waits.busy());
-    waits.record({3, 5.5, 10, 1.0, 0.0, 0});
-    ASSERT_EQ(waits.team(), 4);
-    EXPECT_TRUE(waits.busy());
+    for (const Step &k : {Step{4, 5.0, true, 5, false}, Step{5, 6.0, true, 2, false}, Step{2, 6.0, false, 3, false},
+                          Step{3, 5.5, false, 4, true}}) {
+        waits.record({k.team, k.seconds, 10, 1.0, k.waited ? 0.5 : 0.0, 0});
+        ASSERT_EQ(waits.team(), k.next);
+        EXPECT_EQ(waits.busy(), k.nextwaits) << "after " << k.team;
+    }
 }
 
 TEST(TeamSize, TheTeamLeavesOtherProgramsTheirProcessors)
