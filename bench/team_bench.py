@@ -65,7 +65,7 @@ def team_comparison(v2dcore, gen, work, solvers, steps, sizes, repeat, busy, loa
         fixed = {n: r for n, r in quiet[solver].items() if n is not None and r}
         if default and fixed:
             n = min(fixed, key=lambda k: fixed[k]["wall"])
-            print(verdict(f"200 x 150 ({solver}), quiet: default team / best fixed team ({n} threads)",
+            print(verdict(f"200 x 150 ({solver}), quiet: default team / best fixed team ({n} thread{'s' if n > 1 else ''})",
                           default["wall"] / fixed[n]["wall"], QUIET_LIMIT))
         else:
             print(f"  200 x 150 ({solver}), quiet: a run did not end in time")
@@ -78,4 +78,4 @@ def team_comparison(v2dcore, gen, work, solvers, steps, sizes, repeat, busy, loa
 
 
 def verdict(label, ratio, limit):
-    return f"  {label:75s} {ratio:6.2f}   {'within' if ratio <= limit else 'ABOVE'} {limit}"
+    return f"  {label:75s} {ratio:6.3f}   {'within' if ratio <= limit else 'ABOVE'} {limit}"
