@@ -257,6 +257,7 @@ void TeamChooser::settle(int best)
     const bool kept = best == inuseteam_ && reason_ != Reason::Measuring;
     interval_ = kept ? std::min(2 * interval_, kMaxCheckInterval) : kFirstCheckInterval;
     choice_ = inuseteam_ = best;
+    ceiling_ = std::min(top_, teamsize());
     inuse_ = chosen_ = measured_[static_cast<std::size_t>(best)];
     reason_ = Reason::Fastest;
     searching_ = checkonly_ = false;
@@ -321,7 +322,11 @@ void TeamChooser::record(const StepSample &step)
         search(half(teamsize()), teamsize(), true, inuseteam_);
         return;
     }
-    // One thread fewer and one more in turn, where the team may have them.
+    // One thread fewer and one more in turn, where the team may have them;
+    // one more first where the team is the largest that the latest search
+    // could try and the other programs now leave processors for more.
+    if (inuseteam_ == ceiling_ && teamsize() > ceiling_)
+        below_ = false;
     const int fewer = inuseteam_ - 1, more = inuseteam_ + 1;
     int next = below_ ? fewer : more;
     if (next < 1 || next > teamsize())

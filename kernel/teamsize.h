@@ -20,8 +20,10 @@
 // and 6 where 5 is fastest, 4, 5, 6 and 7 where 7 is, and 4, 5, 2 and 1
 // where one thread is.  The run starts with a search.  Then the team in use
 // is checked against one neighbour now and then, one thread fewer and one
-// more in turn: kFirstCheckInterval steps after the search, and twice as
-// many steps after each check that keeps the team, up to kMaxCheckInterval.
+// more in turn (one more first where other programs' threads kept the
+// search below it and now leave more processors): kFirstCheckInterval steps
+// after the search, and twice as many steps after each check that keeps the
+// team, up to kMaxCheckInterval.
 // A neighbour that wins goes on as a search from there.  When the steps of
 // the team in use become kLoadChange times dearer than when it was chosen
 // while its threads wait for processors (another program has started), a
@@ -154,6 +156,7 @@ private:
     int since_ = 0;                    // steps since the latest search or check
     int interval_ = kFirstCheckInterval;
     bool below_ = true;                // the next check tries one thread fewer
+    int ceiling_ = 0;                  // the largest team the latest search could try
     bool freed_ = false;               // processors became free since the latest search
     std::vector<bool> waited_;         // each team's threads waited in its latest step
 

@@ -298,6 +298,16 @@ TEST(TeamSize, TheTeamLeavesOtherProgramsTheirProcessors)
         EXPECT_EQ(chooser.team(), c.team) << "two readings of " << c.others;
     }
 
+    // A search that the other programs' processors held to 3 threads: once
+    // they leave more, the first check tries one thread more, and the
+    // search goes on from it to the fastest team.
+    const Machine freed{costs({1.0, 0.6, 0.5, 0.45, 0.4, 0.9, 2.0}), [](int, int) { return false; },
+                        [](int) { return 0; }};
+    TeamChooser held(7, true, 8, 5);
+    const Trace h = run(held, freed, 2 + kFirstCheckInterval + 5);
+    EXPECT_EQ(slice(h.teams, 0, 2), (std::vector<int>{2, 3}));
+    EXPECT_EQ(slice(h.teams, 2 + kFirstCheckInterval, 5), (std::vector<int>{4, 5, 6, 5, 5}));
+
     // A run that starts beside programs that keep every processor busy
     // starts with one thread, says so, and checks two threads only every
     // kMaxCheckInterval steps while they do.  When they end, a search
