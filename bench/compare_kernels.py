@@ -66,9 +66,10 @@ def write_fixture(gen, directory, args):
     return int(m.group(1)) * int(m.group(2))
 
 
-def run_once(v2dcore, fixture, rundir, team, timeout):
-    """One run; team None: the kernel's own choice.  Returns a dict, or None
-    when the run did not end within timeout seconds."""
+def run_once(v2dcore, fixture, rundir, team, timeout, fixed=False):
+    """One run; team None: the kernel's own choice; fixed: the team computes
+    every step (OMP_DYNAMIC=false).  Returns a dict, or None when the run
+    did not end within timeout seconds."""
     shutil.rmtree(rundir, ignore_errors=True)
     shutil.copytree(fixture, rundir)
     env = {k: v for k, v in os.environ.items()
@@ -78,6 +79,8 @@ def run_once(v2dcore, fixture, rundir, team, timeout):
     if team is not None:
         env["OMP_NUM_THREADS"] = str(team + 1)
         env["V2D_MIN_CELLS_PER_THREAD"] = "1"
+    if fixed:
+        env["OMP_DYNAMIC"] = "false"
     with open(os.path.join(rundir, "out.txt"), "w") as out, open(os.path.join(rundir, "err.txt"), "w") as err:
         start = time.monotonic()
         proc = subprocess.Popen([v2dcore, "input.dat"], cwd=rundir, env=env, stdout=out, stderr=err)
@@ -91,12 +94,15 @@ def run_once(v2dcore, fixture, rundir, team, timeout):
     with open(os.path.join(rundir, "out.txt")) as f:
         text = f.read()
     used = int(re.search(r"Using\s+(\d+)\s+OpenMP Threads", text).group(1))
+    # The team the kernel chose and why (a kernel before the team search
+    # does not say).
+    chosen = re.search(r"^ threads: (.*)$", text, re.M)
     with open(os.path.join(rundir, "err.txt")) as f:
         console = f.read()
     iterations = int(re.search(r"global count of iterations:\s*(\d+)", console).group(1))
     steps = sum(1 for line in console.splitlines() if line.startswith(" cpu-time:"))
     results = [os.path.join(rundir, n) for n in os.listdir(rundir) if n.endswith(".kvd")]
-    return {"team": used, "wall": wall,
+    return {"team": used, "chosen": chosen.group(1) if chosen else "", "wall": wall,
             "cpu": usage.ru_utime + usage.ru_stime, "iterations": iterations, "steps": steps,
             "kvd": results[0] if results else None}
 
@@ -114,20 +120,23 @@ def wait_with_timeout(proc, timeout):
         time.sleep(0.05)
 
 
-def fastest(runs):
+def fastest(runs, by=None):
+    """The fastest of runs: by wall time, or by CPU time for one thread,
+    unless by names the figure."""
     if any(r is None for r in runs):
         return None
-    return min(runs, key=lambda r: r["cpu"] if r["team"] == 1 else r["wall"])
+    return min(runs, key=lambda r: r[by] if by else r["cpu"] if r["team"] == 1 else r["wall"])
 
 
 def best(v2dcore, fixture, rundir, team, repeat, timeout):
     return fastest([run_once(v2dcore, fixture, rundir, team, timeout) for _ in range(repeat)])
 
 
-def rounds(jobs, repeat, timeout):
-    """jobs: {key: (v2dcore, fixture, rundir, team)} or with a fifth item, the
-    timeout of that job.  Every round runs each job once, in the reverse
-    order every other round; returns the fastest run of each job.  The
+def rounds(jobs, repeat, timeout, by=None):
+    """jobs: {key: (v2dcore, fixture, rundir, team)}, with a fifth item, the
+    timeout of that job (None: timeout), and a sixth, whether the team is
+    fixed.  Every round runs each job once, in the reverse order every other
+    round; returns the fastest run of each job (fastest(..., by)).  The
     folders of all but the last round are reused, so the kept run's folder
     may hold a later run's files: only the figures are kept."""
     runs = {key: [] for key in jobs}
@@ -135,8 +144,9 @@ def rounds(jobs, repeat, timeout):
     for k in range(repeat):
         for key in (keys if k % 2 == 0 else reversed(keys)):
             job = jobs[key]
-            runs[key].append(run_once(*job[:4], job[4] if len(job) > 4 else timeout))
-    return {key: fastest(r) for key, r in runs.items()}
+            limit = job[4] if len(job) > 4 and job[4] is not None else timeout
+            runs[key].append(run_once(*job[:4], limit, *job[5:]))
+    return {key: fastest(r, by) for key, r in runs.items()}
 
 
 def show(label, r, cells, extra=""):

@@ -8,7 +8,9 @@ step, iterations per step, cell-iterations per second, peak memory
 off: the split of the time between the coefficients, the solvers and the
 waiting of the threads (perf samples, when perf can record), and a short
 single-thread run under callgrind: its instruction count, the same split in
-instructions, and the allocations made inside the iteration region.
+instructions, and the allocations made inside the iteration region.  First,
+unless switched off, the default team against teams fixed for every step,
+quiet and beside busy processes (team_bench.py).
 
 Called by run_kernel_bench.sh, which builds the programs first.
 """
@@ -21,6 +23,8 @@ import shutil
 import subprocess
 import sys
 import time
+
+from team_bench import team_comparison, usable_processors
 
 
 def run_fixture_generator(gen, directory, solver, steps):
@@ -246,6 +250,15 @@ def main():
     ap.add_argument("--split-steps", type=int, default=12, help="steps of the perf runs; 0: none")
     ap.add_argument("--callgrind-steps", type=int, default=2, help="steps of the callgrind run; 0: none")
     ap.add_argument("--region", default=r"v2d::itersolve", help="the iteration region's function")
+    ap.add_argument("--teams", action="store_true", help="only the default team against fixed teams")
+    ap.add_argument("--team-steps", type=int, default=48,
+                    help="steps of the runs of the default team against fixed teams; 0: none")
+    ap.add_argument("--team-sizes", default=None,
+                    help="the fixed teams (default: 1 up to the processors less one)")
+    ap.add_argument("--team-repeat", type=int, default=3, help="runs of each quiet case of the team comparison")
+    ap.add_argument("--busy", type=int, default=8, help="busy processes beside the loaded runs")
+    ap.add_argument("--loaded-repeat", type=int, default=2, help="runs of each case beside the busy processes")
+    ap.add_argument("--timeout", type=float, default=900.0, help="seconds a run of the team comparison may take")
     args = ap.parse_args()
     args.v2dcore = os.path.abspath(args.v2dcore)
     args.fixture = os.path.abspath(args.fixture)
@@ -254,6 +267,15 @@ def main():
     threads = [int(t) for t in args.threads.split(",")]
     solvers = args.solvers.split(",")
     os.makedirs(args.work, exist_ok=True)
+
+    if args.teams or args.team_steps > 0:
+        sizes = ([int(t) for t in args.team_sizes.split(",")] if args.team_sizes
+                 else list(range(1, max(usable_processors(), 2))))
+        team_comparison(args.v2dcore, args.fixture, args.work, solvers, args.team_steps or 48, sizes,
+                        args.team_repeat, args.busy, args.loaded_repeat, args.timeout)
+        if args.teams:
+            return
+        print()
     fixtures, cells = {}, 0
     for s in solvers:
         fixtures[s] = os.path.join(args.work, "model-" + s)

@@ -3,7 +3,12 @@
 # generator in a Release tree, then runs kernel_bench.py (see bench/README.md).
 #
 #   bench/run_kernel_bench.sh [options of kernel_bench.py]
+#   bench/run_kernel_bench.sh --teams [options of kernel_bench.py]
 #   bench/run_kernel_bench.sh --against REV|V2DCORE [options of compare_kernels.py]
+#
+# --teams runs only the default team against teams fixed for every step,
+# quiet and beside busy processes, and prints the ratios that the default
+# team must meet (team_bench.py).
 #
 # --against runs an earlier kernel and this one side by side
 # (compare_kernels.py): REV is a git revision of this repository, which is

@@ -125,11 +125,21 @@ int usableprocessors()
 
 TeamChooser::TeamChooser(int full, bool adapts, int processors, int others)
     : full_(std::max(full, 1)), adapts_(adapts && full_ > 1), processors_(std::max(processors, full_)),
-      others_(others), reading_(others)
+      others_(others), reading_(others), choice_(full_), waited_(static_cast<std::size_t>(full_) + 1, false),
+      measured_(static_cast<std::size_t>(full_) + 1, -1.0)
 {
-    // A run that starts beside programs that keep every processor busy
-    // starts with one thread.
-    single_ = adapts_ && crowded();
+    if (full_ == 1) {
+        reason_ = Reason::Only;
+    } else if (!adapts_) {
+        reason_ = Reason::Fixed;
+    } else if (crowded()) {
+        // Beside programs that keep every processor busy the run starts
+        // with one thread.
+        choice_ = 1;
+        reason_ = Reason::Crowded;
+    } else {
+        search(half(teamsize()), teamsize(), true);
+    }
 }
 
 int TeamChooser::teamsize() const
@@ -141,51 +151,192 @@ int TeamChooser::teamsize() const
 
 int TeamChooser::team() const
 {
-    return single_ != checking_ ? 1 : teamsize();
+    return searching_ ? next_ : std::min(choice_, teamsize());
+}
+
+bool TeamChooser::busy() const
+{
+    return waited_[static_cast<std::size_t>(team())];
+}
+
+std::string TeamChooser::announcement()
+{
+    if (announced_ || reason_ == Reason::Measuring)
+        return {};
+    announced_ = true;
+    const char *why = "";
+    switch (reason_) {
+    case Reason::Only: why = "nothing to choose"; break;
+    case Reason::Fixed: why = "OMP_DYNAMIC=false"; break;
+    case Reason::Crowded: why = "other programs keep every processor busy"; break;
+    case Reason::Fastest:
+    case Reason::Measuring: why = "fastest measured"; break;
+    }
+    return "threads: " + std::to_string(std::min(choice_, teamsize())) + " of " + std::to_string(full_) + " (" +
+           why + ")";
+}
+
+void TeamChooser::search(int start, int top, bool up, int inuse)
+{
+    std::fill(measured_.begin(), measured_.end(), -1.0);
+    if (inuse > 0 && inuse_ >= 0.0)
+        measured_[static_cast<std::size_t>(inuse)] = inuse_;
+    searching_ = true;
+    checkonly_ = false;
+    start_ = start;
+    top_ = top;
+    up_ = up;
+    halving_ = start;
+    lasthalf_ = 0;
+    next_ = nexttrial();
+    if (next_ == 0)
+        settle(cheapest());
+}
+
+void TeamChooser::check(int next)
+{
+    std::fill(measured_.begin(), measured_.end(), -1.0);
+    measured_[static_cast<std::size_t>(inuseteam_)] = inuse_;
+    searching_ = true;
+    checkonly_ = true;
+    start_ = inuseteam_;
+    top_ = teamsize();
+    up_ = false;
+    halving_ = lasthalf_ = 0;
+    next_ = next;
+}
+
+int TeamChooser::nexttrial()
+{
+    const int ceiling = std::min(top_, teamsize());
+    auto cost = [this](int team) { return measured_[static_cast<std::size_t>(team)]; };
+    const int start = std::min(start_, ceiling);
+    if (cost(start) < 0.0)
+        return start;
+    // One thread more; where it is cheaper, the search climbs from there.
+    if (up_ && start < ceiling) {
+        if (cost(start + 1) < 0.0)
+            return start + 1;
+        if (cost(start + 1) < cost(start))
+            halving_ = 0;
+    }
+    // Else halves as long as each is cheaper than the one before.
+    while (halving_ > 0) {
+        halving_ = std::min(halving_, ceiling);
+        if (cost(halving_) < 0.0)
+            return halving_;
+        const bool cheaper = lasthalf_ == 0 || cost(halving_) < cost(lasthalf_);
+        if (!cheaper || halving_ == 1) {
+            halving_ = 0;
+            break;
+        }
+        lasthalf_ = halving_;
+        halving_ = (halving_ + 1) / 2;
+    }
+    // Then the neighbours of the cheapest team until neither is cheaper.
+    const int best = cheapest();
+    for (const int d : {best - 1, best + 1})
+        if (d >= 1 && d <= ceiling && cost(d) < 0.0)
+            return d;
+    return 0;
+}
+
+int TeamChooser::cheapest() const
+{
+    int best = 0;
+    for (int n = 1; n <= full_; ++n) {
+        const double c = measured_[static_cast<std::size_t>(n)];
+        if (c >= 0.0 && (best == 0 || c < measured_[static_cast<std::size_t>(best)]))
+            best = n;
+    }
+    return best;
+}
+
+void TeamChooser::settle(int best)
+{
+    const bool kept = best == inuseteam_ && reason_ != Reason::Measuring;
+    interval_ = kept ? std::min(2 * interval_, kMaxCheckInterval) : kFirstCheckInterval;
+    choice_ = inuseteam_ = best;
+    ceiling_ = std::min(top_, teamsize());
+    inuse_ = chosen_ = measured_[static_cast<std::size_t>(best)];
+    reason_ = Reason::Fastest;
+    searching_ = checkonly_ = false;
+    freed_ = false;
+    since_ = 0;
 }
 
 void TeamChooser::record(const StepSample &step)
 {
     busy_ = step.ran > 0.0 && step.waited > kBusyShare * step.ran;
+    if (step.team >= 1 && step.team <= full_)
+        waited_[static_cast<std::size_t>(step.team)] = busy_;
     if (!adapts_)
         return;
     const bool wascrowded = crowded();
     others_ = step.others < 0 || reading_ < 0 ? step.others : std::min(step.others, reading_);
     reading_ = step.others;
-    const bool wascheck = checking_;
-    checking_ = false;
-    if (step.iterations > 0 && step.seconds > 0.0) {
-        // A check measures the other choice afresh; the choice in use keeps
-        // a running mean of its latest steps.
-        const double c = step.seconds / step.iterations;
-        double &e = cost(step.team);
-        e = wascheck || e < 0.0 ? c : 0.5 * (e + c);
+    if (wascrowded && !crowded())
+        freed_ = true;
+    const double cost = step.iterations > 0 && step.seconds > 0.0 ? step.seconds / step.iterations : -1.0;
+
+    if (searching_) {
+        // A step without a cost is tried again.
+        if (step.team == next_ && cost >= 0.0) {
+            measured_[static_cast<std::size_t>(next_)] = cost;
+            if (checkonly_) {
+                if (cost >= inuse_) {
+                    settle(inuseteam_);
+                    return;
+                }
+                checkonly_ = false; // the neighbour wins: a search goes on from it
+            }
+        }
+        next_ = nexttrial();
+        if (next_ == 0)
+            settle(cheapest());
+        return;
     }
-    if (wascheck) {
-        const bool was = single_;
-        const double checked = single_ ? costteam_ : costone_, inuse = single_ ? costone_ : costteam_;
-        if (checked >= 0.0 && checked < inuse)
-            single_ = !single_;
-        interval_ = single_ == was ? std::min(2 * interval_, kMaxCheckInterval) : kFirstCheckInterval;
+
+    // The team in use keeps a running mean of its latest steps; a team that
+    // the other programs' processors changed starts one of its own.
+    if (cost >= 0.0) {
+        if (step.team != inuseteam_ || inuse_ < 0.0) {
+            inuseteam_ = step.team;
+            inuse_ = chosen_ = cost;
+        } else {
+            inuse_ = 0.5 * (inuse_ + cost);
+        }
+    }
+    ++since_;
+    // Another program has taken processors from the team: a search goes
+    // down from it at once, since a lucky step must not keep a team for a
+    // whole interval on a busy machine.
+    if (busy_ && step.team > 1 && chosen_ > 0.0 && inuse_ > kLoadChange * chosen_) {
+        search(inuseteam_, inuseteam_, false, inuseteam_);
+        return;
+    }
+    // A check of the next team on a crowded machine is the dear one.
+    if (since_ < (crowded() ? kMaxCheckInterval : freed_ ? kFirstCheckInterval : interval_) || inuse_ < 0.0)
+        return;
+    if (freed_) {
+        search(half(teamsize()), teamsize(), true, inuseteam_);
+        return;
+    }
+    // One thread fewer and one more in turn, where the team may have them;
+    // one more first where the team is the largest that the latest search
+    // could try and the other programs now leave processors for more.
+    if (inuseteam_ == ceiling_ && teamsize() > ceiling_)
+        below_ = false;
+    const int fewer = inuseteam_ - 1, more = inuseteam_ + 1;
+    int next = below_ ? fewer : more;
+    if (next < 1 || next > teamsize())
+        next = below_ ? more : fewer;
+    below_ = !below_;
+    if (next < 1 || next > teamsize()) {
         since_ = 0;
         return;
     }
-    ++since_;
-    // The team is checked against one thread only when its threads waited
-    // for processors, and then at once when its steps have become dearer
-    // than one thread's latest: one lucky check of the team must not keep it
-    // for a whole interval on a busy machine.  One thread is checked against
-    // the team always, since only a check can tell that the machine is quiet
-    // again, but only after the interval, and only every kMaxCheckInterval
-    // steps while other programs leave no processor to spare: a check of the
-    // team on a busy machine is the dear one.
-    if (!single_) {
-        checking_ = busy_ && (costone_ < 0.0 || costteam_ > costone_ || since_ >= interval_);
-    } else {
-        if (wascrowded && !crowded())
-            interval_ = kFirstCheckInterval;
-        checking_ = since_ >= (crowded() ? kMaxCheckInterval : interval_);
-    }
+    check(next);
 }
 
 } // namespace v2d

@@ -7,8 +7,9 @@
 // others arrive within the spin and nobody sleeps; on a machine whose
 // processors other programs keep busy a spinning thread would only take
 // processor time from the thread everybody waits for, so the budget is then
-// 0 (adaptspinbudget, step by step, see teamsize.h).  The first step, whose
-// machine nobody has looked at yet, does not spin.
+// 0 (adaptspinbudget, step by step: for a team whose threads waited for
+// processors the latest time it computed a step, see teamsize.h).  The first
+// step, whose machine nobody has looked at yet, does not spin.
 //
 // The OpenMP run time waits in the same way only at the start and the end
 // of the region: v2dcore asks it for passive waiting (startwithwaitpolicy).
@@ -69,7 +70,8 @@ inline constexpr int kQuietSpinBudget = 4000;
 void setspinbudget(int budget);
 int spinbudget();
 // The budget for the next step: kQuietSpinBudget, or 0 when the processors
-// were busy with other work; unless the user's setting fixed the budget.
+// were busy with other work for its team; unless the user's setting fixed
+// the budget.
 void adaptspinbudget(bool busy);
 
 // Waits until word >= target (acquire): spins for the budget, then sleeps.

@@ -366,6 +366,8 @@ RunEnd Run::timeloop()
         // 5.-6. The iteration region, with the team the chooser picks; what
         // the step took tells the chooser and the team's waits for the next.
         const int team = chooser_->team();
+        if (const std::string line = chooser_->announcement(); !line.empty())
+            con().out(FreeLine() << line);
         v_.measureteam = nthreads_ > 1;
         v_.teamran = v_.teamwaited = 0.0;
         const auto regionstart = std::chrono::steady_clock::now();

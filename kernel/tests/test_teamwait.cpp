@@ -9,7 +9,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <climits>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -128,147 +130,223 @@ TEST(TeamSize, OmpDynamicFalseFixesTheTeam)
 
 namespace {
 
-// A step of the given team: seconds of wall time for 10 iterations; a busy
-// step's threads waited half the time they ran; others: the reading of
-// other programs' running threads after it.
-StepSample step(int team, double seconds, bool busy, int others = -1)
+// A machine as the chooser sees it, step by step: the wall time per
+// iteration of each team [s], whether a team's threads wait for processors
+// (then half the time they run), and the reading of other programs' running
+// threads after the step.
+struct Machine {
+    std::function<double(int team, int step)> cost;
+    std::function<bool(int team, int step)> waits = [](int, int) { return false; };
+    std::function<int(int step)> others = [](int) { return -1; };
+};
+
+// Costs of the teams 1, 2, ... from a table, the same in every step.
+std::function<double(int, int)> costs(std::vector<double> table)
 {
-    return {team, seconds, 10, 1.0, busy ? 0.5 : 0.0, others};
+    return [table](int team, int) { return table.at(static_cast<std::size_t>(team - 1)); };
+}
+
+struct Trace {
+    std::vector<int> teams;         // the team of each step
+    double seconds = 0.0;           // wall time of all steps
+    std::vector<std::string> lines; // the announcements
+};
+
+// Steps first .. first + steps - 1 of 10 iterations each, as the time loop
+// runs them: the announcement, the team, the step, its record.
+Trace run(TeamChooser &chooser, const Machine &m, int steps, int first = 0)
+{
+    Trace t;
+    for (int k = first; k < first + steps; ++k) {
+        if (const std::string line = chooser.announcement(); !line.empty())
+            t.lines.push_back(line);
+        const int team = chooser.team();
+        const double seconds = 10.0 * m.cost(team, k);
+        t.teams.push_back(team);
+        t.seconds += seconds;
+        chooser.record({team, seconds, 10, 1.0, m.waits(team, k) ? 0.5 : 0.0, m.others(k)});
+    }
+    return t;
+}
+
+std::vector<int> slice(const std::vector<int> &v, std::size_t from, std::size_t count)
+{
+    return {v.begin() + static_cast<std::ptrdiff_t>(from), v.begin() + static_cast<std::ptrdiff_t>(from + count)};
 }
 
 } // namespace
 
-TEST(TeamSize, TheChooserKeepsTheFasterTeamWhileTheProcessorsAreBusy)
+TEST(TeamSize, TheSearchFindsTheFastestTeamInAFewStepsOfTheRun)
 {
-    // A quiet machine: the full team every step, and never a check.
-    TeamChooser quiet(4, true);
-    for (int k = 0; k < 100; ++k) {
-        ASSERT_EQ(quiet.team(), 4) << "step " << k;
-        quiet.record(step(4, 1.0, false));
-        EXPECT_FALSE(quiet.busy());
+    // Costs per iteration of the teams 1, 2, ...; the teams the search
+    // tries (the full team, its halves while they get cheaper, then the
+    // neighbours of the cheapest) and the team it keeps.
+    struct Profile {
+        const char *machine;
+        std::vector<double> costs;
+        std::vector<int> trials;
+        int best;
+    };
+    const Profile profiles[] = {
+        {"4 of 7 (processors that share cores)", {1.0, 0.62, 0.53, 0.5, 0.52, 1.1, 2.4}, {4, 5, 2, 3}, 4},
+        {"5 of 7", {1.0, 0.6, 0.5, 0.45, 0.4, 0.9, 2.0}, {4, 5, 6}, 5},
+        {"one thread of 7 (a busy machine)", {1.0, 1.3, 1.6, 2.0, 2.4, 2.8, 3.2}, {4, 5, 2, 1}, 1},
+        {"the full team of 7 (a core for each)", {1.0, 0.5, 0.34, 0.26, 0.21, 0.18, 0.16}, {4, 5, 6, 7}, 7},
+        {"8 of 15 (two processors on each core)",
+         {1.0, 0.5, 0.34, 0.26, 0.21, 0.18, 0.16, 0.13, 0.14, 0.15, 0.16, 0.17, 0.18, 0.19, 0.2},
+         {8, 9, 4, 7},
+         8},
+        {"3 of 5", {1.0, 0.6, 0.4, 0.45, 0.7}, {3, 4, 2}, 3},
+        {"2 of 2", {1.0, 0.6}, {1, 2}, 2},
+        {"1 of 2", {1.0, 1.4}, {1, 2}, 1},
+    };
+    for (const Profile &p : profiles) {
+        SCOPED_TRACE(p.machine);
+        const int full = static_cast<int>(p.costs.size());
+        const Machine m{costs(p.costs)};
+        TeamChooser chooser(full, true, 8, 0);
+        const Trace t = run(chooser, m, 48);
+        EXPECT_EQ(slice(t.teams, 0, p.trials.size()), p.trials);
+        EXPECT_EQ(slice(t.teams, p.trials.size(), kFirstCheckInterval), std::vector<int>(kFirstCheckInterval, p.best));
+        EXPECT_EQ(t.lines, std::vector<std::string>{"threads: " + std::to_string(p.best) + " of " +
+                                                    std::to_string(full) + " (fastest measured)"});
+        // Measuring makes a run of 48 steps at most a fifth dearer than
+        // with the best team all along, and a long run a fiftieth.
+        const double best = 10.0 * p.costs[static_cast<std::size_t>(p.best - 1)];
+        EXPECT_LE(t.seconds, 1.2 * 48 * best);
+        TeamChooser longer(full, true, 8, 0);
+        EXPECT_LE(run(longer, m, 2000).seconds, 1.02 * 2000 * best);
     }
+}
 
-    // Busy processors and one thread faster: a busy step of the full team
-    // makes the next step a check with one thread, which wins; the full team
-    // is checked again kFirstCheckInterval steps later, and when it loses
-    // the next check comes after twice as many steps.
-    TeamChooser busy(4, true);
-    busy.record(step(4, 2.0, true));
-    EXPECT_TRUE(busy.busy());
-    ASSERT_EQ(busy.team(), 1);
-    busy.record(step(1, 0.5, true));
-    for (int k = 0; k < kFirstCheckInterval; ++k) {
-        ASSERT_EQ(busy.team(), 1) << "step " << k;
-        busy.record(step(1, 0.5, true));
-    }
-    ASSERT_EQ(busy.team(), 4);
-    busy.record(step(4, 2.0, true));
-    for (int k = 0; k < 2 * kFirstCheckInterval; ++k) {
-        ASSERT_EQ(busy.team(), 1) << "step " << k;
-        busy.record(step(1, 0.5, true));
-    }
-    // The machine is quiet again: the full team wins its check and stays.
-    ASSERT_EQ(busy.team(), 4);
-    busy.record(step(4, 0.2, false));
-    for (int k = 0; k < 50; ++k) {
-        ASSERT_EQ(busy.team(), 4) << "step " << k;
-        busy.record(step(4, 0.2, false));
-    }
+TEST(TeamSize, TheTeamFollowsTheLoadOfTheMachine)
+{
+    // Quiet, 4 of 7 fastest; from step 40 another program keeps the
+    // processors busy: a team's threads wait, and one thread is fastest;
+    // from step 200 the machine is quiet again.
+    const auto quiet = costs({1.0, 0.62, 0.53, 0.5, 0.52, 1.1, 2.4});
+    const auto loaded = costs({1.2, 1.8, 3.0, 4.0, 5.0, 6.0, 7.0});
+    const auto isloaded = [](int step) { return step >= 40 && step < 200; };
+    const Machine m{[&](int team, int step) { return isloaded(step) ? loaded(team, step) : quiet(team, step); },
+                    [&](int team, int step) { return team > 1 && isloaded(step); }};
+    TeamChooser chooser(7, true, 8, 0);
+    const Trace t = run(chooser, m, 300);
+    EXPECT_EQ(t.teams[39], 4);
+    // The first dear step of the team brings a search down from it at once.
+    EXPECT_EQ(slice(t.teams, 40, 4), (std::vector<int>{4, 2, 1, 1}));
+    // While the load lasts, one thread, but for a few checks of two.
+    EXPECT_LE(std::count_if(t.teams.begin() + 43, t.teams.begin() + 200, [](int n) { return n != 1; }), 4);
+    // When it has gone, a check of two threads wins within
+    // kMaxCheckInterval steps, and the search goes on from there to 4.
+    const auto back = std::find_if(t.teams.begin() + 200, t.teams.end(), [](int n) { return n > 1; });
+    ASSERT_NE(back, t.teams.end());
+    const auto from = static_cast<std::size_t>(back - t.teams.begin());
+    EXPECT_LE(from, 200u + kMaxCheckInterval);
+    EXPECT_EQ(slice(t.teams, from, 5), (std::vector<int>{2, 3, 4, 5, 4}));
+    EXPECT_EQ(t.teams.back(), 4);
+    EXPECT_EQ(t.lines.size(), 1u);
 
-    // Busy processors, but the full team is still faster: it stays after
-    // the check.
-    TeamChooser faster(4, true);
-    faster.record(step(4, 0.3, true));
-    ASSERT_EQ(faster.team(), 1);
-    faster.record(step(1, 0.9, true));
-    EXPECT_EQ(faster.team(), 4);
-
-    // A lucky check of the full team on a busy machine: the first step of
-    // it that is dearer than one thread brings the check of one thread at
-    // once, not after an interval, and one thread wins again.
+    // A lucky check of two threads on the busy machine: the first dear step
+    // of the team it chose brings one thread back at once.
+    const Machine busy{[](int team, int step) { return team == 2 && step == 11 ? 0.45 : team == 1 ? 0.5 : 2.0 * team; },
+                       [](int team, int) { return team > 1; }};
     TeamChooser lucky(4, true);
-    lucky.record(step(4, 2.0, true));
-    lucky.record(step(1, 0.5, true));
-    for (int k = 0; k < kFirstCheckInterval; ++k)
-        lucky.record(step(1, 0.5, true));
-    ASSERT_EQ(lucky.team(), 4);
-    lucky.record(step(4, 0.45, true));
-    ASSERT_EQ(lucky.team(), 4);
-    lucky.record(step(4, 3.0, true));
-    ASSERT_EQ(lucky.team(), 1);
-    lucky.record(step(1, 0.5, true));
-    for (int k = 0; k < kFirstCheckInterval; ++k) {
-        ASSERT_EQ(lucky.team(), 1) << "step " << k;
-        lucky.record(step(1, 0.5, true));
-    }
+    const Trace l = run(lucky, busy, 30);
+    EXPECT_EQ(slice(l.teams, 0, 3), (std::vector<int>{2, 3, 1}));
+    EXPECT_EQ(slice(l.teams, 11, 4), (std::vector<int>{2, 3, 2, 1}));
+    EXPECT_EQ(slice(l.teams, 15, kFirstCheckInterval), std::vector<int>(kFirstCheckInterval, 1));
 
-    // OMP_DYNAMIC = false, and a full team of one: nothing to choose.
-    for (const int full : {4, 1}) {
-        TeamChooser fixed(full, full == 1);
-        for (int k = 0; k < 20; ++k) {
-            ASSERT_EQ(fixed.team(), full);
-            fixed.record(step(full, 2.0, true));
-        }
+    // The waits of a step sleep at once when its team's threads waited for
+    // processors the latest time it computed a step, and only then: a team
+    // that follows a busy one in a search is measured with the waits it
+    // would have in use.
+    struct Step {
+        int team;
+        double seconds;
+        bool waited;
+        int next;       // the team of the next step
+        bool nextwaits; // its waits sleep at once
+    };
+    TeamChooser waits(7, true, 8, 0);
+    ASSERT_EQ(waits.team(), 4);
+    for (const Step &k : {Step{4, 5.0, true, 5, false}, Step{5, 6.0, true, 2, false}, Step{2, 6.0, false, 3, false},
+                          Step{3, 5.5, false, 4, true}}) {
+        waits.record({k.team, k.seconds, 10, 1.0, k.waited ? 0.5 : 0.0, 0});
+        ASSERT_EQ(waits.team(), k.next);
+        EXPECT_EQ(waits.busy(), k.nextwaits) << "after " << k.team;
     }
 }
 
 TEST(TeamSize, TheTeamLeavesOtherProgramsTheirProcessors)
 {
-    // On 8 processors: as many threads as the others leave, at most the full
-    // team and at least two; a passing reading does not count.
+    // On 8 processors, once the search has chosen the full team: as many
+    // threads as the others leave, at most the full team and at least two;
+    // a passing reading does not count.
     struct Case {
         int full, others, team;
     };
+    const Machine cores{costs({1.0, 0.5, 0.34, 0.26, 0.21, 0.18, 0.16}), [](int, int) { return false; },
+                        [](int) { return 0; }};
     for (const Case &c : {Case{4, 0, 4}, Case{7, 0, 7}, Case{7, 1, 7}, Case{7, 2, 6}, Case{7, 5, 3},
                           Case{7, 6, 2}, Case{4, -1, 4}}) {
         TeamChooser chooser(c.full, true, 8, 0);
-        chooser.record(step(c.full, 1.0, false, c.others));
+        run(chooser, cores, 5);
+        ASSERT_EQ(chooser.team(), c.full);
+        chooser.record({c.full, 1.0, 10, 1.0, 0.0, c.others});
         EXPECT_EQ(chooser.team(), c.full) << "one reading of " << c.others;
-        chooser.record(step(c.full, 1.0, false, c.others));
+        chooser.record({c.full, 1.0, 10, 1.0, 0.0, c.others});
         EXPECT_EQ(chooser.team(), c.team) << "two readings of " << c.others;
     }
 
+    // A search that the other programs' processors held to 3 threads: once
+    // they leave more, the first check tries one thread more, and the
+    // search goes on from it to the fastest team.
+    const Machine freed{costs({1.0, 0.6, 0.5, 0.45, 0.4, 0.9, 2.0}), [](int, int) { return false; },
+                        [](int) { return 0; }};
+    TeamChooser held(7, true, 8, 5);
+    const Trace h = run(held, freed, 2 + kFirstCheckInterval + 5);
+    EXPECT_EQ(slice(h.teams, 0, 2), (std::vector<int>{2, 3}));
+    EXPECT_EQ(slice(h.teams, 2 + kFirstCheckInterval, 5), (std::vector<int>{4, 5, 6, 5, 5}));
+
     // A run that starts beside programs that keep every processor busy
-    // starts with one thread and checks the full team only every
-    // kMaxCheckInterval steps while they do.
-    TeamChooser crowded(4, true, 8, 8);
-    for (int k = 0; k < kMaxCheckInterval; ++k) {
-        ASSERT_EQ(crowded.team(), 1) << "step " << k;
-        crowded.record(step(1, 1.0, false, 7 + k % 2));
-    }
-    ASSERT_EQ(crowded.team(), 4);
-    crowded.record(step(4, 4.0, true, 8));
-    ASSERT_EQ(crowded.team(), 1);
-    // The others end: the team is checked kFirstCheckInterval steps after
-    // the latest check, wins and stays.
-    for (int k = 0; k < kFirstCheckInterval; ++k) {
-        ASSERT_EQ(crowded.team(), 1) << "step " << k;
-        crowded.record(step(1, 1.0, false, 0));
-    }
-    ASSERT_EQ(crowded.team(), 4);
-    crowded.record(step(4, 0.3, false, 0));
-    for (int k = 0; k < 50; ++k) {
-        ASSERT_EQ(crowded.team(), 4) << "step " << k;
-        crowded.record(step(4, 0.3, false, 0));
-    }
+    // starts with one thread, says so, and checks two threads only every
+    // kMaxCheckInterval steps while they do.  When they end, a search
+    // starts kFirstCheckInterval steps after the latest check.
+    const auto idle = [](int step) { return step < kMaxCheckInterval + 1; };
+    const Machine crowded{[&](int team, int step) { return idle(step) && team > 1 ? 4.0 : 1.0 / team + 0.05; },
+                          [&](int team, int step) { return idle(step) && team > 1; },
+                          [&](int step) { return idle(step) ? 7 + step % 2 : 0; }};
+    TeamChooser beside(4, true, 8, 8);
+    const Trace b = run(beside, crowded, 150);
+    EXPECT_EQ(b.lines, std::vector<std::string>{"threads: 1 of 4 (other programs keep every processor busy)"});
+    EXPECT_EQ(slice(b.teams, 0, kMaxCheckInterval), std::vector<int>(kMaxCheckInterval, 1));
+    EXPECT_EQ(slice(b.teams, kMaxCheckInterval, 1 + kFirstCheckInterval + 4),
+              (std::vector<int>{2, 1, 1, 1, 1, 1, 1, 1, 1, 2, 3, 4, 4}));
+    EXPECT_EQ(b.teams.back(), 4);
 
     // Programs of low priority count as running but leave their processors
-    // to the kernel: the check of the full team wins, and the team stays
-    // while its threads do not wait.
-    TeamChooser low(4, true, 8, 8);
-    for (int k = 0; k < kMaxCheckInterval; ++k)
-        low.record(step(1, 1.0, false, 8));
-    ASSERT_EQ(low.team(), 4);
-    for (int k = 0; k < 50; ++k) {
-        low.record(step(4, 0.3, false, 8));
-        ASSERT_EQ(low.team(), 4) << "step " << k;
-    }
+    // to the kernel: the check of two threads wins, the search goes on to
+    // the full team, and it stays while its threads do not wait.
+    const Machine low{[](int team, int) { return 1.0 / team; }, [](int, int) { return false; },
+                      [](int) { return 8; }};
+    TeamChooser lowpriority(4, true, 8, 8);
+    const Trace p = run(lowpriority, low, kMaxCheckInterval + 50);
+    EXPECT_EQ(slice(p.teams, kMaxCheckInterval - 1, 5), (std::vector<int>{1, 2, 3, 4, 4}));
+    EXPECT_EQ(slice(p.teams, kMaxCheckInterval + 3, 47), std::vector<int>(47, 4));
 
-    // OMP_DYNAMIC = false: the full team beside any load.
-    TeamChooser fixed(4, false, 8, 8);
-    for (int k = 0; k < 10; ++k) {
-        ASSERT_EQ(fixed.team(), 4);
-        fixed.record(step(4, 4.0, true, 8));
+    // OMP_DYNAMIC = false: the full team beside any load; and a full team of
+    // one thread: nothing to choose.
+    struct Fixed {
+        int full;
+        bool adapts;
+        std::string line;
+    };
+    for (const Fixed &f : {Fixed{4, false, "threads: 4 of 4 (OMP_DYNAMIC=false)"},
+                           Fixed{1, true, "threads: 1 of 1 (nothing to choose)"}}) {
+        TeamChooser fixed(f.full, f.adapts, 8, 8);
+        const Trace t = run(fixed, crowded, 20);
+        EXPECT_EQ(t.teams, std::vector<int>(20, f.full));
+        EXPECT_EQ(t.lines, std::vector<std::string>{f.line});
     }
 }
 

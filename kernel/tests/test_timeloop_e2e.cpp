@@ -93,6 +93,36 @@ std::string usingLine(int n)
     return " Using" + std::string(13 - num.size(), ' ') + num + "  OpenMP Threads\n";
 }
 
+// The line that says the team of a run whose full team is one thread.
+const std::string kNothingToChoose = " threads: 1 of 1 (nothing to choose)";
+
+// The kernel's standard output: the thread-count line for threads, then the
+// line that says which team the kernel chose and why.  That line comes once:
+// exactly said where nothing is measured, else when the first search of the
+// team has ended, which a short run may not reach unless required.
+void expectTeamLines(const std::string &out, int threads, const std::string &said = "", bool required = false)
+{
+    const std::vector<std::string> l = lines(out);
+    ASSERT_FALSE(l.empty());
+    EXPECT_EQ(l[0] + "\n", usingLine(threads));
+    if (!said.empty()) {
+        EXPECT_EQ(l, (std::vector<std::string>{l[0], said}));
+        return;
+    }
+    ASSERT_LE(l.size(), 2u) << out;
+    ASSERT_TRUE(l.size() == 2 || !required) << out;
+    if (l.size() < 2)
+        return;
+    // Beside programs that keep every processor busy the run starts with
+    // one thread and says so.
+    const std::regex line(R"( threads: (\d+) of (\d+) \((fastest measured|other programs keep every processor busy)\))");
+    std::smatch m;
+    ASSERT_TRUE(std::regex_match(l[1], m, line)) << l[1];
+    EXPECT_EQ(std::stoi(m[2]), threads);
+    EXPECT_GE(std::stoi(m[1]), 1);
+    EXPECT_LE(std::stoi(m[1]), m[3] == "fastest measured" ? threads : 1);
+}
+
 const std::string kSummary = " global count of iterations:";
 const std::string kFinished = "\n\n ********************\n calculation finished\n ********************\n";
 
@@ -203,7 +233,7 @@ TEST(TimeLoop, ProgressAndSummaryOfAConstantStep)
     const std::string dir = writeHeat([](ParamModel &m) { m.nsteps = 3; });
     const KernelRun k = runIn(dir, 4);
     EXPECT_EQ(k.r.exitCode, 0) << k.r.err;
-    EXPECT_EQ(k.r.out, usingLine(1)); // three cells keep no second thread busy
+    expectTeamLines(k.r.out, 1, kNothingToChoose); // three cells keep no second thread busy
     const auto progress = linesStartingWith(k.r.err, " time step no.");
     EXPECT_EQ(progress, (std::vector<std::string>{" time step no.      1 /       3  time = 1.00000E+00 [h]",
                                                   " time step no.      2 /       3  time = 2.00000E+00 [h]",
@@ -217,7 +247,7 @@ TEST(TimeLoop, ProgressAndSummaryOfAConstantStep)
 
     // One thread at most still gives one thread.
     const KernelRun one = runIn(dir, 1);
-    EXPECT_EQ(one.r.out, usingLine(1));
+    expectTeamLines(one.r.out, 1, kNothingToChoose);
 }
 
 namespace {
@@ -323,7 +353,7 @@ TEST(TimeLoop, HeatOnlyRunCoolsTowardsTheClimate)
     kfix::writeHeatOnly(dir);
     const KernelRun k = runIn(dir, 3);
     ASSERT_EQ(k.r.exitCode, 0) << k.r.err;
-    EXPECT_EQ(k.r.out, usingLine(1));
+    expectTeamLines(k.r.out, 1, kNothingToChoose);
     const auto progress = linesStartingWith(k.r.err, " time step no.");
     ASSERT_EQ(progress.size(), 24u);
     EXPECT_EQ(progress[23], " time step no.     24 /      24  time = 2.40000E+01 [h]");
@@ -525,23 +555,26 @@ void expectTheSameForEveryTeam(const std::function<std::string()> &write, const 
         std::string name;
         std::vector<std::string> env;
         int threads;             // the team the kernel must report
+        std::string said = "";   // the line on the team it must print before it computes
     };
     const std::vector<Team> teams = {
-        {"1 thread", {"OMP_NUM_THREADS=2", "V2D_MIN_CELLS_PER_THREAD=1"}, 1},
+        {"1 thread", {"OMP_NUM_THREADS=2", "V2D_MIN_CELLS_PER_THREAD=1"}, 1, kNothingToChoose},
         {"2 threads", {"OMP_NUM_THREADS=3", "V2D_MIN_CELLS_PER_THREAD=1"}, 2},
         {"3 threads", {"OMP_NUM_THREADS=4", "V2D_MIN_CELLS_PER_THREAD=1"}, 3},
         {"3 threads, passive waiting", {"OMP_NUM_THREADS=4", "V2D_MIN_CELLS_PER_THREAD=1", "OMP_WAIT_POLICY=passive"}, 3},
         {"5 threads", {"OMP_NUM_THREADS=6", "V2D_MIN_CELLS_PER_THREAD=1"}, 5},
         {"5 threads in every step",
-         {"OMP_NUM_THREADS=6", "V2D_MIN_CELLS_PER_THREAD=1", "OMP_DYNAMIC=false", "GOMP_SPINCOUNT=2000"}, 5},
-        {"the default team", {}, 1},
+         {"OMP_NUM_THREADS=6", "V2D_MIN_CELLS_PER_THREAD=1", "OMP_DYNAMIC=false", "GOMP_SPINCOUNT=2000"},
+         5,
+         " threads: 5 of 5 (OMP_DYNAMIC=false)"},
+        {"the default team", {}, 1, kNothingToChoose},
     };
     KernelRun first;
     for (const Team &t : teams) {
         SCOPED_TRACE(t.name);
         const KernelRun k = runModel(write, t.env);
         ASSERT_EQ(k.r.exitCode, 0) << k.r.err;
-        EXPECT_EQ(k.r.out, usingLine(t.threads));
+        expectTeamLines(k.r.out, t.threads, t.said);
         if (first.dir.empty()) {
             first = k;
             continue;
@@ -570,6 +603,16 @@ TEST(TimeLoopThreads, RainFixtureGivesTheSameResultsForEveryTeam)
 TEST(TimeLoopThreads, ExampleGivesTheSameResultsForEveryTeam)
 {
     expectTheSameForEveryTeam(writeExampleDay, "wallcorner");
+}
+
+// A team of 5 searches a few steps for its fastest size, which the 24 steps
+// of the example leave room for: the line that says it comes once, after
+// the thread-count line.
+TEST(TimeLoopThreads, TheKernelSaysOnceWhichTeamItChoseAndWhy)
+{
+    const KernelRun k = runModel(writeExampleDay, {"OMP_NUM_THREADS=6", "V2D_MIN_CELLS_PER_THREAD=1"});
+    ASSERT_EQ(k.r.exitCode, 0) << k.r.err;
+    expectTeamLines(k.r.out, 5, "", true);
 }
 
 // The rain wall as 6 x 600 cells: fewer rows than the cell loops want
@@ -601,16 +644,17 @@ TEST(TimeLoopThreads, TheTeamFitsTheGrid)
     // 60 x 40 cells give no thread its 4000 cells: one thread however many
     // OpenMP offers.  With 1000 cells per thread the 2400 cells feed two of
     // the five threads offered; OpenMP's own maximum stays the upper bound.
-    EXPECT_EQ(runModel(writeRain, {"OMP_NUM_THREADS=6"}).r.out, usingLine(1));
+    expectTeamLines(runModel(writeRain, {"OMP_NUM_THREADS=6"}).r.out, 1, kNothingToChoose);
     // (Threads that wait sleep, so that a busy machine does not slow the test.)
-    EXPECT_EQ(runModel(writeRain, {"OMP_NUM_THREADS=6", "V2D_MIN_CELLS_PER_THREAD=1000", "OMP_WAIT_POLICY=passive"})
-                  .r.out,
-              usingLine(2));
-    EXPECT_EQ(runModel(writeRain, {"OMP_NUM_THREADS=3", "V2D_MIN_CELLS_PER_THREAD=1", "OMP_WAIT_POLICY=passive"}).r.out,
-              usingLine(2));
+    expectTeamLines(
+        runModel(writeRain, {"OMP_NUM_THREADS=6", "V2D_MIN_CELLS_PER_THREAD=1000", "OMP_WAIT_POLICY=passive"}).r.out, 2);
+    expectTeamLines(
+        runModel(writeRain, {"OMP_NUM_THREADS=3", "V2D_MIN_CELLS_PER_THREAD=1", "OMP_WAIT_POLICY=passive"}).r.out, 2);
     // A least number that is not a whole number of at least 1 is ignored.
-    EXPECT_EQ(runModel(writeRain, {"OMP_NUM_THREADS=6", "V2D_MIN_CELLS_PER_THREAD=0"}).r.out, usingLine(1));
-    EXPECT_EQ(runModel(writeRain, {"OMP_NUM_THREADS=6", "V2D_MIN_CELLS_PER_THREAD=many"}).r.out, usingLine(1));
+    expectTeamLines(runModel(writeRain, {"OMP_NUM_THREADS=6", "V2D_MIN_CELLS_PER_THREAD=0"}).r.out, 1,
+                    kNothingToChoose);
+    expectTeamLines(runModel(writeRain, {"OMP_NUM_THREADS=6", "V2D_MIN_CELLS_PER_THREAD=many"}).r.out, 1,
+                    kNothingToChoose);
 }
 
 // The OpenMP run time reads how its threads wait when it is loaded; the kernel
@@ -644,7 +688,7 @@ TEST(TimeLoopThreads, TheRunTimeWaitsPassivelyUnlessTheUserChose)
         env.push_back("V2D_MIN_CELLS_PER_THREAD=1");
         const KernelRun k = runModel(writeRain, env);
         ASSERT_EQ(k.r.exitCode, 0) << k.r.err;
-        EXPECT_EQ(k.r.out, usingLine(2));
+        expectTeamLines(k.r.out, 2);
         const auto count = std::distance(std::sregex_iterator(k.r.err.begin(), k.r.err.end(), display),
                                          std::sregex_iterator());
         EXPECT_EQ(count, c.starts);
