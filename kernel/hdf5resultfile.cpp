@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <functional>
+#include <limits>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -181,6 +182,7 @@ void Hdf5ResultFile::openresults(const std::string &name, const std::string &sta
 
     rf_.h5status.reset();
     broken_ = false;
+    laststep_ = -1;
     // The files are flushed after every step and closed by closeresults or
     // this object; the library's own exit handler is not wanted: after a
     // failed write (a full disk) it crashes while closing the file again.
@@ -275,6 +277,13 @@ void Hdf5ResultFile::cutresults()
     }
     rf_.xmf.commit();
     continuation_.reset();
+    // The catch-up has counted the steps up to the kept record.
+    laststep_ = s_.run.kstep;
+}
+
+bool Hdf5ResultFile::restorestepchange(double secondsbefore)
+{
+    return continuation_ && continuation_->restorechange(secondsbefore);
 }
 
 // ---------------------------------------------------------------------------
@@ -691,6 +700,8 @@ void Hdf5ResultFile::writeresultstep()
         minmaxmagnitude(s_, vc.magnitude, sets[vc.xset], plane_, yplane_, st);
     }
 
+    writestepchange(k);
+
     // Every record of the step is on disk before the description names it.
     st.set(H5Fflush(rf_.h5file, H5F_SCOPE_GLOBAL));
     checkwrites();
@@ -698,6 +709,44 @@ void Hdf5ResultFile::writeresultstep()
     rf_.xmf.xdmfstepgrid(t, k);
     rf_.xmf.xdmffooter();
     ++rf_.nextstep;
+}
+
+// A continued run starts the step after a record from the record's state
+// moved on by the change of the step that ended there, as the run without a
+// break did.  When the record before was written one step earlier, the two
+// records give that change; otherwise it is kept here, for a step whose
+// iteration converged (the change of any other step does not count).
+void Hdf5ResultFile::writestepchange(long long k)
+{
+    const run2d &r = s_.run;
+    const bool needed = r.kstep >= 1 && r.convergeddt > 0.0 && laststep_ != r.kstep - 1;
+    laststep_ = r.kstep;
+    if (!needed)
+        return;
+    h5::Status &st = rf_.h5status;
+    const grid2d &g = s_.grid;
+    if (rf_.changesets[0] < 0) {
+        static const float notwritten = std::numeric_limits<float>::quiet_NaN();
+        if (rf_.changegroup < 0)
+            rf_.changegroup = H5Gcreate2(rf_.h5file, kChangeGroup, H5P_DEFAULT, H5P_DEFAULT, H5P_DEFAULT);
+        if (!st.setid(rf_.changegroup))
+            return;
+        for (std::size_t v = 0; v < rf_.changesets.size(); ++v)
+            rf_.changesets[v] = h5::createfield3d(rf_.changegroup, kChangeSets[v], g.ni - 2, g.nj - 2, st, &notwritten);
+    }
+    const fields2d &f = s_.f;
+    const oldfields2d &o = s_.old;
+    if (change_.size() != g.n)
+        change_.allocate(g.n);
+    const h5::Plane interior = interiorPlane(g, plane_);
+    for (std::size_t v = 0; v < rf_.changesets.size(); ++v) {
+        const Array1<double> &now = v == 0 ? f.fi : f.te;
+        const Array1<double> &start = v == 0 ? o.fioo : o.teoo;
+        for (int m = 1; m <= g.n; ++m)
+            change_(m) = now(m) - start(m);
+        packcellfield(g, change_, plane_);
+        h5::appendrow(rf_.changesets[v], k, interior, st);
+    }
 }
 
 // ---------------------------------------------------------------------------
@@ -723,7 +772,8 @@ void Hdf5ResultFile::closeall()
         // After a failed write HDF5 cannot close the file cleanly; what the
         // last flush wrote stays on disk.
         rf_.stepsets.fill(H5I_INVALID_HID);
-        rf_.xset = rf_.yset = rf_.resultsgroup = rf_.h5file = H5I_INVALID_HID;
+        rf_.changesets.fill(H5I_INVALID_HID);
+        rf_.xset = rf_.yset = rf_.resultsgroup = rf_.changegroup = rf_.h5file = H5I_INVALID_HID;
         rf_.xmf.close();
         return;
     }
@@ -732,6 +782,14 @@ void Hdf5ResultFile::closeall()
             st.set(H5Dclose(d));
         d = H5I_INVALID_HID;
     }
+    for (hid_t &d : rf_.changesets) {
+        if (d >= 0)
+            st.set(H5Dclose(d));
+        d = H5I_INVALID_HID;
+    }
+    if (rf_.changegroup >= 0)
+        st.set(H5Gclose(rf_.changegroup));
+    rf_.changegroup = H5I_INVALID_HID;
     for (hid_t *id : {&rf_.xset, &rf_.yset}) {
         if (*id >= 0)
             st.set(H5Dclose(*id));

@@ -17,6 +17,7 @@
 #include "hdf5resultfile.h"
 #include "state.h"
 
+#include <array>
 #include <string>
 #include <vector>
 
@@ -36,6 +37,13 @@ public:
     // cells of the model (the border cells keep their values) and the
     // running ranges into fieldminmax.
     void restore();
+
+    // After the catch-up (secondsbefore: the model time at the end of the
+    // step before the kept record's step): teoo and fioo of the interior
+    // cells as the step that ended at the kept record began, from the change
+    // kept for it or from the record before; whether that change counts
+    // (ResultFile::restorestepchange).
+    bool restorechange(double secondsbefore);
 
     // The kept record n' and the stored times [h] of the records 0..n'.
     int kept() const { return kept_; }
@@ -71,9 +79,11 @@ private:
     [[noreturn]] void refuse(const std::string &text);
     void warn(const std::string &text);
     Shape openset(const std::string &name, StepSet slot);
-    void checkrealtype(const std::string &name, StepSet slot);
-    bool checkresize(const std::string &name, StepSet slot, const Shape &sh,
-                     const std::vector<hsize_t> &newdims, bool growing);
+    Shape opendataset(hid_t group, const std::string &groupname, const std::string &name, hid_t &d);
+    void checkrealtype(const std::string &path, hid_t d);
+    void checkattributes(hid_t obj, const std::string &what);
+    bool checkresize(const std::string &path, hid_t d, const Shape &sh, const std::vector<hsize_t> &newdims,
+                     bool growing);
     void checkfield(FieldCut &c);
     void checkrangeattrs(const FieldCut &c);
     void readfield(FieldCut &c);
@@ -84,6 +94,7 @@ private:
     // dataset of a vector, by the magnitudes of record k.
     void widenby(FieldCut &c, long long k, const std::vector<float> &rec);
     void loadbounds();
+    void readstepchange();
 
     KernelState &s_;
     resultfile2d &rf_;
@@ -95,6 +106,15 @@ private:
     bool cuttime_ = false, cutresi_ = false, cutbounds_ = false; // record axes that change
     long long Tb_ = 0;        // records of "bounds"
     bool boundsread_ = false;
+    long long Tresi_ = 0;     // records of "resi"
+
+    // Where the change of the step that ended at the kept record comes from.
+    enum class StepChange { None, Stored, Records };
+    StepChange change_ = StepChange::None;
+    std::array<long long, 2> Tc_{}; // records of the datasets of kChangeGroup
+    std::vector<float> changefi_, changete_; // the kept change (Stored)
+    std::vector<float> beforefi_, beforete_; // record K-2 of "rh" and "teta" (Records)
+    bool keptconverged_ = false; // the residuals of the kept record reach the criterion
     std::vector<float> bounds_; // records 0..min(Tb, K)-1 of "bounds": [record][5][nb]
 };
 
