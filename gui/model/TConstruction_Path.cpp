@@ -632,13 +632,16 @@ void TConstruction_Path::BuildEdges()
             // The nearest vertex on the same line further along; of equal
             // distances the first met scanning from the vertex after v.
             const double line = across(vv.P);
-            auto it = std::lower_bound(order.begin(), order.end(), line - kLineTolerance, [&](int i, double value) {
-                return across(vertices[static_cast<std::size_t>(i)].P) < value;
-            });
+            const auto acrossOf = [&](int i) { return across(vertices[static_cast<std::size_t>(i)].P); };
+            // The vertices on the line, and those on the lines beside it.
+            const auto onLine = std::lower_bound(order.begin(), order.end(), line - kLineTolerance,
+                                                 [&](int i, double value) { return acrossOf(i) < value; });
+            const auto beyond = std::upper_bound(order.begin(), order.end(), line + kLineTolerance,
+                                                 [&](double value, int i) { return value < acrossOf(i); });
             int partner = -1;
             double best = 0;
             int bestStep = 0;
-            for (; it != order.end(); ++it) {
+            for (auto it = onLine; it != order.end(); ++it) {
                 const int w = *it;
                 const TFPoint &wp = vertices[static_cast<std::size_t>(w)].P;
                 if (across(wp) - line > kLineTolerance)
@@ -670,27 +673,16 @@ void TConstruction_Path::BuildEdges()
             // its side, however thin they are.
             const TFPoint &a = vv.P, &b = ww.P;
             const double alongOffset = std::min(kCornerOffset, (along(b) - along(a)) / 2);
-            const auto beyond = std::upper_bound(order.begin(), order.end(), line + kLineTolerance,
-                                                 [&](double value, int i) {
-                                                     return value < across(vertices[static_cast<std::size_t>(i)].P);
-                                                 });
-            const auto before = std::lower_bound(order.begin(), order.end(), line - kLineTolerance,
-                                                 [&](int i, double value) {
-                                                     return across(vertices[static_cast<std::size_t>(i)].P) < value;
-                                                 });
-            const double above = beyond == order.end()
-                                     ? kCornerOffset
-                                     : std::min(kCornerOffset,
-                                                (across(vertices[static_cast<std::size_t>(*beyond)].P) - line) / 2);
-            const double below = before == order.begin()
-                                     ? kCornerOffset
-                                     : std::min(kCornerOffset,
-                                                (line - across(vertices[static_cast<std::size_t>(*(before - 1))].P)) / 2);
+            const double above = beyond == order.end() ? kCornerOffset
+                                                       : std::min(kCornerOffset, (acrossOf(*beyond) - line) / 2);
+            const double below = onLine == order.begin() ? kCornerOffset
+                                                         : std::min(kCornerOffset, (line - acrossOf(*(onLine - 1))) / 2);
             const auto at = [horizontal](double alongValue, double acrossValue) {
                 return horizontal ? FPoint(alongValue, acrossValue) : FPoint(acrossValue, alongValue);
             };
-            const TFPoint corners[4] = {at(along(a) + alongOffset, line + above), at(along(b) - alongOffset, line + above),
-                                        at(along(b) - alongOffset, line - below), at(along(a) + alongOffset, line - below)};
+            const TFPoint corners[4] = {
+                at(along(a) + alongOffset, line + above), at(along(b) - alongOffset, line + above),
+                at(along(b) - alongOffset, line - below), at(along(a) + alongOffset, line - below)};
             const bool inner = std::all_of(std::begin(corners), std::end(corners), inSomePolygon);
             bool boundary = false;
             if (!inner) {

@@ -204,7 +204,8 @@ TEST(BatchRoad, AThinLayerKeepsItsColumnOfCellsInTheKernelInput)
         const QStringList lines =
             QString::fromUtf8(pftest::get(target + QStringLiteral("/input.dat"))).split(QStringLiteral("\r\n"));
         // The grid line follows the start date and the output flags.
-        const qsizetype date = lines.indexOf(QRegularExpression(QStringLiteral("^\\d+\\.\\d+\\.\\d{4}_\\d+\\.\\d\\d$")));
+        const qsizetype date =
+            lines.indexOf(QRegularExpression(QStringLiteral("^\\d+\\.\\d+\\.\\d{4}_\\d+\\.\\d\\d$")));
         ASSERT_GT(date, 0);
         const QStringList counts = lines[date + 2].split(u' ');
         const int nx = counts[0].toInt() - 2, ny = counts[1].toInt() - 2;
