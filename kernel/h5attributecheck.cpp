@@ -319,23 +319,25 @@ std::string attribute(const std::vector<std::uint8_t> &b, std::size_t begin, std
         return "an attribute name that does not fill its stated length";
     r.skip(part(namesize));
 
-    const std::size_t type = r.at();
-    if (part(typesize) > r.left())
-        return "an attribute datatype that does not fit its message";
-    std::uint64_t element = 0;
-    Reader tr(b, type, type + typesize);
-    if (!datatype(tr, type + typesize, l, 0, element))
-        return "an attribute datatype that cannot be read";
-    r.skip(part(typesize));
-
-    const std::size_t space = r.at();
-    if (part(spacesize) > r.left())
-        return "an attribute dataspace that does not fit its message";
-    std::uint64_t points = 0;
-    Reader sr(b, space, space + spacesize);
-    if (!dataspace(sr, space + spacesize, l, points))
-        return "an attribute dataspace that cannot be read";
-    r.skip(part(spacesize));
+    // The datatype and the dataspace, each read within its stated size.
+    const auto section = [&](const char *what, std::uint64_t size, auto read) -> std::string {
+        const std::size_t at = r.at();
+        if (part(size) > r.left())
+            return std::string("an attribute ") + what + " that does not fit its message";
+        Reader inside(b, at, at + size);
+        if (!read(inside, at + size))
+            return std::string("an attribute ") + what + " that cannot be read";
+        r.skip(part(size));
+        return {};
+    };
+    std::uint64_t element = 0, points = 0;
+    std::string why = section("datatype", typesize,
+                              [&](Reader &in, std::size_t end) { return datatype(in, end, l, 0, element); });
+    if (why.empty())
+        why = section("dataspace", spacesize,
+                      [&](Reader &in, std::size_t end) { return dataspace(in, end, l, points); });
+    if (!why.empty())
+        return why;
 
     if (!r.ok() || (points != 0 && element > r.left() / points))
         return "attribute data that do not fit their message";

@@ -233,20 +233,14 @@ TEST(ContinuedRun, RecordThatCannotBeContinuedLeavesBothFilesAsTheyWere)
         writeHeat(dir, [](ParamModel &m) { m.nsteps = 6; });
         ASSERT_EQ(kernel(dir, {"input.dat"}).exitCode, 0);
         const std::string kvd = dir + "/" + name + ".kvd", xmf = dir + "/" + name + ".xmf";
-        if (!c.python.empty()) {
-            const auto py = runProcess("/usr/bin/python3",
-                                       {"-c", "import h5py,sys; f = h5py.File(sys.argv[1], 'r+'); " + c.python +
-                                                  "; f.close()",
-                                        kvd});
-            ASSERT_EQ(py.exitCode, 0) << py.err;
-        }
-        if (!c.bytes.empty()) {
-            const auto py = runProcess("/usr/bin/python3",
-                                       {"-c", "import sys; d = bytearray(open(sys.argv[1], 'rb').read()); " + c.bytes +
-                                                  "; open(sys.argv[1], 'wb').write(d)",
-                                        kvd});
-            ASSERT_EQ(py.exitCode, 0) << py.err;
-        }
+        const auto edit = [&](const std::string &code) {
+            const auto py = runProcess("/usr/bin/python3", {"-c", "import h5py, sys; " + code, kvd});
+            EXPECT_EQ(py.exitCode, 0) << py.err;
+        };
+        if (!c.python.empty())
+            edit("f = h5py.File(sys.argv[1], 'r+'); " + c.python + "; f.close()");
+        if (!c.bytes.empty())
+            edit("d = bytearray(open(sys.argv[1], 'rb').read()); " + c.bytes + "; open(sys.argv[1], 'wb').write(d)");
         if (c.change)
             writeHeat(dir, [&](ParamModel &m) {
                 m.nsteps = 6;
@@ -283,12 +277,13 @@ void writeCorner(const std::string &dir, int nout)
     m.nsteps = 24;
     m.nout = nout;
     m.maxit = 1500;
-    std::vector<double> x, y;
-    for (int k = 0; k <= 40; ++k)
-        x.push_back(0.01 * k);
-    for (int k = 0; k <= 60; ++k)
-        y.push_back(0.01 * k);
-    m.setGrid(x, y);
+    const auto faces = [](int n) {
+        std::vector<double> f;
+        for (int k = 0; k <= n; ++k)
+            f.push_back(0.01 * k);
+        return f;
+    };
+    m.setGrid(faces(40), faces(60));
     std::vector<std::string> rows;
     for (int j = 60; j >= 1; --j) {
         std::string row;
@@ -302,15 +297,6 @@ void writeCorner(const std::string &dir, int nout)
     m.monitors = {{2, 2}, {10, 30}};
     m.lcap = true;
 
-    ravotest::ParamMaterial brick;
-    brick.name = "Solid brick";
-    brick.teini = 15.0;
-    brick.fiini = 0.7;
-    brick.por = 0.31;
-    brick.lambdax = brick.lambday = {{0.0, 0.6}, {250.0, 1.2}};
-    brick.suctionx = brick.suctiony = {{0.0, 1e-12}, {10.0, 1e-10}, {100.0, 4e-9}, {250.0, 4e-8}};
-    brick.redistx = brick.redisty = {{0.0, 1e-13}, {10.0, 1e-11}, {100.0, 4e-10}, {250.0, 4e-9}};
-    brick.sorption = {{0.0, 0.0}, {0.5, 3.0}, {0.8, 6.0}, {0.95, 15.0}, {1.0, 250.0}};
     ravotest::ParamMaterial wool;
     wool.name = "Mineral wool";
     wool.teini = 10.0;
@@ -320,7 +306,7 @@ void writeCorner(const std::string &dir, int nout)
     wool.lambdax = wool.lambday = {{0.0, 0.04}};
     wool.mux = wool.muy = {{0.0, 1.3}};
     wool.sorption = {{0.0, 0.0}, {0.5, 0.3}, {0.8, 1.0}, {1.0, 30.0}};
-    m.materials = {brick, wool};
+    m.materials = {kfix::solidBrick(), wool};
     ravotest::writeParamFile(dir + "/input.dat", m);
 
     std::vector<ravotest::ClimateRecord> outdoor(24);
