@@ -347,27 +347,50 @@ std::map<int, int> convergedIterations(const std::string &console)
 // as there, every record it writes lies within 1e-5 of each field's range of
 // the record written there, and the records before are the same bit for
 // bit.  With an output every step the records give the change of the step
-// before noon; with an output every second step the file keeps it.
+// before noon; with an output every second step the file keeps it in the
+// group "continuation".  A file without that group (written before it was
+// kept) still continues, from noon's state alone.
 TEST(ContinuedRun, ACornerContinuedAtNoonStartsEachStepAsTheRunWithoutABreak)
 {
-    for (const int nout : {1, 2}) {
-        SCOPED_TRACE("output every " + std::to_string(nout) + " step(s)");
-        const int noon = 12 / nout, records = 24 / nout + 1;
+    struct Case {
+        const char *name;
+        int nout;
+        bool older; // the group "continuation" taken out of the file first
+    } cases[] = {
+        {"output every step", 1, false},
+        {"output every second step", 2, false},
+        {"output every second step, a file without the kept changes", 2, true},
+    };
+    for (const Case &t : cases) {
+        SCOPED_TRACE(t.name);
+        const int noon = 12 / t.nout, records = 24 / t.nout + 1;
         const std::string whole = ravotest::makeTempDir("corner");
-        writeCorner(whole, nout);
+        writeCorner(whole, t.nout);
         const auto w = kernel(whole, {"input.dat"});
         ASSERT_EQ(w.exitCode, 0) << w.err;
         const std::string cont = ravotest::makeTempDir("corner");
         std::filesystem::copy(whole, cont, std::filesystem::copy_options::recursive |
                                                std::filesystem::copy_options::overwrite_existing);
+        const auto group = runProcess(
+            "/usr/bin/python3",
+            {"-c",
+             "import h5py, sys\n"
+             "f = h5py.File(sys.argv[1], 'r+')\n"
+             "print('continuation' in f)\n"
+             "if sys.argv[2] == '1':\n"
+             "    del f['continuation']\n",
+             cont + "/corner.kvd", t.older ? "1" : "0"});
+        EXPECT_EQ(group.out, t.nout > 1 ? "True\n" : "False\n") << group.err;
         const auto c = kernel(cont, {"/r", std::to_string(noon), "input.dat"});
         ASSERT_EQ(c.exitCode, 0) << c.err;
 
         const std::map<int, int> before = convergedIterations(w.err), after = convergedIterations(c.err);
         ASSERT_EQ(before.size(), 24u);
         ASSERT_EQ(after.size(), 12u);
-        for (const auto &[step, iterations] : after)
-            EXPECT_EQ(iterations, before.at(step)) << "step " << step;
+        if (!t.older) {
+            for (const auto &[step, iterations] : after)
+                EXPECT_EQ(iterations, before.at(step)) << "step " << step;
+        }
 
         const auto cmp = runProcess(
             "/usr/bin/python3",
