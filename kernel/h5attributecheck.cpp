@@ -22,8 +22,10 @@ constexpr std::uint8_t kMsgShared = 0x02;
 constexpr std::uint64_t kPrefixV1 = 16;
 // Bytes of a version 1 message's own header (type, size, flags, reserved).
 constexpr std::uint32_t kMessageHeader = 8;
-// More chunks than this in one header are taken for a damaged one.
+// More chunks than this in one header, or a larger chunk, are taken for a
+// damaged header (a message holds at most 64 KiB).
 constexpr std::size_t kMaxChunks = 4096;
+constexpr std::uint64_t kMaxChunk = std::uint64_t{1} << 20;
 // Datatypes nest (compound members, array and sequence bases) at most this deep.
 constexpr int kMaxTypeDepth = 16;
 // The library's largest dataspace rank.
@@ -363,7 +365,8 @@ bool walkv1(const FileBytes &file, const Layout &l, std::uint64_t addr, std::str
     for (std::size_t c = 0; c < chunks.size(); ++c) {
         const auto [offset, length] = chunks[c];
         std::vector<std::uint8_t> chunk;
-        if (chunks.size() > kMaxChunks || !seen.insert(offset).second || !file.read(offset, length, chunk)) {
+        if (chunks.size() > kMaxChunks || length > kMaxChunk || !seen.insert(offset).second ||
+            !file.read(offset, length, chunk)) {
             cause = "an object header whose parts cannot be read";
             return false;
         }
