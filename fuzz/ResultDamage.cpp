@@ -3,7 +3,7 @@
 #include "ResultDamage.h"
 
 #include "FuzzEntries.h"
-#include "h5attributecheck.h"
+#include "h5headercheck.h"
 
 #include <hdf5.h>
 

@@ -1,6 +1,7 @@
 #include "hdf5resultfile.h"
 
 #include "errors.h"
+#include "h5headercheck.h"
 #include "properties.h"
 #include "resultcontinuation.h"
 #include "resultfields.h"
@@ -190,6 +191,12 @@ void Hdf5ResultFile::openresults(const std::string &name, const std::string &sta
     H5open();
     const bool old = rtrim(status) == "old";
     if (old) {
+        // Opening the file loads its root group's header: a damaged one is
+        // refused before the library meets it.
+        const std::string damage = h5::checkrootheader(rf_.h5name);
+        if (!damage.empty())
+            throw FatalError(kExitResultFile, "cannot open the result file " + rf_.h5name +
+                                                  ": the header of its root group is damaged: " + damage);
         // The message below says why the file cannot be continued.
         h5::QuietErrors quiet;
         rf_.h5file = H5Fopen(rf_.h5name.c_str(), H5F_ACC_RDWR, H5P_DEFAULT);

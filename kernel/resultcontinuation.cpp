@@ -3,7 +3,7 @@
 #include "console.h"
 #include "errors.h"
 #include "fortranformat.h"
-#include "h5attributecheck.h"
+#include "h5headercheck.h"
 #include "properties.h"
 #include "resultfields.h"
 
@@ -132,6 +132,7 @@ ResultContinuation::Shape ResultContinuation::opendataset(hid_t group, const std
                                                           const std::string &name, hid_t &d)
 {
     const std::string path = groupname + "/" + name;
+    checkheader(group, name, path);
     d = H5Dopen2(group, name.c_str(), H5P_DEFAULT);
     if (d < 0)
         refuse("Error opening dataset " + path);
@@ -158,13 +159,14 @@ void ResultContinuation::checkrealtype(const std::string &path, hid_t d)
         refuse("Dataset " + path + " does not hold real numbers");
 }
 
-// Every attribute of an object is read or looked up by name only after this
-// check: the library would read a damaged attribute message past its end.
-void ResultContinuation::checkattributes(hid_t obj, const std::string &what)
+// Every object is opened only after this check of its header: the library
+// would read a damaged attribute message past its end, or follow a damaged
+// header where it does not lead.  (openresults checks the root group's.)
+void ResultContinuation::checkheader(hid_t group, const std::string &name, const std::string &what)
 {
-    const std::string cause = h5::checkattributes(obj);
+    const std::string cause = h5::checklinkedheader(group, name.c_str());
     if (!cause.empty())
-        refuse("The attributes of " + what + " are damaged: " + cause);
+        refuse("The header of " + what + " is damaged: " + cause);
 }
 
 // H5Dset_extent fails on a dataset that is not chunked or on an extent beyond
@@ -230,7 +232,6 @@ void ResultContinuation::check(int n)
         Handle root(H5Gopen2(rf_.h5file, "/", H5P_DEFAULT), H5Gclose);
         if (!root.ok())
             refuse("Error opening the .kvd file");
-        checkattributes(root.get(), "the root group");
         std::string text;
         if (!readtext(root.get(), "source", text) || text != kResultSource)
             refuse("Unrecognized type of .kvd file");
@@ -239,10 +240,10 @@ void ResultContinuation::check(int n)
         else if (rtrim(text) != kResultVersion)
             warn("Unsupported file format version: " + rtrim(text) + " may break");
     }
+    checkheader(rf_.h5file, "results", "the group results");
     rf_.resultsgroup = H5Gopen2(rf_.h5file, "results", H5P_DEFAULT);
     if (rf_.resultsgroup < 0)
         refuse("Error opening group results");
-    checkattributes(rf_.resultsgroup, "the group results");
     int dim = 0;
     if (!readnumber(rf_.resultsgroup, "dim_x", H5T_NATIVE_INT, dim))
         refuse("Error reading the x dimension");
@@ -357,6 +358,7 @@ void ResultContinuation::readstepchange()
         return std::all_of(v.begin(), v.end(), [](float x) { return std::isfinite(x); });
     };
     if (H5Lexists(rf_.h5file, kChangeGroup, H5P_DEFAULT) > 0) {
+        checkheader(rf_.h5file, kChangeGroup, std::string("the group ") + kChangeGroup);
         rf_.changegroup = H5Gopen2(rf_.h5file, kChangeGroup, H5P_DEFAULT);
         if (rf_.changegroup < 0)
             refuse(std::string("Error opening group ") + kChangeGroup);
@@ -455,7 +457,6 @@ void ResultContinuation::checkfield(FieldCut &c)
         refuse("The y dimension of results/" + name + " is wrong: expected " + i8(ny_) + ", got " + i8(Y));
     const hid_t d = rf_.stepsets[static_cast<std::size_t>(c.set)];
     checkrealtype("results/" + name, d);
-    checkattributes(d, "results/" + name);
     checkrangeattrs(c);
     const long long K = K_;
     // A field read back into the model must hold the kept record.

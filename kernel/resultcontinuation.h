@@ -81,7 +81,7 @@ private:
     Shape openset(const std::string &name, StepSet slot);
     Shape opendataset(hid_t group, const std::string &groupname, const std::string &name, hid_t &d);
     void checkrealtype(const std::string &path, hid_t d);
-    void checkattributes(hid_t obj, const std::string &what);
+    void checkheader(hid_t group, const std::string &name, const std::string &what);
     bool checkresize(const std::string &path, hid_t d, const Shape &sh, const std::vector<hsize_t> &newdims,
                      bool growing);
     void checkfield(FieldCut &c);

@@ -218,13 +218,13 @@ TEST(ContinuedRun, RecordThatCannotBeContinuedLeavesBothFilesAsTheyWere)
         // reserved byte and the sizes of its name, datatype and dataspace
         // (two bytes each), then the name.
         {"dataspace size of the attribute source", "", nullptr,
-         "The attributes of the root group are damaged: an attribute dataspace that does not fit its message",
+         "the header of its root group is damaged: an attribute dataspace that does not fit its message",
          "d[d.index(b'source\\0') - 1] = 0x20"},
         {"text size of the attribute version", "", nullptr,
-         "The attributes of the root group are damaged: attribute data that do not fit their message",
+         "the header of its root group is damaged: attribute data that do not fit their message",
          "i = d.index(b'version\\0'); d[i + 12] = 35"},
         {"name of the attribute dim_x cut short", "", nullptr,
-         "The attributes of the group results are damaged: an attribute name that does not fill its stated length",
+         "The header of the group results is damaged: an attribute name that does not fill its stated length",
          "d[d.index(b'dim_x\\0') + 3] = 0"},
     };
     for (const Refusal &c : cases) {

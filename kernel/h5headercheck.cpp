@@ -1,4 +1,4 @@
-#include "h5attributecheck.h"
+#include "h5headercheck.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -62,6 +62,7 @@ public:
     FileBytes &operator=(const FileBytes &) = delete;
 
     bool ok() const { return fd_ >= 0; }
+    std::uint64_t size() const { return size_; }
     // n bytes from offset, all of them inside the file.
     bool read(std::uint64_t offset, std::uint64_t n, std::vector<std::uint8_t> &out) const
     {
@@ -132,37 +133,68 @@ private:
     bool ok_ = true;
 };
 
-// What the file's creation properties fix for every address and length.
+// What the superblock fixes for every address and length.
 struct Layout {
-    std::uint64_t base = 0;   // file offset of address 0 (the user block)
+    std::uint64_t base = 0;   // file offset of address 0 (where the superblock is)
     std::size_t addrsize = 8; // bytes of an address
     std::size_t lensize = 8;  // bytes of a length
 };
 
-bool fileLayout(hid_t obj, Layout &l, std::string &path)
+// Finds the superblock (at 0, 512, 1024, ...) and reads the layout and the
+// address of the root group's header from it.  False without one; cause
+// set when one was found that this check cannot read.
+bool superblock(const FileBytes &file, Layout &l, std::uint64_t &root, std::string &cause)
 {
-    const hid_t file = H5Iget_file_id(obj);
-    if (file < 0)
-        return false;
-    bool ok = false;
-    const ssize_t n = H5Fget_name(file, nullptr, 0);
-    const hid_t fcpl = H5Fget_create_plist(file);
-    if (n > 0 && fcpl >= 0) {
-        std::vector<char> name(static_cast<std::size_t>(n) + 1, '\0');
-        hsize_t userblock = 0;
-        size_t addrsize = 0, lensize = 0;
-        ok = H5Fget_name(file, name.data(), name.size()) == n && H5Pget_userblock(fcpl, &userblock) >= 0 &&
-             H5Pget_sizes(fcpl, &addrsize, &lensize) >= 0 && (addrsize == 4 || addrsize == 8) &&
-             (lensize == 4 || lensize == 8);
-        path.assign(name.data(), static_cast<std::size_t>(n));
-        l.base = userblock;
-        l.addrsize = addrsize;
-        l.lensize = lensize;
+    static const std::uint8_t signature[8] = {0x89, 'H', 'D', 'F', '\r', '\n', 0x1a, '\n'};
+    for (std::uint64_t at = 0; at < file.size(); at = at == 0 ? 512 : 2 * at) {
+        std::vector<std::uint8_t> b;
+        if (!file.read(at, 8, b) || std::memcmp(b.data(), signature, 8) != 0)
+            continue;
+        cause = "a superblock that cannot be read";
+        if (!file.read(at, std::min<std::uint64_t>(file.size() - at, 256), b) || b.size() < 16)
+            return false;
+        Reader r(b, 8, b.size());
+        const std::uint64_t version = r.u(1);
+        std::size_t rootat = 0;
+        if (version <= 1) {
+            r.skip(4);
+            l.addrsize = static_cast<std::size_t>(r.u(1));
+            l.lensize = static_cast<std::size_t>(r.u(1));
+            // Base, free space, end of file and driver addresses, then the
+            // root entry: its name's offset and its header's address.
+            rootat = (version == 1 ? 28 : 24) + 5 * l.addrsize;
+        } else if (version <= 3) {
+            l.addrsize = static_cast<std::size_t>(r.u(1));
+            l.lensize = static_cast<std::size_t>(r.u(1));
+            // Base, extension and end of file addresses, then the root's.
+            rootat = 12 + 3 * l.addrsize;
+        } else {
+            return false;
+        }
+        if ((l.addrsize != 4 && l.addrsize != 8) || (l.lensize != 4 && l.lensize != 8))
+            return false;
+        Reader a(b, rootat, b.size());
+        root = a.u(l.addrsize);
+        if (!a.ok())
+            return false;
+        // The library takes the superblock's place for the base address.
+        l.base = at;
+        cause.clear();
+        return true;
     }
-    if (fcpl >= 0)
-        H5Pclose(fcpl);
-    H5Fclose(file);
-    return ok;
+    return false;
+}
+
+// The name of the file an object belongs to.
+std::string fileOf(hid_t obj)
+{
+    const ssize_t n = H5Fget_name(obj, nullptr, 0);
+    if (n <= 0)
+        return {};
+    std::vector<char> name(static_cast<std::size_t>(n) + 1, '\0');
+    if (H5Fget_name(obj, name.data(), name.size()) != n)
+        return {};
+    return std::string(name.data(), static_cast<std::size_t>(n));
 }
 
 // Checks a datatype message that occupies the reader's bytes up to `end`
@@ -397,47 +429,89 @@ bool walkv1(const FileBytes &file, const Layout &l, std::uint64_t addr, std::str
     return true;
 }
 
-// Reads the object's header and calls found for every message of a version 1
-// header; `v2` tells a version 2 header, whose messages are not walked.
+// Reads the header at addr and calls found for every message of a version 1
+// header; a version 2 header is not walked.
 template <class F>
-bool walkheader(hid_t obj, bool &v2, std::string &cause, F found)
+bool walkheader(const FileBytes &file, const Layout &l, std::uint64_t addr, std::string &cause, F found)
 {
-    v2 = false;
-    Layout l;
-    std::string path;
-    H5O_info_t info{};
-    if (!fileLayout(obj, l, path) || H5Oget_info2(obj, &info, H5O_INFO_BASIC) < 0) {
-        cause = "the object cannot be located in its file";
-        return false;
-    }
-    const FileBytes file(path);
     std::vector<std::uint8_t> head;
-    if (!file.ok() || !file.read(l.base + info.addr, 4, head)) {
+    if (!file.read(l.base + addr, 4, head)) {
         cause = "an object header beyond the end of the file";
         return false;
     }
-    if (std::memcmp(head.data(), "OHDR", 4) == 0) {
-        v2 = true;
+    if (std::memcmp(head.data(), "OHDR", 4) == 0)
         return true;
-    }
     if (head[0] != 1) {
         cause = "an object header of an unknown version";
         return false;
     }
-    return walkv1(file, l, info.addr, cause,
+    return walkv1(file, l, addr, cause,
                   [&](std::uint16_t type, std::uint8_t flags, const std::vector<std::uint8_t> &chunk,
                       std::uint64_t chunkoffset, std::size_t body, std::size_t size, std::string &why) {
                       return found(type, flags, chunk, chunkoffset, body, size, l, why);
                   });
 }
 
+// The header at addr: its chunks and every attribute message in them.
+std::string checkheader(const FileBytes &file, const Layout &l, std::uint64_t addr)
+{
+    std::string cause;
+    const bool walked = walkheader(file, l, addr, cause,
+                                   [](std::uint16_t type, std::uint8_t flags, const std::vector<std::uint8_t> &chunk,
+                                      std::uint64_t, std::size_t body, std::size_t size, const Layout &layout,
+                                      std::string &why) {
+                                       if (type != kMsgAttribute)
+                                           return true;
+                                       if (flags & kMsgShared)
+                                           why = "a shared attribute message";
+                                       else
+                                           why = attribute(chunk, body, size, layout);
+                                       return why.empty();
+                                   });
+    return walked ? std::string() : cause;
+}
+
 } // namespace
+
+std::string checkrootheader(const std::string &path)
+{
+    const FileBytes file(path);
+    Layout l;
+    std::uint64_t root = 0;
+    std::string cause;
+    if (!file.ok() || !superblock(file, l, root, cause))
+        return cause;
+    return checkheader(file, l, root);
+}
+
+std::string checklinkedheader(hid_t group, const char *name)
+{
+    H5L_info_t link{};
+    if (H5Lexists(group, name, H5P_DEFAULT) <= 0 || H5Lget_info(group, name, &link, H5P_DEFAULT) < 0)
+        return {};
+    if (link.type != H5L_TYPE_HARD)
+        return "a link to an object outside the file";
+    const FileBytes file(fileOf(group));
+    Layout l;
+    std::uint64_t root = 0;
+    std::string cause;
+    if (!file.ok() || !superblock(file, l, root, cause))
+        return cause.empty() ? "a file whose superblock cannot be found" : cause;
+    return checkheader(file, l, link.u.address);
+}
 
 bool attributemessages(hid_t obj, std::vector<AttributeMessage> &messages, std::string &cause)
 {
     messages.clear();
-    bool v2 = false;
-    return walkheader(obj, v2, cause,
+    const FileBytes file(fileOf(obj));
+    Layout l;
+    std::uint64_t root = 0;
+    H5O_info_t info{};
+    if (!file.ok() || !superblock(file, l, root, cause) || H5Oget_info2(obj, &info, H5O_INFO_BASIC) < 0) {
+        cause = "the object cannot be located in its file";
+        return false;
+    }
+    return walkheader(file, l, info.addr, cause,
                       [&](std::uint16_t type, std::uint8_t, const std::vector<std::uint8_t> &,
                           std::uint64_t chunkoffset, std::size_t body, std::size_t size, const Layout &,
                           std::string &) {
@@ -446,25 +520,6 @@ bool attributemessages(hid_t obj, std::vector<AttributeMessage> &messages, std::
                                   {chunkoffset + body - kMessageHeader, static_cast<std::uint32_t>(size)});
                           return true;
                       });
-}
-
-std::string checkattributes(hid_t obj)
-{
-    bool v2 = false;
-    std::string cause;
-    const bool walked = walkheader(obj, v2, cause,
-                                   [](std::uint16_t type, std::uint8_t flags, const std::vector<std::uint8_t> &chunk,
-                                      std::uint64_t, std::size_t body, std::size_t size, const Layout &l,
-                                      std::string &why) {
-                                       if (type != kMsgAttribute)
-                                           return true;
-                                       if (flags & kMsgShared)
-                                           why = "a shared attribute message";
-                                       else
-                                           why = attribute(chunk, body, size, l);
-                                       return why.empty();
-                                   });
-    return walked ? std::string() : cause;
 }
 
 } // namespace v2d::h5
