@@ -4,14 +4,17 @@
 //
 // Nothing is changed before everything has been checked and read: check()
 // opens the thirteen growing datasets of the group "results" into the
-// record's slots, checks the file's identity, the grid, every rank and
-// extent, the boundary count, whether every dataset can be cut or grown, and
-// reads all that the continuation needs (the kept times, the record that
-// goes back into the model, the records the value ranges are taken from).
-// A check that fails writes its message line and throws FatalError
-// (kExitResultFile) with the file as it was.  apply() then cuts and fills the
-// datasets and rewrites the range attributes; restore() puts the kept record
-// and the ranges into the model.
+// record's slots (and those of the group kChangeGroup, where the file has
+// it), each after a check of its header on the file's bytes, checks the
+// file's identity, the grid, every rank and extent, the boundary count,
+// whether every dataset can be cut or grown, and reads all that the
+// continuation needs (the kept times, the record that goes back into the
+// model, the records the value ranges are taken from, the change of the
+// step that ended at the kept record).  A check that fails writes its
+// message line and throws FatalError (kExitResultFile) with the file as it
+// was.  apply() then cuts and fills the datasets and rewrites the range
+// attributes; restore() puts the kept record and the ranges into the model,
+// restorechange() the start of the step that ended there.
 #pragma once
 
 #include "hdf5resultfile.h"
