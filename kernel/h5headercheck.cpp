@@ -209,7 +209,8 @@ bool datatype(Reader &r, std::size_t end, const Layout &l, int depth, std::uint6
     const unsigned cls = static_cast<unsigned>(head & 0x0F), version = static_cast<unsigned>(head >> 4);
     const std::uint64_t bits = r.u(3);
     const std::uint64_t size = r.u(4);
-    if (!r.ok() || version < 1 || version > 4 || size == 0)
+    // Versions 1 to 3 are those this library reads.
+    if (!r.ok() || version < 1 || version > 3 || size == 0)
         return false;
     elementsize = size;
     switch (cls) {
@@ -227,7 +228,11 @@ bool datatype(Reader &r, std::size_t end, const Layout &l, int depth, std::uint6
         break;
     }
     case kString:
+        break;
     case kReference:
+        // An object or a region reference.
+        if ((bits & 0x0F) > 1)
+            return false;
         break;
     case kSequence: {
         std::uint64_t base = 0;
