@@ -739,7 +739,8 @@ void Hdf5ResultFile::writestepchange(long long k)
         if (!st.setid(rf_.changegroup))
             return;
         for (std::size_t v = 0; v < rf_.changesets.size(); ++v)
-            rf_.changesets[v] = h5::createfield3d(rf_.changegroup, kChangeSets[v], g.ni - 2, g.nj - 2, st, &notwritten);
+            rf_.changesets[v] =
+                h5::createfield3d(rf_.changegroup, kChangeSets[v], g.ni - 2, g.nj - 2, st, &notwritten);
     }
     const fields2d &f = s_.f;
     const oldfields2d &o = s_.old;

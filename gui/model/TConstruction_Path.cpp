@@ -673,10 +673,10 @@ void TConstruction_Path::BuildEdges()
             // its side, however thin they are.
             const TFPoint &a = vv.P, &b = ww.P;
             const double alongOffset = std::min(kCornerOffset, (along(b) - along(a)) / 2);
-            const double above = beyond == order.end() ? kCornerOffset
-                                                       : std::min(kCornerOffset, (acrossOf(*beyond) - line) / 2);
-            const double below = onLine == order.begin() ? kCornerOffset
-                                                         : std::min(kCornerOffset, (line - acrossOf(*(onLine - 1))) / 2);
+            const double above =
+                beyond == order.end() ? kCornerOffset : std::min(kCornerOffset, (acrossOf(*beyond) - line) / 2);
+            const double below =
+                onLine == order.begin() ? kCornerOffset : std::min(kCornerOffset, (line - acrossOf(*(onLine - 1))) / 2);
             const auto at = [horizontal](double alongValue, double acrossValue) {
                 return horizontal ? FPoint(alongValue, acrossValue) : FPoint(acrossValue, alongValue);
             };
