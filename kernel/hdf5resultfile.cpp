@@ -131,6 +131,13 @@ const FieldText kFields[] = {
     {"cf_y", "kg/m^2 s", "capillary flux; y-direction"},
 };
 
+// The name of a dataset of the group "results" that grows per output step.
+const char *stepSetName(int set)
+{
+    static const char *const fixed[] = {"time", "resi", "bounds"};
+    return set < kSetRh ? fixed[set] : kFields[set - kSetRh].name;
+}
+
 } // namespace
 
 Hdf5ResultFile::Hdf5ResultFile(KernelState &s) : s_(s) {}
@@ -197,16 +204,17 @@ void Hdf5ResultFile::openresults(const std::string &name, const std::string &sta
         if (!damage.empty())
             throw FatalError(kExitResultFile, "cannot open the result file " + rf_.h5name +
                                                   ": the header of its root group is damaged: " + damage);
-        // The message below says why the file cannot be continued.
+        // The message below says why the file cannot be continued.  The
+        // checks of the continuation read it without write access: the
+        // library mends some damage it meets in a header that it loads for
+        // writing, and a refused continuation leaves the file as it was.
+        // cutresults opens it again for writing.  A writer killed while it
+        // flushed a step can leave the end of allocated space short of
+        // records that are on disk: the file's end counts, for the records
+        // read here as for the space handed out after the cut.
         h5::QuietErrors quiet;
-        rf_.h5file = H5Fopen(rf_.h5name.c_str(), H5F_ACC_RDWR, H5P_DEFAULT);
-        if (!rf_.h5status.setid(rf_.h5file))
-            throw FatalError(kExitResultFile,
-                             "cannot open the result file " + rf_.h5name + ": " + rf_.h5status.firstcause);
-        // A writer killed while it flushed a step can leave the end of
-        // allocated space short of records that are on disk; space handed
-        // out from there would overwrite them.  The file's end counts.
-        if (!rf_.h5status.set(H5Fincrement_filesize(rf_.h5file, 0)))
+        rf_.h5file = H5Fopen(rf_.h5name.c_str(), H5F_ACC_RDONLY, H5P_DEFAULT);
+        if (!rf_.h5status.setid(rf_.h5file) || !rf_.h5status.set(H5Fincrement_filesize(rf_.h5file, 0)))
             throw FatalError(kExitResultFile,
                              "cannot open the result file " + rf_.h5name + ": " + rf_.h5status.firstcause);
     } else {
@@ -265,6 +273,8 @@ void Hdf5ResultFile::cutresults()
     h5::QuietErrors quiet;
     const ResultContinuation &c = *continuation_;
 
+    openforwriting();
+
     // The new description goes into a file beside the old one, complete
     // before the result file is touched; it replaces the old one once the
     // result file has been cut.
@@ -286,6 +296,42 @@ void Hdf5ResultFile::cutresults()
     continuation_.reset();
     // The catch-up has counted the steps up to the kept record.
     laststep_ = s_.run.kstep;
+}
+
+// The file the continuation checked, opened again for writing, with the
+// group and datasets that the cut and the step writer use.
+void Hdf5ResultFile::openforwriting()
+{
+    const bool changes = rf_.changegroup >= 0;
+    closeall();
+    h5::Status &st = rf_.h5status;
+    const auto refuse = [&] {
+        throw FatalError(kExitResultFile, "cannot open the result file " + rf_.h5name + " for writing: " +
+                                              st.firstcause + "; the file was left as it was");
+    };
+    rf_.h5file = H5Fopen(rf_.h5name.c_str(), H5F_ACC_RDWR, H5P_DEFAULT);
+    // The file's end counts (see openresults).
+    if (!st.setid(rf_.h5file) || !st.set(H5Fincrement_filesize(rf_.h5file, 0)))
+        refuse();
+    rf_.resultsgroup = H5Gopen2(rf_.h5file, "results", H5P_DEFAULT);
+    if (!st.setid(rf_.resultsgroup))
+        refuse();
+    for (int k = 0; k < kStepSets; ++k) {
+        hid_t &d = rf_.stepsets[static_cast<std::size_t>(k)];
+        d = H5Dopen2(rf_.resultsgroup, stepSetName(k), H5P_DEFAULT);
+        if (!st.setid(d))
+            refuse();
+    }
+    if (!changes)
+        return;
+    rf_.changegroup = H5Gopen2(rf_.h5file, kChangeGroup, H5P_DEFAULT);
+    if (!st.setid(rf_.changegroup))
+        refuse();
+    for (std::size_t v = 0; v < rf_.changesets.size(); ++v) {
+        rf_.changesets[v] = H5Dopen2(rf_.changegroup, kChangeSets[v], H5P_DEFAULT);
+        if (!st.setid(rf_.changesets[v]))
+            refuse();
+    }
 }
 
 bool Hdf5ResultFile::restorestepchange(double secondsbefore)

@@ -112,6 +112,7 @@ private:
     void writecontrol();
     void writeassembly();
     void writeresultsgroup();
+    void openforwriting();
     // The step's change where the record before does not hold the state
     // before the step (see kChangeGroup).
     void writestepchange(long long k);
