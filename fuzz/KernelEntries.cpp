@@ -23,6 +23,7 @@
 #include <functional>
 #include <initializer_list>
 #include <new>
+#include <vector>
 
 namespace ravofuzz {
 
@@ -31,6 +32,8 @@ namespace {
 // The model and the name of its result file.
 constexpr const char *kModel = "kernel/allbranches";
 constexpr const char *kResult = "allbranches";
+// The first byte of a continuation's edit of the bytes of an attribute message.
+constexpr std::uint8_t kBytesEdit = 0xF0;
 
 // The kernel's console goes nowhere: a run prints a page per step.
 void quietconsole()
@@ -108,7 +111,15 @@ int continuation(const std::uint8_t *data, std::size_t size)
     const std::string kvd = dir + "/" + kResult + ".kvd", xmf = dir + "/" + kResult + ".xmf";
     writefile(kvd, pristine.kvd);
     writefile(xmf, pristine.xmf);
-    damageresult(kvd, data + 1, size - 1);
+    // Edits of three bytes: through the library, or, with a first byte from
+    // kBytesEdit on, of the bytes of attribute messages.
+    std::vector<std::uint8_t> library, bytes;
+    for (std::size_t p = 1; p + 3 <= size; p += 3) {
+        std::vector<std::uint8_t> &to = data[p] >= kBytesEdit ? bytes : library;
+        to.insert(to.end(), data + p, data + p + 3);
+    }
+    damageresult(kvd, library.data(), library.size());
+    damageattributes(kvd, bytes.data(), bytes.size());
     const std::string before = readfile(kvd);
 
     const int record = data[0] % 9;

@@ -3,10 +3,13 @@
 #include "ResultDamage.h"
 
 #include "FuzzEntries.h"
+#include "h5headercheck.h"
 
 #include <hdf5.h>
 
+#include <fstream>
 #include <limits>
+#include <vector>
 
 namespace ravofuzz {
 
@@ -178,6 +181,40 @@ void damageresult(const std::string &path, const std::uint8_t *data, std::size_t
     }
     if (H5Fclose(file) < 0)
         fault("cannot close the damaged result file " + path);
+}
+
+void damageattributes(const std::string &path, const std::uint8_t *data, std::size_t size)
+{
+    if (size < 3)
+        return;
+    std::vector<v2d::h5::AttributeMessage> messages;
+    {
+        H5Eset_auto2(H5E_DEFAULT, nullptr, nullptr);
+        const hid_t file = H5Fopen(path.c_str(), H5F_ACC_RDONLY, H5P_DEFAULT);
+        if (file < 0)
+            fault("cannot open the result file of the model " + path);
+        for (const char *name : {"/", "/results", "/results/rh", "/results/teta"}) {
+            const hid_t obj = H5Oopen(file, name, H5P_DEFAULT);
+            std::vector<v2d::h5::AttributeMessage> found;
+            std::string cause;
+            if (obj >= 0 && v2d::h5::attributemessages(obj, found, cause))
+                messages.insert(messages.end(), found.begin(), found.end());
+            if (obj >= 0)
+                H5Oclose(obj);
+        }
+        if (H5Fclose(file) < 0)
+            fault("cannot close the result file " + path);
+    }
+    if (messages.empty())
+        return;
+    std::fstream f(path, std::ios::in | std::ios::out | std::ios::binary);
+    for (std::size_t p = 0; p + 3 <= size; p += 3) {
+        const v2d::h5::AttributeMessage &m = messages[(data[p] & 0x0F) % messages.size()];
+        f.seekp(static_cast<std::streamoff>(m.offset + data[p + 1] % (8 + m.size)));
+        f.put(static_cast<char>(data[p + 2]));
+    }
+    if (!f.flush())
+        fault("cannot change the result file " + path);
 }
 
 } // namespace ravofuzz

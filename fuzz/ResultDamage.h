@@ -12,4 +12,13 @@ namespace ravofuzz {
 // of another kind), where and how.
 void damageresult(const std::string &path, const std::uint8_t *data, std::size_t size);
 
+// Changes bytes of the attribute messages of the root group, the group
+// "results" and its datasets "rh" and "teta" in the file at path, three
+// input bytes each: the message (the low four bits of the first, counted
+// over those objects' messages in the order of their headers), the position
+// in the message (its 8-byte header first, modulo the message's length) and
+// the new byte.  The file's own bytes change, as a damaged disk or copy
+// changes them, where the library's decoder meets them unchecked.
+void damageattributes(const std::string &path, const std::uint8_t *data, std::size_t size);
+
 } // namespace ravofuzz

@@ -118,9 +118,9 @@ hid_t writecontiguous(hid_t parent, const char *name, hid_t type, int rank, cons
 }
 
 // Empty extendible dataset: first dimension 1 of unlimited maximum, one record
-// per chunk.
+// per chunk; records never written read as fill (0 without one).
 hid_t createextendible(hid_t parent, const char *name, int rank, const hsize_t *dims, bool deflateShuffle,
-                       Status &st)
+                       Status &st, const float *fill = nullptr)
 {
     std::array<hsize_t, 3> maxdims{};
     for (int r = 0; r < rank; ++r)
@@ -132,6 +132,8 @@ hid_t createextendible(hid_t parent, const char *name, int rank, const hsize_t *
     hid_t dcpl = H5Pcreate(H5P_DATASET_CREATE);
     if (st.setid(dcpl)) {
         st.set(H5Pset_chunk(dcpl, rank, dims));
+        if (fill)
+            st.set(H5Pset_fill_value(dcpl, H5T_NATIVE_FLOAT, fill));
         if (deflateShuffle) {
             // This order (deflate first) is part of the format the viewer reads.
             st.set(H5Pset_deflate(dcpl, kDeflateGrowing));
@@ -225,10 +227,10 @@ std::string innermostError()
 
 // --- dataset writers --------------------------------------------------------
 
-hid_t createfield3d(hid_t parent, const char *name, int a, int b, Status &st)
+hid_t createfield3d(hid_t parent, const char *name, int a, int b, Status &st, const float *fill)
 {
     const hsize_t dims[3] = {1, ext(b), ext(a)};
-    return createextendible(parent, name, 3, dims, true, st);
+    return createextendible(parent, name, 3, dims, true, st, fill);
 }
 
 hid_t createrows(hid_t parent, const char *name, int n, Status &st)

@@ -65,8 +65,9 @@ struct Plane {
 // --- dataset writers (the dataset is handed back open, or H5I_INVALID_HID) --
 
 // Empty extendible dataset of (a, b) planes: [1][b][a], max [unlimited][b][a],
-// chunk [1][b][a], deflate level 6 then shuffle.
-hid_t createfield3d(hid_t parent, const char *name, int a, int b, Status &st);
+// chunk [1][b][a], deflate level 6 then shuffle; a record that is not
+// written reads as *fill, or as 0 without it.
+hid_t createfield3d(hid_t parent, const char *name, int a, int b, Status &st, const float *fill = nullptr);
 // Empty extendible dataset of rows of n: [1][n], max [unlimited][n], chunk [1][n].
 hid_t createrows(hid_t parent, const char *name, int n, Status &st);
 // [n] floats, one chunk, no filter.

@@ -1,6 +1,7 @@
 #include "hdf5resultfile.h"
 
 #include "errors.h"
+#include "h5headercheck.h"
 #include "properties.h"
 #include "resultcontinuation.h"
 #include "resultfields.h"
@@ -11,6 +12,7 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <functional>
+#include <limits>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -129,6 +131,13 @@ const FieldText kFields[] = {
     {"cf_y", "kg/m^2 s", "capillary flux; y-direction"},
 };
 
+// The name of a dataset of the group "results" that grows per output step.
+const char *stepSetName(int set)
+{
+    static const char *const fixed[] = {"time", "resi", "bounds"};
+    return set < kSetRh ? fixed[set] : kFields[set - kSetRh].name;
+}
+
 } // namespace
 
 Hdf5ResultFile::Hdf5ResultFile(KernelState &s) : s_(s) {}
@@ -181,6 +190,7 @@ void Hdf5ResultFile::openresults(const std::string &name, const std::string &sta
 
     rf_.h5status.reset();
     broken_ = false;
+    laststep_ = -1;
     // The files are flushed after every step and closed by closeresults or
     // this object; the library's own exit handler is not wanted: after a
     // failed write (a full disk) it crashes while closing the file again.
@@ -188,16 +198,23 @@ void Hdf5ResultFile::openresults(const std::string &name, const std::string &sta
     H5open();
     const bool old = rtrim(status) == "old";
     if (old) {
-        // The message below says why the file cannot be continued.
+        // Opening the file loads its root group's header: a damaged one is
+        // refused before the library meets it.
+        const std::string damage = h5::checkrootheader(rf_.h5name);
+        if (!damage.empty())
+            throw FatalError(kExitResultFile, "cannot open the result file " + rf_.h5name +
+                                                  ": the header of its root group is damaged: " + damage);
+        // The message below says why the file cannot be continued.  The
+        // checks of the continuation read it without write access: the
+        // library mends some damage it meets in a header that it loads for
+        // writing, and a refused continuation leaves the file as it was.
+        // cutresults opens it again for writing.  A writer killed while it
+        // flushed a step can leave the end of allocated space short of
+        // records that are on disk: the file's end counts, for the records
+        // read here as for the space handed out after the cut.
         h5::QuietErrors quiet;
-        rf_.h5file = H5Fopen(rf_.h5name.c_str(), H5F_ACC_RDWR, H5P_DEFAULT);
-        if (!rf_.h5status.setid(rf_.h5file))
-            throw FatalError(kExitResultFile,
-                             "cannot open the result file " + rf_.h5name + ": " + rf_.h5status.firstcause);
-        // A writer killed while it flushed a step can leave the end of
-        // allocated space short of records that are on disk; space handed
-        // out from there would overwrite them.  The file's end counts.
-        if (!rf_.h5status.set(H5Fincrement_filesize(rf_.h5file, 0)))
+        rf_.h5file = H5Fopen(rf_.h5name.c_str(), H5F_ACC_RDONLY, H5P_DEFAULT);
+        if (!rf_.h5status.setid(rf_.h5file) || !rf_.h5status.set(H5Fincrement_filesize(rf_.h5file, 0)))
             throw FatalError(kExitResultFile,
                              "cannot open the result file " + rf_.h5name + ": " + rf_.h5status.firstcause);
     } else {
@@ -256,6 +273,8 @@ void Hdf5ResultFile::cutresults()
     h5::QuietErrors quiet;
     const ResultContinuation &c = *continuation_;
 
+    openforwriting();
+
     // The new description goes into a file beside the old one, complete
     // before the result file is touched; it replaces the old one once the
     // result file has been cut.
@@ -275,6 +294,49 @@ void Hdf5ResultFile::cutresults()
     }
     rf_.xmf.commit();
     continuation_.reset();
+    // The catch-up has counted the steps up to the kept record.
+    laststep_ = s_.run.kstep;
+}
+
+// The file the continuation checked, opened again for writing, with the
+// group and datasets that the cut and the step writer use.
+void Hdf5ResultFile::openforwriting()
+{
+    const bool changes = rf_.changegroup >= 0;
+    closeall();
+    h5::Status &st = rf_.h5status;
+    const auto refuse = [&] {
+        throw FatalError(kExitResultFile, "cannot open the result file " + rf_.h5name + " for writing: " +
+                                              st.firstcause + "; the file was left as it was");
+    };
+    rf_.h5file = H5Fopen(rf_.h5name.c_str(), H5F_ACC_RDWR, H5P_DEFAULT);
+    // The file's end counts (see openresults).
+    if (!st.setid(rf_.h5file) || !st.set(H5Fincrement_filesize(rf_.h5file, 0)))
+        refuse();
+    rf_.resultsgroup = H5Gopen2(rf_.h5file, "results", H5P_DEFAULT);
+    if (!st.setid(rf_.resultsgroup))
+        refuse();
+    for (int k = 0; k < kStepSets; ++k) {
+        hid_t &d = rf_.stepsets[static_cast<std::size_t>(k)];
+        d = H5Dopen2(rf_.resultsgroup, stepSetName(k), H5P_DEFAULT);
+        if (!st.setid(d))
+            refuse();
+    }
+    if (!changes)
+        return;
+    rf_.changegroup = H5Gopen2(rf_.h5file, kChangeGroup, H5P_DEFAULT);
+    if (!st.setid(rf_.changegroup))
+        refuse();
+    for (std::size_t v = 0; v < rf_.changesets.size(); ++v) {
+        rf_.changesets[v] = H5Dopen2(rf_.changegroup, kChangeSets[v], H5P_DEFAULT);
+        if (!st.setid(rf_.changesets[v]))
+            refuse();
+    }
+}
+
+bool Hdf5ResultFile::restorestepchange(double secondsbefore)
+{
+    return continuation_ && continuation_->restorechange(secondsbefore);
 }
 
 // ---------------------------------------------------------------------------
@@ -691,6 +753,8 @@ void Hdf5ResultFile::writeresultstep()
         minmaxmagnitude(s_, vc.magnitude, sets[vc.xset], plane_, yplane_, st);
     }
 
+    writestepchange(k);
+
     // Every record of the step is on disk before the description names it.
     st.set(H5Fflush(rf_.h5file, H5F_SCOPE_GLOBAL));
     checkwrites();
@@ -698,6 +762,45 @@ void Hdf5ResultFile::writeresultstep()
     rf_.xmf.xdmfstepgrid(t, k);
     rf_.xmf.xdmffooter();
     ++rf_.nextstep;
+}
+
+// A continued run starts the step after a record from the record's state
+// moved on by the change of the step that ended there, as the run without a
+// break did.  When the record before was written one step earlier, the two
+// records give that change; otherwise it is kept here, for a step whose
+// iteration converged (the change of any other step does not count).
+void Hdf5ResultFile::writestepchange(long long k)
+{
+    const run2d &r = s_.run;
+    const bool needed = r.kstep >= 1 && r.convergeddt > 0.0 && laststep_ != r.kstep - 1;
+    laststep_ = r.kstep;
+    if (!needed)
+        return;
+    h5::Status &st = rf_.h5status;
+    const grid2d &g = s_.grid;
+    if (rf_.changesets[0] < 0) {
+        static const float notwritten = std::numeric_limits<float>::quiet_NaN();
+        if (rf_.changegroup < 0)
+            rf_.changegroup = H5Gcreate2(rf_.h5file, kChangeGroup, H5P_DEFAULT, H5P_DEFAULT, H5P_DEFAULT);
+        if (!st.setid(rf_.changegroup))
+            return;
+        for (std::size_t v = 0; v < rf_.changesets.size(); ++v)
+            rf_.changesets[v] =
+                h5::createfield3d(rf_.changegroup, kChangeSets[v], g.ni - 2, g.nj - 2, st, &notwritten);
+    }
+    const fields2d &f = s_.f;
+    const oldfields2d &o = s_.old;
+    if (change_.size() != g.n)
+        change_.allocate(g.n);
+    const h5::Plane interior = interiorPlane(g, plane_);
+    for (std::size_t v = 0; v < rf_.changesets.size(); ++v) {
+        const Array1<double> &now = v == 0 ? f.fi : f.te;
+        const Array1<double> &start = v == 0 ? o.fioo : o.teoo;
+        for (int m = 1; m <= g.n; ++m)
+            change_(m) = now(m) - start(m);
+        packcellfield(g, change_, plane_);
+        h5::appendrow(rf_.changesets[v], k, interior, st);
+    }
 }
 
 // ---------------------------------------------------------------------------
@@ -723,7 +826,8 @@ void Hdf5ResultFile::closeall()
         // After a failed write HDF5 cannot close the file cleanly; what the
         // last flush wrote stays on disk.
         rf_.stepsets.fill(H5I_INVALID_HID);
-        rf_.xset = rf_.yset = rf_.resultsgroup = rf_.h5file = H5I_INVALID_HID;
+        rf_.changesets.fill(H5I_INVALID_HID);
+        rf_.xset = rf_.yset = rf_.resultsgroup = rf_.changegroup = rf_.h5file = H5I_INVALID_HID;
         rf_.xmf.close();
         return;
     }
@@ -732,6 +836,14 @@ void Hdf5ResultFile::closeall()
             st.set(H5Dclose(d));
         d = H5I_INVALID_HID;
     }
+    for (hid_t &d : rf_.changesets) {
+        if (d >= 0)
+            st.set(H5Dclose(d));
+        d = H5I_INVALID_HID;
+    }
+    if (rf_.changegroup >= 0)
+        st.set(H5Gclose(rf_.changegroup));
+    rf_.changegroup = H5I_INVALID_HID;
     for (hid_t *id : {&rf_.xset, &rf_.yset}) {
         if (*id >= 0)
             st.set(H5Dclose(*id));

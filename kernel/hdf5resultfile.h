@@ -24,6 +24,15 @@ inline constexpr char kResultVersion[] = "1.0";
 // temperature [K], pressure [hPa], sym flag.
 inline constexpr int kBoundColumns = 5;
 
+// The group that keeps, for a continuation, the change of relative humidity
+// and temperature over the step that ended at a record, where the record
+// before does not hold the state before that step (an output interval above
+// one): datasets "rh" and "teta" of the interior cells, shaped as the fields
+// of "results", written only at such records of a converged step.  A record
+// not written reads as not-a-number.  Readers of the results need not know it.
+inline constexpr char kChangeGroup[] = "continuation";
+inline constexpr const char *kChangeSets[2] = {"rh", "teta"};
+
 // The datasets that grow by one record per output step, in this order.
 enum StepSet : int {
     kSetTime,
@@ -50,13 +59,19 @@ struct resultfile2d {
     hid_t yset = H5I_INVALID_HID;        // assembly/y while the layout is built
     hid_t resultsgroup = H5I_INVALID_HID; // group "results", open for the run
     std::array<hid_t, kStepSets> stepsets; // open for the run
+    hid_t changegroup = H5I_INVALID_HID;  // group kChangeGroup, once there is one
+    std::array<hid_t, 2> changesets;     // its datasets, in the order of kChangeSets
     std::string h5name;                  // path of the result file
     std::string resultname;              // its name without directory
     std::string xmfname;                 // path of the description
     XdmfWriter xmf;                      // the description and its write offsets
     long long nextstep = 1;              // number of the output step written next, from 1
 
-    resultfile2d() { stepsets.fill(H5I_INVALID_HID); }
+    resultfile2d()
+    {
+        stepsets.fill(H5I_INVALID_HID);
+        changesets.fill(H5I_INVALID_HID);
+    }
 };
 
 class Hdf5ResultFile : public ResultFile {
@@ -85,6 +100,7 @@ public:
     // The kept record and its stored time; the run resumes at the time step
     // whose resulthours() reaches that time.
     KeptRecord keptrecord() const override { return kept_; }
+    bool restorestepchange(double secondsbefore) override;
     void writeresultstep() override;
     void closeresults() override;
 
@@ -96,6 +112,10 @@ private:
     void writecontrol();
     void writeassembly();
     void writeresultsgroup();
+    void openforwriting();
+    // The step's change where the record before does not hold the state
+    // before the step (see kChangeGroup).
+    void writestepchange(long long k);
     // Ends the run when an HDF5 call of the operation failed.
     void checkwrites();
     void closeall();
@@ -105,12 +125,14 @@ private:
     resultfile2d rf_;
     bool broken_ = false; // a write failed: the file is left as the last flush wrote it
     KeptRecord kept_;     // what a continuation kept
+    int laststep_ = -1;   // the time step of the last record written; -1 unknown
     std::unique_ptr<ResultContinuation> continuation_; // checked, not yet cut
 
     // Work arrays of the step writer, reused from step to step.
     std::vector<float> plane_, yplane_; // ni*nj, x fastest
     std::vector<float> table_, block_;  // nb x 5, boundary fastest
     Array1<double> pvap_;               // vapour pressure per cell [Pa]
+    Array1<double> change_;             // a field's change over the step
 };
 
 } // namespace v2d

@@ -3,6 +3,7 @@
 #include "console.h"
 #include "errors.h"
 #include "fortranformat.h"
+#include "h5headercheck.h"
 #include "properties.h"
 #include "resultfields.h"
 
@@ -59,6 +60,24 @@ bool singleElement(hid_t attr)
     return space.ok() && H5Sget_simple_extent_npoints(space.get()) == 1;
 }
 
+// An IEEE single or double: a damaged file can describe a float of any
+// layout, which the library's conversion does not survive.
+bool ieeefloat(hid_t type)
+{
+    bool ieee = false;
+    if (H5Tget_class(type) == H5T_FLOAT)
+        for (hid_t t : {H5T_IEEE_F32LE, H5T_IEEE_F32BE, H5T_IEEE_F64LE, H5T_IEEE_F64BE})
+            ieee = ieee || H5Tequal(type, t) > 0;
+    return ieee;
+}
+
+// One number the library can convert: an integer or an IEEE float.
+bool singleNumber(hid_t attr)
+{
+    Handle type(H5Aget_type(attr), H5Tclose);
+    return type.ok() && singleElement(attr) && (H5Tget_class(type.get()) == H5T_INTEGER || ieeefloat(type.get()));
+}
+
 // Reads a text attribute into a space-padded text of 16 characters; false
 // when it is missing or cannot be read.
 bool readtext(hid_t obj, const char *name, std::string &text)
@@ -81,7 +100,7 @@ template <class T>
 bool readnumber(hid_t obj, const char *name, hid_t memtype, T &value)
 {
     Handle a(H5Aopen_by_name(obj, ".", name, H5P_DEFAULT, H5P_DEFAULT), H5Aclose);
-    if (!a.ok() || !singleElement(a.get()))
+    if (!a.ok() || !singleNumber(a.get()))
         return false;
     T v{};
     if (H5Aread(a.get(), memtype, &v) < 0)
@@ -105,42 +124,56 @@ void ResultContinuation::warn(const std::string &text) { con().err(" " + text); 
 
 ResultContinuation::Shape ResultContinuation::openset(const std::string &name, StepSet slot)
 {
-    hid_t &d = rf_.stepsets[static_cast<std::size_t>(slot)];
-    d = H5Dopen2(rf_.resultsgroup, name.c_str(), H5P_DEFAULT);
+    return opendataset(rf_.resultsgroup, "results", name, rf_.stepsets[static_cast<std::size_t>(slot)]);
+}
+
+// Opens group/name into d; the messages name the dataset by its path.
+ResultContinuation::Shape ResultContinuation::opendataset(hid_t group, const std::string &groupname,
+                                                          const std::string &name, hid_t &d)
+{
+    const std::string path = groupname + "/" + name;
+    checkheader(group, name, path);
+    d = H5Dopen2(group, name.c_str(), H5P_DEFAULT);
     if (d < 0)
-        refuse("Error opening dataset results/" + name);
+        refuse("Error opening dataset " + path);
     Handle space(H5Dget_space(d), H5Sclose);
     if (!space.ok())
-        refuse("Error retrieving dataspace for results/" + name);
+        refuse("Error retrieving dataspace for " + path);
     Shape sh;
     sh.rank = H5Sget_simple_extent_ndims(space.get());
     if (sh.rank < 0)
-        refuse("Error retrieving dimension of results/" + name);
+        refuse("Error retrieving dimension of " + path);
     sh.dims.assign(static_cast<std::size_t>(sh.rank), 0);
     sh.maxdims.assign(static_cast<std::size_t>(sh.rank), 0);
     if (sh.rank > 0 && H5Sget_simple_extent_dims(space.get(), sh.dims.data(), sh.maxdims.data()) < 0)
-        refuse("Error retrieving dimension of results/" + name);
+        refuse("Error retrieving dimension of " + path);
     return sh;
 }
 
 // A damaged file can describe a float of any layout, which the library's
 // conversion does not survive: only the IEEE single and double types pass.
-void ResultContinuation::checkrealtype(const std::string &name, StepSet slot)
+void ResultContinuation::checkrealtype(const std::string &path, hid_t d)
 {
-    Handle type(H5Dget_type(rf_.stepsets[static_cast<std::size_t>(slot)]), H5Tclose);
-    bool ieee = false;
-    if (type.ok() && H5Tget_class(type.get()) == H5T_FLOAT)
-        for (hid_t t : {H5T_IEEE_F32LE, H5T_IEEE_F32BE, H5T_IEEE_F64LE, H5T_IEEE_F64BE})
-            ieee = ieee || H5Tequal(type.get(), t) > 0;
-    if (!ieee)
-        refuse("Dataset results/" + name + " does not hold real numbers");
+    Handle type(H5Dget_type(d), H5Tclose);
+    if (!type.ok() || !ieeefloat(type.get()))
+        refuse("Dataset " + path + " does not hold real numbers");
+}
+
+// Every object is opened only after this check of its header: the library
+// would read a damaged attribute message past its end, or follow a damaged
+// header where it does not lead.  (openresults checks the root group's.)
+void ResultContinuation::checkheader(hid_t group, const std::string &name, const std::string &what)
+{
+    const std::string cause = h5::checklinkedheader(group, name.c_str());
+    if (!cause.empty())
+        refuse("The header of " + what + " is damaged: " + cause);
 }
 
 // H5Dset_extent fails on a dataset that is not chunked or on an extent beyond
 // the maximum; that is found here, before anything is changed.  A dataset that
 // grows with the run's output steps must also be extendible along its record
 // axis.  Returns whether the extent changes.
-bool ResultContinuation::checkresize(const std::string &name, StepSet slot, const Shape &sh,
+bool ResultContinuation::checkresize(const std::string &path, hid_t d, const Shape &sh,
                                      const std::vector<hsize_t> &newdims, bool growing)
 {
     const bool change = newdims != sh.dims;
@@ -151,9 +184,9 @@ bool ResultContinuation::checkresize(const std::string &name, StepSet slot, cons
         ok = sh.maxdims[r] == H5S_UNLIMITED || newdims[r] <= sh.maxdims[r];
     if (growing)
         ok = ok && sh.maxdims[0] == H5S_UNLIMITED;
-    Handle plist(H5Dget_create_plist(rf_.stepsets[static_cast<std::size_t>(slot)]), H5Pclose);
+    Handle plist(H5Dget_create_plist(d), H5Pclose);
     if (!ok || !plist.ok() || H5Pget_layout(plist.get()) != H5D_CHUNKED)
-        refuse("Error resetting the dimension of results/" + name);
+        refuse("Error resetting the dimension of " + path);
     return change;
 }
 
@@ -166,9 +199,7 @@ void ResultContinuation::checkrangeattrs(const FieldCut &c)
         if (H5Aexists_by_name(d, ".", name, H5P_DEFAULT) <= 0)
             continue;
         Handle a(H5Aopen_by_name(d, ".", name, H5P_DEFAULT, H5P_DEFAULT), H5Aclose);
-        Handle type(a.ok() ? H5Aget_type(a.get()) : H5I_INVALID_HID, H5Tclose);
-        const H5T_class_t cls = type.ok() ? H5Tget_class(type.get()) : H5T_NO_CLASS;
-        if (!singleElement(a.get()) || (cls != H5T_FLOAT && cls != H5T_INTEGER))
+        if (!a.ok() || !singleNumber(a.get()))
             refuse(std::string("The attribute ") + name + " of results/" + c.name + " is not a single number");
     }
 }
@@ -209,6 +240,7 @@ void ResultContinuation::check(int n)
         else if (rtrim(text) != kResultVersion)
             warn("Unsupported file format version: " + rtrim(text) + " may break");
     }
+    checkheader(rf_.h5file, "results", "the group results");
     rf_.resultsgroup = H5Gopen2(rf_.h5file, "results", H5P_DEFAULT);
     if (rf_.resultsgroup < 0)
         refuse("Error opening group results");
@@ -226,7 +258,7 @@ void ResultContinuation::check(int n)
     const Shape ts = openset("time", kSetTime);
     if (ts.rank != 1)
         refuse("Dataset results/time has rank " + i4(ts.rank) + ", must be 1");
-    checkrealtype("time", kSetTime);
+    checkrealtype("results/time", rf_.stepsets[kSetTime]);
     const long long T = static_cast<long long>(ts.dims[0]);
     if (T < 1)
         refuse("Dataset results/time holds no record: there is no step to continue from");
@@ -240,7 +272,7 @@ void ResultContinuation::check(int n)
     }
     K_ = kept_ + 1;
     const hsize_t K = static_cast<hsize_t>(K_);
-    cuttime_ = checkresize("time", kSetTime, ts, {K}, true);
+    cuttime_ = checkresize("results/time", rf_.stepsets[kSetTime], ts, {K}, true);
     {
         times_.assign(static_cast<std::size_t>(K_), 0.0f);
         const hid_t d = rf_.stepsets[kSetTime];
@@ -262,8 +294,9 @@ void ResultContinuation::check(int n)
     if (rs.dims[1] != 2)
         refuse("The second dimension of results/resi is wrong: expected " + i8(2) + ", got " +
                i8(static_cast<long long>(rs.dims[1])));
-    checkrealtype("resi", kSetResi);
-    cutresi_ = checkresize("resi", kSetResi, rs, {K, 2}, true);
+    checkrealtype("results/resi", rf_.stepsets[kSetResi]);
+    Tresi_ = static_cast<long long>(rs.dims[0]);
+    cutresi_ = checkresize("results/resi", rf_.stepsets[kSetResi], rs, {K, 2}, true);
 
     // "bounds" keeps its boundary count: a file of another model is refused.
     const Shape bs = openset("bounds", kSetBounds);
@@ -275,8 +308,9 @@ void ResultContinuation::check(int n)
     if (bs.dims[2] != static_cast<hsize_t>(nb))
         refuse("The boundary count of results/bounds is wrong: expected " + i8(nb) + ", got " +
                i8(static_cast<long long>(bs.dims[2])));
-    checkrealtype("bounds", kSetBounds);
-    cutbounds_ = checkresize("bounds", kSetBounds, bs, {K, kBoundColumns, static_cast<hsize_t>(nb)}, true);
+    checkrealtype("results/bounds", rf_.stepsets[kSetBounds]);
+    cutbounds_ = checkresize("results/bounds", rf_.stepsets[kSetBounds], bs,
+                             {K, kBoundColumns, static_cast<hsize_t>(nb)}, true);
     Tb_ = static_cast<long long>(bs.dims[0]);
 
     // The ten fields: first the shapes of all of them, then the records.
@@ -306,6 +340,106 @@ void ResultContinuation::check(int n)
         checkfield(c);
     for (FieldCut &c : fields_)
         readfield(c);
+    readstepchange();
+}
+
+// The change of the step that ended at the kept record: kept in kChangeGroup
+// where the record before does not hold the state before that step, else
+// the difference of the two records, which counts only when the step's
+// iteration converged (its residuals in "resi") and the record before is
+// the end of the step before (restorechange knows the time of that step).
+void ResultContinuation::readstepchange()
+{
+    if (K_ < 2)
+        return; // the initial state: no step ended there
+    const long long K = K_;
+    const std::size_t cells = static_cast<std::size_t>(nx_) * static_cast<std::size_t>(ny_);
+    const auto finite = [](const std::vector<float> &v) {
+        return std::all_of(v.begin(), v.end(), [](float x) { return std::isfinite(x); });
+    };
+    if (H5Lexists(rf_.h5file, kChangeGroup, H5P_DEFAULT) > 0) {
+        checkheader(rf_.h5file, kChangeGroup, std::string("the group ") + kChangeGroup);
+        rf_.changegroup = H5Gopen2(rf_.h5file, kChangeGroup, H5P_DEFAULT);
+        if (rf_.changegroup < 0)
+            refuse(std::string("Error opening group ") + kChangeGroup);
+        const std::vector<hsize_t> plane = {static_cast<hsize_t>(ny_), static_cast<hsize_t>(nx_)};
+        for (std::size_t v = 0; v < rf_.changesets.size(); ++v) {
+            const std::string path = std::string(kChangeGroup) + "/" + kChangeSets[v];
+            hid_t &d = rf_.changesets[v];
+            const Shape sh = opendataset(rf_.changegroup, kChangeGroup, kChangeSets[v], d);
+            if (sh.rank != 3 || std::vector<hsize_t>(sh.dims.begin() + 1, sh.dims.end()) != plane)
+                refuse("Dataset " + path + " does not have the shape of the fields");
+            checkrealtype(path, d);
+            Tc_[v] = static_cast<long long>(sh.dims[0]);
+            // The step writer extends it later; records beyond the kept one go.
+            checkresize(path, d, sh, {std::min<hsize_t>(sh.dims[0], static_cast<hsize_t>(K)), plane[0], plane[1]},
+                        true);
+        }
+        // Both hold the kept record, or neither does (not written, it reads
+        // as not-a-number in every cell).
+        if (Tc_[0] >= K && Tc_[1] >= K) {
+            const bool read = readrecord(rf_.changesets[0], K - 1, changefi_) &&
+                              readrecord(rf_.changesets[1], K - 1, changete_);
+            const auto none = [](const std::vector<float> &v) {
+                return std::all_of(v.begin(), v.end(), [](float x) { return std::isnan(x); });
+            };
+            if (read && finite(changefi_) && finite(changete_)) {
+                change_ = StepChange::Stored;
+                return;
+            }
+            if (!read || !none(changefi_) || !none(changete_)) {
+                const char *damaged = finite(changefi_) ? kChangeSets[1] : kChangeSets[0];
+                refuse(std::string("Dataset ") + kChangeGroup + "/" + damaged + " holds a damaged record " +
+                       std::to_string(K - 1));
+            }
+        }
+    }
+    changefi_.clear();
+    changete_.clear();
+
+    // The record before, and the residuals of the kept record's step.
+    if (Tresi_ < K || !readrecord(rf_.stepsets[kSetRh], K - 2, beforefi_) ||
+        !readrecord(rf_.stepsets[kSetTeta], K - 2, beforete_) || !finite(beforefi_) || !finite(beforete_) ||
+        beforefi_.size() != cells)
+        return;
+    float resi[2] = {0.0f, 0.0f};
+    const hsize_t start[2] = {static_cast<hsize_t>(K - 1), 0}, count[2] = {1, 2};
+    Handle mspace(H5Screate_simple(2, count, nullptr), H5Sclose);
+    Handle fspace(H5Dget_space(rf_.stepsets[kSetResi]), H5Sclose);
+    if (!mspace.ok() || !fspace.ok() ||
+        H5Sselect_hyperslab(fspace.get(), H5S_SELECT_SET, start, nullptr, count, nullptr) < 0 ||
+        H5Dread(rf_.stepsets[kSetResi], H5T_NATIVE_FLOAT, mspace.get(), fspace.get(), H5P_DEFAULT, resi) < 0)
+        return;
+    // The iteration converged when its largest scaled change reached the
+    // criterion (the other variables' changes are 0).
+    keptconverged_ = std::max({0.0, static_cast<double>(resi[0]), static_cast<double>(resi[1])}) <= s_.ctl.conver;
+    change_ = StepChange::Records;
+}
+
+bool ResultContinuation::restorechange(double secondsbefore)
+{
+    const bool records = change_ == StepChange::Records && keptconverged_ &&
+                         times_[static_cast<std::size_t>(K_ - 2)] == resulthours(secondsbefore);
+    if (change_ != StepChange::Stored && !records)
+        return false;
+    const grid2d &g = s_.grid;
+    const fields2d &f = s_.f;
+    oldfields2d &o = s_.old;
+    std::copy(f.te.begin(), f.te.end(), o.teoo.begin());
+    std::copy(f.fi.begin(), f.fi.end(), o.fioo.begin());
+    for (int j = 2; j <= g.nj - 1; ++j)
+        for (int i = 2; i <= g.ni - 1; ++i) {
+            const std::size_t e = static_cast<std::size_t>(i - 2) + static_cast<std::size_t>(j - 2) * nx_;
+            const int m = g.ioff(i) + j;
+            if (records) {
+                o.teoo(m) = static_cast<double>(beforete_[e]);
+                o.fioo(m) = static_cast<double>(beforefi_[e]);
+            } else {
+                o.teoo(m) = f.te(m) - static_cast<double>(changete_[e]);
+                o.fioo(m) = f.fi(m) - static_cast<double>(changefi_[e]);
+            }
+        }
+    return true;
 }
 
 // What a field dataset holds and what the continuation will do with it.
@@ -321,7 +455,8 @@ void ResultContinuation::checkfield(FieldCut &c)
         refuse("The x dimension of results/" + name + " is wrong: expected " + i8(nx_) + ", got " + i8(X));
     if (Y != ny_)
         refuse("The y dimension of results/" + name + " is wrong: expected " + i8(ny_) + ", got " + i8(Y));
-    checkrealtype(name, c.set);
+    const hid_t d = rf_.stepsets[static_cast<std::size_t>(c.set)];
+    checkrealtype("results/" + name, d);
     checkrangeattrs(c);
     const long long K = K_;
     // A field read back into the model must hold the kept record.
@@ -332,7 +467,7 @@ void ResultContinuation::checkfield(FieldCut &c)
     // A selected field gets exactly K records; one that is not selected is
     // only ever cut.
     if (F || c.T > K)
-        c.resize = checkresize(name, c.set, sh,
+        c.resize = checkresize("results/" + name, d, sh,
                                {static_cast<hsize_t>(K), static_cast<hsize_t>(ny_), static_cast<hsize_t>(nx_)}, F);
     c.fill = F && c.T < K;
     if (c.fill)
@@ -476,23 +611,27 @@ void ResultContinuation::apply()
 {
     h5::Status &st = rf_.h5status;
     const hsize_t K = static_cast<hsize_t>(K_);
-    const auto extent = [&](StepSet set, const std::string &name, const std::vector<hsize_t> &dims) {
-        if (!st.set(H5Dset_extent(rf_.stepsets[static_cast<std::size_t>(set)], dims.data()))) {
-            con().err(" Error resetting the dimension of results/" + name);
+    const auto extent = [&](hid_t d, const std::string &path, const std::vector<hsize_t> &dims) {
+        if (!st.set(H5Dset_extent(d, dims.data()))) {
+            con().err(" Error resetting the dimension of " + path);
             throw FatalError(kExitResultFile, "cannot write the result file " + rf_.h5name + ": " + st.firstcause);
         }
     };
+    const std::vector<hsize_t> plane = {K, static_cast<hsize_t>(ny_), static_cast<hsize_t>(nx_)};
     if (cuttime_)
-        extent(kSetTime, "time", {K});
+        extent(rf_.stepsets[kSetTime], "results/time", {K});
     if (cutresi_)
-        extent(kSetResi, "resi", {K, 2});
+        extent(rf_.stepsets[kSetResi], "results/resi", {K, 2});
     if (cutbounds_)
-        extent(kSetBounds, "bounds", {K, kBoundColumns, static_cast<hsize_t>(s_.bnd.nb)});
+        extent(rf_.stepsets[kSetBounds], "results/bounds", {K, kBoundColumns, static_cast<hsize_t>(s_.bnd.nb)});
     for (FieldCut &c : fields_) {
         if (c.resize)
-            extent(c.set, c.name, {K, static_cast<hsize_t>(ny_), static_cast<hsize_t>(nx_)});
+            extent(rf_.stepsets[static_cast<std::size_t>(c.set)], std::string("results/") + c.name, plane);
         truncatefield(c);
     }
+    for (std::size_t v = 0; v < rf_.changesets.size(); ++v)
+        if (rf_.changesets[v] >= 0 && Tc_[v] > K_)
+            extent(rf_.changesets[v], std::string(kChangeGroup) + "/" + kChangeSets[v], plane);
     st.set(H5Fflush(rf_.h5file, H5F_SCOPE_GLOBAL));
     if (st.failures > 0)
         throw FatalError(kExitResultFile, "cannot write the result file " + rf_.h5name + ": " + st.firstcause);

@@ -4,19 +4,23 @@
 //
 // Nothing is changed before everything has been checked and read: check()
 // opens the thirteen growing datasets of the group "results" into the
-// record's slots, checks the file's identity, the grid, every rank and
-// extent, the boundary count, whether every dataset can be cut or grown, and
-// reads all that the continuation needs (the kept times, the record that
-// goes back into the model, the records the value ranges are taken from).
-// A check that fails writes its message line and throws FatalError
-// (kExitResultFile) with the file as it was.  apply() then cuts and fills the
-// datasets and rewrites the range attributes; restore() puts the kept record
-// and the ranges into the model.
+// record's slots (and those of the group kChangeGroup, where the file has
+// it), each after a check of its header on the file's bytes, checks the
+// file's identity, the grid, every rank and extent, the boundary count,
+// whether every dataset can be cut or grown, and reads all that the
+// continuation needs (the kept times, the record that goes back into the
+// model, the records the value ranges are taken from, the change of the
+// step that ended at the kept record).  A check that fails writes its
+// message line and throws FatalError (kExitResultFile) with the file as it
+// was.  apply() then cuts and fills the datasets and rewrites the range
+// attributes; restore() puts the kept record and the ranges into the model,
+// restorechange() the start of the step that ended there.
 #pragma once
 
 #include "hdf5resultfile.h"
 #include "state.h"
 
+#include <array>
 #include <string>
 #include <vector>
 
@@ -36,6 +40,13 @@ public:
     // cells of the model (the border cells keep their values) and the
     // running ranges into fieldminmax.
     void restore();
+
+    // After the catch-up (secondsbefore: the model time at the end of the
+    // step before the kept record's step): teoo and fioo of the interior
+    // cells as the step that ended at the kept record began, from the change
+    // kept for it or from the record before; whether that change counts
+    // (ResultFile::restorestepchange).
+    bool restorechange(double secondsbefore);
 
     // The kept record n' and the stored times [h] of the records 0..n'.
     int kept() const { return kept_; }
@@ -71,9 +82,11 @@ private:
     [[noreturn]] void refuse(const std::string &text);
     void warn(const std::string &text);
     Shape openset(const std::string &name, StepSet slot);
-    void checkrealtype(const std::string &name, StepSet slot);
-    bool checkresize(const std::string &name, StepSet slot, const Shape &sh,
-                     const std::vector<hsize_t> &newdims, bool growing);
+    Shape opendataset(hid_t group, const std::string &groupname, const std::string &name, hid_t &d);
+    void checkrealtype(const std::string &path, hid_t d);
+    void checkheader(hid_t group, const std::string &name, const std::string &what);
+    bool checkresize(const std::string &path, hid_t d, const Shape &sh, const std::vector<hsize_t> &newdims,
+                     bool growing);
     void checkfield(FieldCut &c);
     void checkrangeattrs(const FieldCut &c);
     void readfield(FieldCut &c);
@@ -84,6 +97,7 @@ private:
     // dataset of a vector, by the magnitudes of record k.
     void widenby(FieldCut &c, long long k, const std::vector<float> &rec);
     void loadbounds();
+    void readstepchange();
 
     KernelState &s_;
     resultfile2d &rf_;
@@ -95,6 +109,15 @@ private:
     bool cuttime_ = false, cutresi_ = false, cutbounds_ = false; // record axes that change
     long long Tb_ = 0;        // records of "bounds"
     bool boundsread_ = false;
+    long long Tresi_ = 0;     // records of "resi"
+
+    // Where the change of the step that ended at the kept record comes from.
+    enum class StepChange { None, Stored, Records };
+    StepChange change_ = StepChange::None;
+    std::array<long long, 2> Tc_{}; // records of the datasets of kChangeGroup
+    std::vector<float> changefi_, changete_; // the kept change (Stored)
+    std::vector<float> beforefi_, beforete_; // record K-2 of "rh" and "teta" (Records)
+    bool keptconverged_ = false; // the residuals of the kept record reach the criterion
     std::vector<float> bounds_; // records 0..min(Tb, K)-1 of "bounds": [record][5][nb]
 };
 

@@ -40,6 +40,19 @@ public:
         float hours = 0.0f;
     };
     virtual KeptRecord keptrecord() const { return {}; }
+    // After checkcontinuation and the catch-up, before cutresults: the first
+    // step of the continued run starts its iteration as the uninterrupted
+    // run started it, from the kept state moved on by the change of the step
+    // that ended at the kept record.  secondsbefore: the model time at the
+    // end of the step before that one.  Sets teoo and fioo to the state that
+    // step began with, and returns whether its iteration converged (only
+    // then does the change count).  False, with nothing set, where the file
+    // holds neither that change nor the state before it.
+    virtual bool restorestepchange(double secondsbefore)
+    {
+        (void)secondsbefore;
+        return false;
+    }
     // Appends one output row.
     virtual void writeresultstep() = 0;
     // Closes the files; a close that fails throws FatalError (kExitResultFile).

@@ -210,6 +210,8 @@ struct run2d {
     double trend = 0.0;                  // share of the step before's change that the start of
                                          // the current step continues (0: it starts where the
                                          // step before ended)
+    double convergeddt = 0.0;            // length of the last step when its iteration converged
+                                         // [s]; 0 when it did not, or before the first step
 };
 
 // ---------------------------------------------------------------------------

@@ -180,7 +180,7 @@ public:
 private:
     void startup(const std::vector<std::string> &args);
     void initialfields();
-    void catchup(float hours);
+    double catchup(float hours);
     void initialstate();
     RunEnd timeloop();
     void normalend();
@@ -194,7 +194,6 @@ private:
     StepClock clock_;
     int nthreads_ = 1;                     // the full team of the iteration region
     std::unique_ptr<TeamChooser> chooser_; // the team of each step
-    double stepbefore_ = 0.0; // length of the step before when it converged [s]; 0: none
 };
 
 void Run::startup(const std::vector<std::string> &args)
@@ -279,8 +278,9 @@ void Run::initialfields()
 // that the steps of this parameter file never reach (they end before it, at
 // the end of the count series, the last step or a step length of zero or
 // less, or pass it) cannot be continued: FatalError (kExitResultFile), before
-// the result file is changed.
-void Run::catchup(float hours)
+// the result file is changed.  Returns the time at the end of the step
+// before the last one replayed [s].
+double Run::catchup(float hours)
 {
     control2d &c = s_.ctl;
     run2d &r = s_.run;
@@ -290,11 +290,13 @@ void Run::catchup(float hours)
                                               "; the file was left as it was");
     };
     r.kstep = 0;
+    double before = c.time;
     while (resulthours(c.time) < hours) {
         if (!records_.next(r.kstep) || c.dt <= 0.0)
             refuse("is not reached by the time steps of this parameter file (they end at " +
                    realtext(resulthours(c.time)) + " h)");
         updateclimate(s_);
+        before = c.time;
         c.time += c.dt;
         r.kstep += 1;
         records_.taken();
@@ -302,6 +304,7 @@ void Run::catchup(float hours)
     if (resulthours(c.time) != hours)
         refuse("is not the end of a time step of this parameter file (the steps reach " +
                realtext(resulthours(c.time)) + " h)");
+    return before;
 }
 
 void Run::initialstate()
@@ -361,7 +364,7 @@ RunEnd Run::timeloop()
         // The iteration starts from the state of the step before moved on by
         // that step's change, scaled to this step's length (at most the whole
         // change), when the step before converged.
-        r.trend = stepbefore_ > 0.0 ? std::min(1.0, c.dt / stepbefore_) : 0.0;
+        r.trend = r.convergeddt > 0.0 ? std::min(1.0, c.dt / r.convergeddt) : 0.0;
 
         // 5.-6. The iteration region, with the team the chooser picks; what
         // the step took tells the chooser and the team's waits for the next.
@@ -376,7 +379,7 @@ RunEnd Run::timeloop()
         chooser_->record({team, region.count(), v_.nitstep, v_.teamran, v_.teamwaited,
                           nthreads_ > 1 ? otherrunning() : -1});
         adaptspinbudget(chooser_->busy());
-        stepbefore_ = r.convstat == kConverged ? c.dt : 0.0;
+        r.convergeddt = r.convstat == kConverged ? c.dt : 0.0;
         if (!v_.internalerror.empty())
             throw FatalError(kExitInternal, "internal error in step " + std::to_string(r.kstep) + ": " +
                                                 v_.internalerror);
@@ -489,9 +492,12 @@ int Run::main(const std::vector<std::string> &args)
             results_->checkcontinuation(record);
         }
         initboundary(s_);
-        catchup(results_->keptrecord().hours);
-        if (r.lmaster)
+        const double before = catchup(results_->keptrecord().hours);
+        if (r.lmaster) {
+            // The first step starts as it started in the run continued.
+            r.convergeddt = r.kstep > 0 && results_->restorestepchange(before) ? c.dt : 0.0;
             results_->cutresults();
+        }
         if (r.lcompute) {
             calps(s_);
             calwc(s_);

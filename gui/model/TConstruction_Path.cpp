@@ -25,7 +25,7 @@ constexpr double kCloseSnap = 0.05;
 constexpr double kCloseArea = 1e-6;
 // Vertices on one line, and the least length of a segment.
 constexpr double kLineTolerance = 1e-6;
-// The test points beside a segment.
+// The test points beside a segment, at most this far from it.
 constexpr double kCornerOffset = 0.05;
 // Beyond the test points: how far a polygon's box may lie from a query.
 constexpr double kIndexMargin = 0.1;
@@ -632,13 +632,16 @@ void TConstruction_Path::BuildEdges()
             // The nearest vertex on the same line further along; of equal
             // distances the first met scanning from the vertex after v.
             const double line = across(vv.P);
-            auto it = std::lower_bound(order.begin(), order.end(), line - kLineTolerance, [&](int i, double value) {
-                return across(vertices[static_cast<std::size_t>(i)].P) < value;
-            });
+            const auto acrossOf = [&](int i) { return across(vertices[static_cast<std::size_t>(i)].P); };
+            // The vertices on the line, and those on the lines beside it.
+            const auto onLine = std::lower_bound(order.begin(), order.end(), line - kLineTolerance,
+                                                 [&](int i, double value) { return acrossOf(i) < value; });
+            const auto beyond = std::upper_bound(order.begin(), order.end(), line + kLineTolerance,
+                                                 [&](double value, int i) { return value < acrossOf(i); });
             int partner = -1;
             double best = 0;
             int bestStep = 0;
-            for (; it != order.end(); ++it) {
+            for (auto it = onLine; it != order.end(); ++it) {
                 const int w = *it;
                 const TFPoint &wp = vertices[static_cast<std::size_t>(w)].P;
                 if (across(wp) - line > kLineTolerance)
@@ -661,12 +664,25 @@ void TConstruction_Path::BuildEdges()
             const TFLine segment{n1 <= n2 ? vv.Name + u',' + ww.Name : ww.Name + u',' + vv.Name, vv.P, ww.P};
 
             // Test points beside the segment, inside its ends: material on
-            // both sides makes an inner edge.
+            // both sides makes an inner edge.  They lie kCornerOffset from
+            // the segment and its ends, nearer where the segment is shorter
+            // or the next line of vertices on a side is closer: half the
+            // length along it, half the distance to that line across it.
+            // No polygon side lies between the segment and that line, so a
+            // test point there is in the polygons that border the segment on
+            // its side, however thin they are.
             const TFPoint &a = vv.P, &b = ww.P;
-            const TFPoint corners[4] = {FPoint(a.X + kCornerOffset, a.Y + kCornerOffset),
-                                        FPoint(b.X - kCornerOffset, a.Y + kCornerOffset),
-                                        FPoint(b.X - kCornerOffset, b.Y - kCornerOffset),
-                                        FPoint(a.X + kCornerOffset, b.Y - kCornerOffset)};
+            const double alongOffset = std::min(kCornerOffset, (along(b) - along(a)) / 2);
+            const double above =
+                beyond == order.end() ? kCornerOffset : std::min(kCornerOffset, (acrossOf(*beyond) - line) / 2);
+            const double below =
+                onLine == order.begin() ? kCornerOffset : std::min(kCornerOffset, (line - acrossOf(*(onLine - 1))) / 2);
+            const auto at = [horizontal](double alongValue, double acrossValue) {
+                return horizontal ? FPoint(alongValue, acrossValue) : FPoint(acrossValue, alongValue);
+            };
+            const TFPoint corners[4] = {
+                at(along(a) + alongOffset, line + above), at(along(b) - alongOffset, line + above),
+                at(along(b) - alongOffset, line - below), at(along(a) + alongOffset, line - below)};
             const bool inner = std::all_of(std::begin(corners), std::end(corners), inSomePolygon);
             bool boundary = false;
             if (!inner) {

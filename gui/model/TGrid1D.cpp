@@ -332,7 +332,11 @@ bool TGrid1D::UpdateManual()
     buildLayerNames();
     for (int k = 0; k < NLayer / 2; ++k) {
         const double w = LayerWidths_[static_cast<std::size_t>(k)];
-        Dimension[static_cast<std::size_t>(2 * k)] = roundEven(50 * w) / 100;
+        // A layer of 0.01 mm would leave one half without width and its
+        // elements with none (the kernel refuses such cells): it is halved
+        // exactly.
+        const double half = roundEven(50 * w) / 100;
+        Dimension[static_cast<std::size_t>(2 * k)] = half > 0 && half < w ? half : w / 2;
         Dimension[static_cast<std::size_t>(2 * k + 1)] = w - Dimension[static_cast<std::size_t>(2 * k)];
     }
     for (int j = 0; j < NLayer; ++j) {

@@ -21,6 +21,10 @@ ravotest::ParamModel heatOnlyModel();
 // and a rotationally symmetric geometry.
 ravotest::ParamModel allBranchesModel();
 
+// Solid brick with capillary suction and redistribution and a storage
+// function that rises steeply towards saturation.
+ravotest::ParamMaterial solidBrick();
+
 // Write input.dat and every file it names into dir (which must exist).
 void writeHeatOnly(const std::string &dir);
 void writeAllBranches(const std::string &dir);

@@ -2,8 +2,9 @@
 // without a break ends: the same time axis, boundary values and description,
 // the same records up to k, and later fields that differ only as much as the
 // restored state allows.  The file keeps temperature and humidity as 4-byte
-// reals and nothing of the iteration's history (the relaxed storage
-// derivative), so the continued steps converge to the same solution only
+// reals, and of the iteration's history only what the start of the next
+// step needs (the change of the step before), not the relaxed storage
+// derivative, so the continued steps converge to the same solution only
 // within the iteration's tolerance.
 #include "kernelfixtures.h"
 #include "paramwriter.h"
@@ -11,8 +12,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <functional>
+#include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -74,6 +79,10 @@ void continueAndCompare(const Case &c)
         tolerate(path + "@min", tol + ",1e-4");
         tolerate(path + "@max", tol + ",1e-4");
     }
+    // The change of the step at each record that the file keeps beside
+    // them (an output every second step) is that of the states.
+    for (const char *f : {"/continuation/rh", "/continuation/teta"})
+        tolerate(f, std::to_string(c.stateTol));
     args.push_back("--tolerance");
     args.push_back("/results/resi=1");
     const auto cmp = runProcess("/usr/bin/python3", args);
@@ -184,7 +193,7 @@ TEST(ContinuedRun, StepsBeyondTheFileAndForeignModels)
 
 // A continuation that cannot go on is refused before anything is changed:
 // exit 4 with a message, the result file and its description byte for byte
-// as they were.
+// as they were.  So is a file whose attribute metadata has bytes changed.
 TEST(ContinuedRun, RecordThatCannotBeContinuedLeavesBothFilesAsTheyWere)
 {
     const std::string name = kfix::heatOnlyModel().outname;
@@ -193,6 +202,7 @@ TEST(ContinuedRun, RecordThatCannotBeContinuedLeavesBothFilesAsTheyWere)
         std::string python;                                  // damage to the result file; empty: none
         std::function<void(ParamModel &)> change;            // of the continued run's parameter file
         std::string fragment;                                // of the message
+        std::string bytes = {};                              // damage to the file's bytes d; empty: none
     };
     const Refusal cases[] = {
         {"time of the record 1e30", "f['results/time'][3] = 1e30", nullptr, "is not reached by the time steps"},
@@ -202,6 +212,20 @@ TEST(ContinuedRun, RecordThatCannotBeContinuedLeavesBothFilesAsTheyWere)
          "results/teta holds a value that is not a finite number"},
         {"parameter file with fewer steps", "", [](ParamModel &m) { m.nsteps = 2; },
          "is not reached by the time steps"},
+        // Bytes of attribute messages changed where the HDF5 library reads
+        // them unchecked: the sizes of a name's dataspace, of a text, and a
+        // name cut short.  An attribute message begins with its version, a
+        // reserved byte and the sizes of its name, datatype and dataspace
+        // (two bytes each), then the name.
+        {"dataspace size of the attribute source", "", nullptr,
+         "the header of its root group is damaged: an attribute dataspace that does not fit its message",
+         "d[d.index(b'source\\0') - 1] = 0x20"},
+        {"text size of the attribute version", "", nullptr,
+         "the header of its root group is damaged: attribute data that do not fit their message",
+         "i = d.index(b'version\\0'); d[i + 12] = 35"},
+        {"name of the attribute dim_x cut short", "", nullptr,
+         "The header of the group results is damaged: an attribute name that does not fill its stated length",
+         "d[d.index(b'dim_x\\0') + 3] = 0"},
     };
     for (const Refusal &c : cases) {
         SCOPED_TRACE(c.name);
@@ -209,13 +233,14 @@ TEST(ContinuedRun, RecordThatCannotBeContinuedLeavesBothFilesAsTheyWere)
         writeHeat(dir, [](ParamModel &m) { m.nsteps = 6; });
         ASSERT_EQ(kernel(dir, {"input.dat"}).exitCode, 0);
         const std::string kvd = dir + "/" + name + ".kvd", xmf = dir + "/" + name + ".xmf";
-        if (!c.python.empty()) {
-            const auto py = runProcess("/usr/bin/python3",
-                                       {"-c", "import h5py,sys; f = h5py.File(sys.argv[1], 'r+'); " + c.python +
-                                                  "; f.close()",
-                                        kvd});
-            ASSERT_EQ(py.exitCode, 0) << py.err;
-        }
+        const auto edit = [&](const std::string &code) {
+            const auto py = runProcess("/usr/bin/python3", {"-c", "import h5py, sys; " + code, kvd});
+            EXPECT_EQ(py.exitCode, 0) << py.err;
+        };
+        if (!c.python.empty())
+            edit("f = h5py.File(sys.argv[1], 'r+'); " + c.python + "; f.close()");
+        if (!c.bytes.empty())
+            edit("d = bytearray(open(sys.argv[1], 'rb').read()); " + c.bytes + "; open(sys.argv[1], 'wb').write(d)");
         if (c.change)
             writeHeat(dir, [&](ParamModel &m) {
                 m.nsteps = 6;
@@ -233,5 +258,159 @@ TEST(ContinuedRun, RecordThatCannotBeContinuedLeavesBothFilesAsTheyWere)
         for (const auto &e : std::filesystem::directory_iterator(dir))
             files += e.path().filename().string().rfind(name, 0) == 0 ? 1 : 0;
         EXPECT_EQ(files, 2);
+    }
+}
+
+namespace {
+
+// The corner of an exterior wall in plan, 40 x 60 cells of 1 cm: 20 cm of
+// brick with 4 cm of mineral wool outside, the outdoor climate on the west
+// and south faces, the room on the inner faces, closed cuts.  A day of
+// hourly steps under a daily cycle of temperature, humidity and sun, heat
+// and moisture, the iteration settings a new project gets (criterion 1e-6,
+// at most 1500 iterations, the default relaxation and sweeps).
+void writeCorner(const std::string &dir, int nout)
+{
+    ParamModel m;
+    m.title = "Exterior wall corner, 40 x 60 cells";
+    m.outname = "corner";
+    m.nsteps = 24;
+    m.nout = nout;
+    m.maxit = 1500;
+    const auto faces = [](int n) {
+        std::vector<double> f;
+        for (int k = 0; k <= n; ++k)
+            f.push_back(0.01 * k);
+        return f;
+    };
+    m.setGrid(faces(40), faces(60));
+    std::vector<std::string> rows;
+    for (int j = 60; j >= 1; --j) {
+        std::string row;
+        for (int i = 1; i <= 40; ++i)
+            row += i > 20 && j > 20 ? '.' : i <= 4 || j <= 4 ? '2' : '1';
+        rows.push_back(row);
+    }
+    m.setCells(rows, {.west = 1, .east = 3, .south = 1, .north = 3, .inner = 2});
+    m.boundaries = {ravotest::climateBoundary("outdoor.bcli", 17.0), ravotest::climateBoundary("room.bcli", 8.0),
+                    ravotest::closedBoundary()};
+    m.monitors = {{2, 2}, {10, 30}};
+    m.lcap = true;
+
+    ravotest::ParamMaterial wool;
+    wool.name = "Mineral wool";
+    wool.teini = 10.0;
+    wool.fiini = 0.8;
+    wool.por = 0.95;
+    wool.rho = 60.0;
+    wool.lambdax = wool.lambday = {{0.0, 0.04}};
+    wool.mux = wool.muy = {{0.0, 1.3}};
+    wool.sorption = {{0.0, 0.0}, {0.5, 0.3}, {0.8, 1.0}, {1.0, 30.0}};
+    m.materials = {kfix::solidBrick(), wool};
+    ravotest::writeParamFile(dir + "/input.dat", m);
+
+    std::vector<ravotest::ClimateRecord> outdoor(24);
+    for (int h = 0; h < 24; ++h) {
+        const double day = 2.0 * 3.141592653589793 * (h - 9) / 24.0;
+        outdoor[h].te = static_cast<float>(4.0 - 6.0 * std::cos(day));
+        outdoor[h].fi = static_cast<float>(0.8 + 0.15 * std::cos(day));
+        outdoor[h].rads = static_cast<float>(std::max(0.0, -300.0 * std::cos(day)));
+        outdoor[h].alfas = 17.0f;
+    }
+    ravotest::writeClimateFile(dir + "/outdoor.bcli", outdoor);
+    ravotest::ClimateRecord room;
+    room.te = 20.0f;
+    room.fi = 0.5f;
+    ravotest::writeClimateFile(dir + "/room.bcli", {room});
+}
+
+// The iteration at which each step converged, from the console: the last
+// iteration record before the next step's progress record.
+std::map<int, int> convergedIterations(const std::string &console)
+{
+    std::map<int, int> steps;
+    std::istringstream in(console);
+    int step = 0;
+    for (std::string line; std::getline(in, line);) {
+        if (line.rfind(" time step no.", 0) == 0)
+            step = std::stoi(line.substr(14, 7));
+        else if (line.rfind(" iteration no.: ", 0) == 0 && step > 0)
+            steps[step] = std::stoi(line.substr(16));
+    }
+    return steps;
+}
+
+} // namespace
+
+// A day of the corner continued at noon starts every step from where the run
+// without a break started it: each continued step takes as many iterations
+// as there, every record it writes lies within 1e-5 of each field's range of
+// the record written there, and the records before are the same bit for
+// bit.  With an output every step the records give the change of the step
+// before noon; with an output every second step the file keeps it in the
+// group "continuation".  A file without that group (written before it was
+// kept) still continues, from noon's state alone.
+TEST(ContinuedRun, ACornerContinuedAtNoonStartsEachStepAsTheRunWithoutABreak)
+{
+    struct Case {
+        const char *name;
+        int nout;
+        bool older; // the group "continuation" taken out of the file first
+    } cases[] = {
+        {"output every step", 1, false},
+        {"output every second step", 2, false},
+        {"output every second step, a file without the kept changes", 2, true},
+    };
+    for (const Case &t : cases) {
+        SCOPED_TRACE(t.name);
+        const int noon = 12 / t.nout, records = 24 / t.nout + 1;
+        const std::string whole = ravotest::makeTempDir("corner");
+        writeCorner(whole, t.nout);
+        const auto w = kernel(whole, {"input.dat"});
+        ASSERT_EQ(w.exitCode, 0) << w.err;
+        const std::string cont = ravotest::makeTempDir("corner");
+        std::filesystem::copy(whole, cont, std::filesystem::copy_options::recursive |
+                                               std::filesystem::copy_options::overwrite_existing);
+        const auto group = runProcess(
+            "/usr/bin/python3",
+            {"-c",
+             "import h5py, sys\n"
+             "f = h5py.File(sys.argv[1], 'r+')\n"
+             "print('continuation' in f)\n"
+             "if sys.argv[2] == '1':\n"
+             "    del f['continuation']\n",
+             cont + "/corner.kvd", t.older ? "1" : "0"});
+        EXPECT_EQ(group.out, t.nout > 1 ? "True\n" : "False\n") << group.err;
+        const auto c = kernel(cont, {"/r", std::to_string(noon), "input.dat"});
+        ASSERT_EQ(c.exitCode, 0) << c.err;
+
+        const std::map<int, int> before = convergedIterations(w.err), after = convergedIterations(c.err);
+        ASSERT_EQ(before.size(), 24u);
+        ASSERT_EQ(after.size(), 12u);
+        if (!t.older) {
+            for (const auto &[step, iterations] : after)
+                EXPECT_EQ(iterations, before.at(step)) << "step " << step;
+        }
+
+        const auto cmp = runProcess(
+            "/usr/bin/python3",
+            {"-c",
+             "import h5py, numpy, sys\n"
+             "a, b = h5py.File(sys.argv[1])['results'], h5py.File(sys.argv[2])['results']\n"
+             "k, n = int(sys.argv[3]), int(sys.argv[4])\n"
+             "for name in ('rh', 'teta', 'wc', 'pvap'):\n"
+             "    x, y = a[name][()], b[name][()]\n"
+             "    if x.shape != (n, 60, 40) or y.shape != x.shape:\n"
+             "        print(name, 'shapes', x.shape, y.shape)\n"
+             "        continue\n"
+             "    if not numpy.array_equal(x[:k + 1], y[:k + 1]):\n"
+             "        print(name, 'records 0 to', k, 'differ')\n"
+             "    scale = float(x.max() - x.min())\n"
+             "    worst = float(numpy.abs(x[k + 1:] - y[k + 1:]).max()) / scale\n"
+             "    if not worst <= 1e-5:\n"
+             "        print(name, 'differs by', worst, 'of its range', scale)\n",
+             whole + "/corner.kvd", cont + "/corner.kvd", std::to_string(noon), std::to_string(records)});
+        EXPECT_EQ(cmp.exitCode, 0) << cmp.err;
+        EXPECT_EQ(cmp.out, "") << cmp.out;
     }
 }

@@ -300,16 +300,7 @@ ParamModel rainModel()
     m.lvapd = true;
     m.levap = true;
 
-    ravotest::ParamMaterial brick;
-    brick.name = "Solid brick";
-    brick.teini = 15.0;
-    brick.fiini = 0.7;
-    brick.por = 0.31;
-    brick.lambdax = brick.lambday = {{0.0, 0.6}, {250.0, 1.2}};
-    brick.mux = brick.muy = {{0.0, 10.0}};
-    brick.suctionx = brick.suctiony = {{0.0, 1e-12}, {10.0, 1e-10}, {100.0, 4e-9}, {250.0, 4e-8}};
-    brick.redistx = brick.redisty = {{0.0, 1e-13}, {10.0, 1e-11}, {100.0, 4e-10}, {250.0, 4e-9}};
-    brick.sorption = {{0.0, 0.0}, {0.5, 3.0}, {0.8, 6.0}, {0.95, 15.0}, {1.0, 250.0}};
+    const ravotest::ParamMaterial brick = kfix::solidBrick();
     ravotest::ParamMaterial render = brick;
     render.name = "Lime render";
     render.color = {230, 230, 220};

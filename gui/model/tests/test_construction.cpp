@@ -263,6 +263,89 @@ TEST_F(Construction, ClosingKeepsThinLayersAndSnapsOnlyASlantedClosingSide)
     EXPECT_EQ(path().UpdateGrid()->XGrid->LayerWidths(), (std::vector<double>{100, 0.03, 100}));
 }
 
+// A segment is an inner edge when polygons lie on both of its sides, however
+// thin they are: the test points beside it come no further from it than half
+// the distance to the next line of vertices, and no further along it than
+// half its length.  A segment with a polygon on one side is a boundary edge,
+// one that no polygon side covers is none.
+TEST_F(Construction, EdgesAreInnerWhereMaterialLiesOnBothSidesHoweverThin)
+{
+    using Segment = std::pair<TFPoint, TFPoint>;
+    struct Case {
+        const char *name;
+        QString text;
+        std::vector<Segment> inner;
+        int boundaries;
+    } cases[] = {
+        {"a foil of 0.04 mm outside",
+         script({"100 mm 300 mm 0 mm 0 mm (brick) r stroke", "100 mm 300 mm 100 mm 0 mm (wool) r stroke",
+                 "0.04 mm 300 mm 200 mm 0 mm (foil) r stroke"}),
+         {{{100, 0}, {100, 300}}, {{200, 0}, {200, 300}}},
+         8},
+        {"a foil of 0.01 mm outside, on the left",
+         script({"0.01 mm 300 mm 0 mm 0 mm (foil) r stroke", "100 mm 300 mm 0.01 mm 0 mm (brick) r stroke"}),
+         {{{0.01, 0}, {0.01, 300}}},
+         6},
+        {"a film of 0.04 mm on top",
+         script({"100 mm 300 mm 0 mm 0 mm (brick) r stroke", "100 mm 0.04 mm 0 mm 300 mm (film) r stroke"}),
+         {{{0, 300}, {100, 300}}},
+         6},
+        {"a foil between two layers",
+         script({"100 mm 300 mm 0 mm 0 mm (brick) r stroke", "0.03 mm 300 mm 100 mm 0 mm (foil) r stroke",
+                 "100 mm 300 mm 100.03 mm 0 mm (wool) r stroke"}),
+         {{{100, 0}, {100, 300}}, {{100.03, 0}, {100.03, 300}}},
+         8},
+        {"a layer of 1 mm outside",
+         script({"100 mm 300 mm 0 mm 0 mm (brick) r stroke", "100 mm 300 mm 100 mm 0 mm (wool) r stroke",
+                 "1 mm 300 mm 200 mm 0 mm (render) r stroke"}),
+         {{{100, 0}, {100, 300}}, {{200, 0}, {200, 300}}},
+         8},
+        // The end of an outer foil under a cap: material on both sides of a
+        // segment of 0.04 mm.
+        {"a cap over a foil outside",
+         script({"100 mm 300 mm 0 mm 0 mm (brick) r stroke", "0.04 mm 300 mm 100 mm 0 mm (foil) r stroke",
+                 "100.04 mm 100 mm 0 mm 300 mm (cap) r stroke"}),
+         {{{100, 0}, {100, 300}}, {{0, 300}, {100, 300}}, {{100, 300}, {100.04, 300}}},
+         7},
+        // A cavity of 0.04 mm: each side of it is an outer surface, its ends
+        // are no edge.
+        {"a thin cavity",
+         script({"100 mm 300 mm 0 mm 0 mm (a) r stroke", "100 mm 300 mm 100.04 mm 0 mm (b) r stroke"}),
+         {},
+         8},
+        {"rectangles touching at a corner",
+         script({"100 mm 100 mm 0 mm 0 mm (a) r stroke", "100 mm 100 mm 100 mm 100 mm (b) r stroke"}),
+         {},
+         8},
+    };
+    const auto same = [](const Segment &a, const Segment &b) {
+        return (Distance(a.first, b.first) < 1e-9 && Distance(a.second, b.second) < 1e-9) ||
+               (Distance(a.first, b.second) < 1e-9 && Distance(a.second, b.first) < 1e-9);
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(run(c.text), QString());
+        EXPECT_TRUE(Doc.Messages().empty());
+        ASSERT_EQ(path().InnerEdges.Count(), static_cast<int>(c.inner.size()));
+        for (const Segment &want : c.inner) {
+            bool found = false;
+            for (int i = 0; i < path().InnerEdges.Count() && !found; ++i) {
+                const TFLine &l = path().InnerEdges.Edge(i)->Line;
+                found = same({l.P1, l.P2}, want);
+            }
+            EXPECT_TRUE(found) << want.first.X << "," << want.first.Y << " to " << want.second.X << ","
+                               << want.second.Y;
+        }
+        EXPECT_EQ(path().BoundaryEdges.Count(), c.boundaries);
+        // No boundary edge lies along an inner one.
+        for (int i = 0; i < path().BoundaryEdges.Count(); ++i) {
+            const TFLine &l = path().BoundaryEdges.Edge(i)->Line;
+            for (const Segment &inner : c.inner)
+                EXPECT_FALSE(same({l.P1, l.P2}, inner));
+        }
+    }
+}
+
 TEST_F(Construction, PolygonsWithoutAreaAreLeftOutWithTheirNameAndLine)
 {
     // Lines 13 to 15, after the 12 lines of the header.

@@ -85,6 +85,23 @@ TEST_F(Grids, NewHalfLayersHaveFiveEqualElements)
     EXPECT_DOUBLE_EQ(g->GetLastElement(3), 5);
 }
 
+// A layer of 0.01 mm, which rounding would split into an empty half and the
+// whole, is halved exactly: every element has a width.
+TEST_F(Grids, AManualLayerOfAHundredthHasNoElementWithoutWidth)
+{
+    IPtr<TGrid1D> g = grid({100, 0.01});
+    for (int h = 0; h < 4; ++h)
+        g->SetElements(h, 4);
+    ASSERT_TRUE(g->Update());
+    EXPECT_DOUBLE_EQ(g->GetWidth(2), 0.005);
+    EXPECT_DOUBLE_EQ(g->GetWidth(3), 0.005);
+    const std::vector<double> n = nodes(*g);
+    ASSERT_EQ(n.size(), 17u);
+    for (std::size_t i = 1; i < n.size(); ++i)
+        EXPECT_GT(n[i], n[i - 1]) << i;
+    EXPECT_DOUBLE_EQ(n.back(), 100.01);
+}
+
 TEST_F(Grids, ManualHalfLayersFollowTheirFactors)
 {
     IPtr<TGrid1D> g = grid({14, 0.015});

@@ -150,11 +150,14 @@ TEST(BatchRoad, RefusesWhatCannotBeCalculatedWithoutStartingTheKernel)
 namespace {
 
 // The numbers of the lines from line `from` on, as many as asked for; the
-// kernel's repeat form "n*v" stands for n values v.
-std::vector<double> numbersFrom(const QStringList &lines, qsizetype from, std::size_t count)
+// kernel's repeat form "n*v" stands for n values v.  *next becomes the line
+// after the last one read.
+std::vector<double> numbersFrom(const QStringList &lines, qsizetype from, std::size_t count,
+                                qsizetype *next = nullptr)
 {
     std::vector<double> values;
-    for (qsizetype l = from; l < lines.size() && values.size() < count; ++l)
+    qsizetype l = from;
+    for (; l < lines.size() && values.size() < count; ++l)
         for (const QString &item : lines[l].split(u' ', Qt::SkipEmptyParts)) {
             const qsizetype star = item.indexOf(u'*');
             const int repeat = star < 0 ? 1 : item.left(star).toInt();
@@ -162,57 +165,91 @@ std::vector<double> numbersFrom(const QStringList &lines, qsizetype from, std::s
                 values.push_back(item.mid(star + 1).toDouble());
         }
     values.resize(std::min(values.size(), count));
+    if (next)
+        *next = l;
     return values;
 }
 
 } // namespace
 
-TEST(BatchRoad, AThinFoilKeepsItsColumnOfCellsInTheKernelInput)
+// A thin layer keeps its column of cells in the kernel input, wherever it
+// lies: a face between two layers carries no surface, however thin either
+// is, and the construction's outer faces do.
+TEST(BatchRoad, AThinLayerKeepsItsColumnOfCellsInTheKernelInput)
 {
+    struct Case {
+        const char *name;
+        std::vector<kitest::TLayer> layers;
+        double from, to; // the thin layer [mm]
+    } cases[] = {
+        // A vapour barrier between the brick and the insulation.
+        {"a foil of 0.03 mm between the layers", {{"Brick", 100}, {"Foil", 0.03}, {"Insulation", 100}}, 100, 100.03},
+        {"a foil of 0.04 mm outside", {{"Brick", 100}, {"Insulation", 100}, {"Foil", 0.04}}, 200, 200.04},
+        {"a foil of 0.01 mm outside, on the left", {{"Foil", 0.01}, {"Brick", 100}, {"Insulation", 100}}, 0, 0.01},
+        {"a render of 1 mm outside", {{"Brick", 100}, {"Insulation", 100}, {"Render", 1}}, 200, 201},
+    };
     Installation install(kV2dcore);
-    const QString project = install.Root + QStringLiteral("/foil/");
-    {
-        pftest::TEnv env;
-        QDir().mkpath(project);
-        // A vapour barrier of 0.03 mm between the brick and the insulation.
-        exampletest::saveExampleProject(project, kWeather, true, {{"Brick", 100}, {"Foil", 0.03}, {"Insulation", 100}});
-    }
-    const QString target = install.Root + QStringLiteral("/target");
-    const RunResult r = install.run({QStringLiteral("-s"), project, QStringLiteral("-e"), QStringLiteral("-t"), target});
-    ASSERT_EQ(r.exitCode, 0) << r.out;
-
-    const QStringList lines = QString::fromUtf8(pftest::get(target + QStringLiteral("/input.dat"))).split(QStringLiteral("\r\n"));
-    // The grid line follows the start date and the output flags.
-    const qsizetype date = lines.indexOf(QRegularExpression(QStringLiteral("^\\d+\\.\\d+\\.\\d{4}_\\d+\\.\\d\\d$")));
-    ASSERT_GT(date, 0);
-    const QStringList counts = lines[date + 2].split(u' ');
-    const int nx = counts[0].toInt() - 2, ny = counts[1].toInt() - 2;
-    ASSERT_GT(nx, 0);
-    ASSERT_GT(ny, 0);
-    // The x nodes in metres (nx + 1 of them and the last one again).
-    const std::vector<double> x = numbersFrom(lines, date + 3, static_cast<std::size_t>(nx) + 1);
-    const qsizetype materials = lines.indexOf(QRegularExpression(QStringLiteral("\\d+ # Number of materials")));
-    ASSERT_GT(materials, 0);
-    EXPECT_TRUE(lines[materials].startsWith(QStringLiteral("3 ")));
-    const std::vector<double> field = numbersFrom(lines, materials + 1, static_cast<std::size_t>(nx * ny));
-    ASSERT_EQ(field.size(), static_cast<std::size_t>(nx * ny));
-
-    // The columns whose cells lie between 100 and 100.03 mm.
-    std::vector<int> foil;
-    for (int i = 0; i < nx; ++i) {
-        const double centre = (x[i] + x[i + 1]) / 2;
-        if (centre > 0.1 && centre < 0.10003)
-            foil.push_back(i);
-    }
-    ASSERT_FALSE(foil.empty());
-    const double foilMaterial = field[foil.front()];
-    EXPECT_NE(foilMaterial, field[0]);
-    EXPECT_NE(foilMaterial, field[nx - 1]);
-    for (int j = 0; j < ny; ++j)
-        for (int i = 0; i < nx; ++i) {
-            const bool inFoil = std::find(foil.begin(), foil.end(), i) != foil.end();
-            EXPECT_EQ(field[j * nx + i] == foilMaterial, inFoil) << "row " << j << ", column " << i;
+    int n = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString project = install.Root + QStringLiteral("/layers%1/").arg(++n);
+        {
+            pftest::TEnv env;
+            QDir().mkpath(project);
+            exampletest::saveExampleProject(project, kWeather, true, c.layers);
         }
+        const QString target = install.Root + QStringLiteral("/target%1").arg(n);
+        const RunResult r = install.run({QStringLiteral("-s"), project, QStringLiteral("-e"), QStringLiteral("-c"),
+                                         QStringLiteral("-t"), target});
+        ASSERT_EQ(r.exitCode, 0) << r.out;
+        EXPECT_EQ(timeRecords(target + QStringLiteral("/ravo2dresult.kvd")), 49) << r.out;
+
+        const QStringList lines =
+            QString::fromUtf8(pftest::get(target + QStringLiteral("/input.dat"))).split(QStringLiteral("\r\n"));
+        // The grid line follows the start date and the output flags.
+        const qsizetype date =
+            lines.indexOf(QRegularExpression(QStringLiteral("^\\d+\\.\\d+\\.\\d{4}_\\d+\\.\\d\\d$")));
+        ASSERT_GT(date, 0);
+        const QStringList counts = lines[date + 2].split(u' ');
+        const int nx = counts[0].toInt() - 2, ny = counts[1].toInt() - 2;
+        ASSERT_GT(nx, 0);
+        ASSERT_GT(ny, 0);
+        // The x nodes in metres (nx + 1 of them and the last one again), the
+        // y nodes, then the surfaces of the faces across x, a row at a time
+        // (0 none, k + 1 outer surface k).
+        qsizetype next = 0;
+        const std::vector<double> x = numbersFrom(lines, date + 3, static_cast<std::size_t>(nx) + 2, &next);
+        numbersFrom(lines, next, static_cast<std::size_t>(ny) + 2, &next);
+        const std::vector<double> faces = numbersFrom(lines, next, static_cast<std::size_t>(ny * (nx + 1)));
+        ASSERT_EQ(faces.size(), static_cast<std::size_t>(ny * (nx + 1)));
+        for (int j = 0; j < ny; ++j)
+            for (int i = 0; i <= nx; ++i)
+                EXPECT_EQ(faces[static_cast<std::size_t>(j * (nx + 1) + i)] != 0, i == 0 || i == nx)
+                    << "row " << j << ", face " << i << " at " << x[static_cast<std::size_t>(i)] << " m";
+
+        const qsizetype materials = lines.indexOf(QRegularExpression(QStringLiteral("\\d+ # Number of materials")));
+        ASSERT_GT(materials, 0);
+        EXPECT_TRUE(lines[materials].startsWith(QStringLiteral("3 ")));
+        const std::vector<double> field = numbersFrom(lines, materials + 1, static_cast<std::size_t>(nx * ny));
+        ASSERT_EQ(field.size(), static_cast<std::size_t>(nx * ny));
+        // The columns whose cells lie in the thin layer hold its material in
+        // every row, and no other column does.
+        std::vector<int> thin;
+        for (int i = 0; i < nx; ++i) {
+            const double centre = (x[static_cast<std::size_t>(i)] + x[static_cast<std::size_t>(i) + 1]) / 2;
+            if (centre > c.from / 1000 && centre < c.to / 1000)
+                thin.push_back(i);
+        }
+        ASSERT_FALSE(thin.empty());
+        const double material = field[static_cast<std::size_t>(thin.front())];
+        EXPECT_NE(material, 0);
+        for (int j = 0; j < ny; ++j)
+            for (int i = 0; i < nx; ++i) {
+                const bool inThin = std::find(thin.begin(), thin.end(), i) != thin.end();
+                EXPECT_EQ(field[static_cast<std::size_t>(j * nx + i)] == material, inThin)
+                    << "row " << j << ", column " << i;
+            }
+    }
 }
 
 TEST(BatchRoad, APresetGridWithoutItsGeneratorNamesTheRemedy)
