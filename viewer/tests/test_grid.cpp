@@ -150,8 +150,9 @@ TEST(ResultGrid, SearchFaceIndexGivesTheCellThatHoldsTheValue)
             // On a face: the cell below it, the first of equal faces.
             const int first = static_cast<int>(std::find(faces.begin(), faces.end(), faces[k]) - faces.begin());
             EXPECT_EQ(at(faces[k]), first) << faces[k];
-            if (k > 0 && faces[k] > faces[k - 1])
+            if (k > 0 && faces[k] > faces[k - 1]) {
                 EXPECT_EQ(at((faces[k - 1] + faces[k]) / 2), k) << faces[k];
+            }
         }
         EXPECT_EQ(at(faces.front() - 1), 0);
         EXPECT_EQ(at(faces.back() + 1), n);
