@@ -369,6 +369,10 @@ RunEnd Run::timeloop()
         // 5.-6. The iteration region, with the team the chooser picks; what
         // the step took tells the chooser and the team's waits for the next.
         const int team = chooser_->team();
+        // The step's other parallel loops (the output's fields) take the same
+        // team: beside busy programs a full team there would wait for
+        // processors at every output.
+        omp_set_num_threads(team);
         if (const std::string line = chooser_->announcement(); !line.empty())
             con().out(FreeLine() << line);
         v_.measureteam = nthreads_ > 1;
