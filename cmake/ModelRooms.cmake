@@ -1,5 +1,6 @@
 # The rooms of gui/model: each room is a folder with one library,
-# ravo_model_<room>, whose link list names the rooms it uses.
+# ravo_model_<room> (made by ravo_model_room below), whose link list names
+# the rooms it uses.
 #
 # ravo_check_model_rooms(<room>...) takes the rooms from the bottom up.  When
 # the build is configured it refuses a source file at the top of gui/model, a
@@ -54,6 +55,26 @@ if(CMAKE_SCRIPT_MODE_FILE)
   file(TOUCH "${STAMP}")
   return()
 endif()
+
+# ravo_model_room(<room> SOURCES <file>... [USES <room>...] [LINKS <library>...])
+# The library ravo_model_<room> of the room's folder: its sources, the folder
+# as its public include folder, the rooms it uses and the other libraries it
+# links (all public, with the GUI foundation); then the room's tests.
+function(ravo_model_room room)
+  cmake_parse_arguments(ARG "" "" "SOURCES;USES;LINKS" ${ARGN})
+  if(ARG_UNPARSED_ARGUMENTS OR NOT ARG_SOURCES)
+    message(FATAL_ERROR "ravo_model_room(${room}): sources are missing or unknown arguments given: "
+                        "${ARG_UNPARSED_ARGUMENTS}")
+  endif()
+  set(target ravo_model_${room})
+  add_library(${target} STATIC ${ARG_SOURCES})
+  target_include_directories(${target} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
+  list(TRANSFORM ARG_USES PREPEND ravo_model_)
+  target_link_libraries(${target} PUBLIC ${ARG_USES} ${ARG_LINKS} ravo_foundation)
+  if(RAVO_BUILD_TESTS)
+    add_subdirectory(tests)
+  endif()
+endfunction()
 
 function(ravo_check_model_rooms)
   set(rooms ${ARGN})
