@@ -3,7 +3,10 @@
 // and edits the project's construction document; without project data it
 // edits a document of its own.  The decisions are made by the code of
 // ConstructionEditing.h and the page tables' models; the form wires them to
-// its widgets.
+// its widgets.  TfrmConstruction.cpp holds the form and the switching of its
+// pages; each page's part lies beside it in TfrmConstruction_<page>.cpp
+// (ScriptPage, MouseEditing, SurfacePages, MaterialsPage, SourcesPage,
+// GridPage).
 #pragma once
 
 #include "ConstructionEditing.h"
@@ -24,6 +27,7 @@ class QLabel;
 class QMenu;
 class QSplitter;
 class QTableView;
+class QVBoxLayout;
 class QWidget;
 
 namespace ravo {
@@ -173,6 +177,8 @@ protected:
 
 private:
     void bindDocument(TConstructionDocument *document);
+    // The script editor with its popup menu, below the grid limits.
+    void buildScriptEditor(QVBoxLayout *lower);
     void setScriptText(const QString &text);
     // A script shown with its header comments in the current language.
     void showScript(const QString &text);
@@ -192,6 +198,10 @@ private:
     void setupTable();
     void layoutColumns();
     void placeEditButtons();
+    // The grid limits with the totals (grid page only), and the menu of the
+    // grid modes.
+    void buildGridLimits(QVBoxLayout *lower);
+    void buildGridModeMenu();
     void setGridLimitEdits();
     void gridLimitChanged(bool x, bool max);
     // On the grid page: why a new construction's grid is in the Manual mode.
@@ -231,6 +241,8 @@ private:
     IPtr<ICFDFace> chooseCavityProperty(ICFDFace *current);
     IPtr<ICFDFace> defaultOuterSurfaceDialog(ICFDFace *current, TFaceList &surfaces);
     IPtr<ICFDFace> defaultAllocationDialog(ICFDFace *current, TFaceList &surfaces, bool cavity);
+    // The material database window of the Java components.
+    void setupMaterialDatabase();
     void materialsMouseMove(const TFPoint &point);
     // For the current polygon: left click or the X column (y false), right
     // click or the Y column (y true).
@@ -242,6 +254,8 @@ private:
     void editMaterial(IMaterialProperties *material, QWidget *dialog);
     IPtr<IMaterialProperties> newMaterial(QWidget *dialog);
     void materialEdited(IMaterialProperties *material, const QString &xml, QWidget *dialog);
+    // The menus of the sources table and of a source on the view.
+    void buildSourceMenus();
     void sourcesMouseMove(const TFPoint &point);
     void sourcesMouseDown(Qt::MouseButton button, const TFPoint &point);
     void sourcesMouseUp(const TFPoint &point);

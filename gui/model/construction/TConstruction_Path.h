@@ -12,7 +12,7 @@
 // "OrthoPolygons", "OuterSurfaces" (the boundary edges and their surfaces),
 // "InnerSurfaces" and "Sources"; the materials go as material files into the
 // cache directory.  Drawing and the pictures are in the Qt Gui part of the
-// model (ConstructionDrawing.cpp).
+// model (drawing/ConstructionDrawing.cpp).
 #pragma once
 
 #include "Exceptions.h"
