@@ -267,14 +267,21 @@ void TeamChooser::settle(int best)
 
 void TeamChooser::record(const StepSample &step)
 {
-    busy_ = step.ran > 0.0 && step.waited > kBusyShare * step.ran;
+    const bool wascrowded = crowded();
+    others_ = step.others < 0 || reading_ < 0 ? step.others : std::min(step.others, reading_);
+    reading_ = step.others;
+    // Threads whose waits sleep are ready to run a while after each wake-up
+    // as well; that is no processor taken by another program.  Counted as
+    // waiting for processors, it would keep the waits asleep for good, and
+    // a team sleeping at every barrier of a quiet machine takes several
+    // times as long.  So the team waited only where other programs leave it
+    // fewer processors than it has threads (or where nobody can tell).
+    const bool taken = others_ < 0 || others_ + step.team > processors_;
+    busy_ = step.ran > 0.0 && step.waited > kBusyShare * step.ran && taken;
     if (step.team >= 1 && step.team <= full_)
         waited_[static_cast<std::size_t>(step.team)] = busy_;
     if (!adapts_)
         return;
-    const bool wascrowded = crowded();
-    others_ = step.others < 0 || reading_ < 0 ? step.others : std::min(step.others, reading_);
-    reading_ = step.others;
     if (wascrowded && !crowded())
         freed_ = true;
     const double cost = step.iterations > 0 && step.seconds > 0.0 ? step.seconds / step.iterations : -1.0;

@@ -58,8 +58,9 @@ inline constexpr const char *kDynamicVariable = "OMP_DYNAMIC";
 // no, off in any case, with blanks around).
 bool teamadapts(const char *dynamic);
 
-// A step's threads waited for processors when they waited more
-// than this share of the time they ran.
+// A step's threads waited for processors when they waited more than this
+// share of the time they ran, while other programs' threads left the team
+// fewer processors than it has threads (or their number is not known).
 inline constexpr double kBusyShare = 0.1;
 // Steps between two checks of the team in use: at first, and at most.
 inline constexpr int kFirstCheckInterval = 8;

@@ -271,9 +271,28 @@ TEST(TeamSize, TheTeamFollowsTheLoadOfTheMachine)
     ASSERT_EQ(waits.team(), 4);
     for (const Step &k : {Step{4, 5.0, true, 5, false}, Step{5, 6.0, true, 2, false}, Step{2, 6.0, false, 3, false},
                           Step{3, 5.5, false, 4, true}}) {
-        waits.record({k.team, k.seconds, 10, 1.0, k.waited ? 0.5 : 0.0, 0});
+        waits.record({k.team, k.seconds, 10, 1.0, k.waited ? 0.5 : 0.0, -1});
         ASSERT_EQ(waits.team(), k.next);
         EXPECT_EQ(waits.busy(), k.nextwaits) << "after " << k.team;
+    }
+
+    // Threads whose waits sleep are ready to run a while after every
+    // wake-up.  Where other programs leave the team a processor for each of
+    // its threads, that is not waiting for processors: the next step's
+    // waits spin, for a fixed team too (else its waits would sleep at every
+    // barrier of a quiet machine for good).  Where they take processors, or
+    // where nobody can tell, the waits sleep.
+    struct Reading {
+        int others;
+        bool nextwaits;
+    };
+    for (const Reading &r : {Reading{0, false}, Reading{1, false}, Reading{2, true}, Reading{8, true},
+                             Reading{-1, true}}) {
+        TeamChooser fixed(7, false, 8, r.others);
+        fixed.record({7, 5.0, 10, 1.0, 0.5, r.others});
+        fixed.record({7, 5.0, 10, 1.0, 0.5, r.others});
+        ASSERT_EQ(fixed.team(), 7);
+        EXPECT_EQ(fixed.busy(), r.nextwaits) << r.others << " other threads";
     }
 }
 
