@@ -1,5 +1,6 @@
 #include "ConstructionTables.h"
 
+#include "EditorTexts.h"
 #include "Exceptions.h"
 #include "GlobalTexts.h"
 #include "NumberFormat.h"
@@ -10,8 +11,6 @@
 namespace ravo {
 
 namespace {
-
-QString tx(const char *text) { return TranslateText(QString::fromUtf8(text)); }
 
 int columnsOf(int page)
 {

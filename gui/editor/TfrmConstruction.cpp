@@ -1,6 +1,7 @@
 #include "TfrmConstruction.h"
 
 #include "ConstructionTables.h"
+#include "EditorTexts.h"
 #include "Exceptions.h"
 #include "GridInterface.h"
 #include "IConfig.h"
@@ -33,8 +34,6 @@
 namespace ravo {
 
 namespace {
-
-QString tx(const char *text) { return TranslateText(QString::fromUtf8(text)); }
 
 constexpr char kFormSection[] = "TfrmConstruction";
 constexpr char kDividerKey[] = "Divider";

@@ -4,6 +4,7 @@
 #include "TfrmConstruction.h"
 
 #include "ConstructionTables.h"
+#include "EditorTexts.h"
 #include "GridInterface.h"
 #include "NumberFormat.h"
 #include "TConstructionDocument.h"
@@ -20,8 +21,6 @@
 namespace ravo {
 
 namespace {
-
-QString tx(const char *text) { return TranslateText(QString::fromUtf8(text)); }
 
 constexpr int kMaxGridElements = 5000;
 

@@ -4,6 +4,7 @@
 #include "TfrmConstruction.h"
 
 #include "ConstructionTables.h"
+#include "EditorTexts.h"
 #include "MessageBoxes.h"
 #include "MessageDialogs.h"
 #include "NumberFormat.h"
@@ -20,8 +21,6 @@
 namespace ravo {
 
 namespace {
-
-QString tx(const char *text) { return TranslateText(QString::fromUtf8(text)); }
 
 QString materialName(IMaterialProperties *m) { return IsRealMaterial(m) ? m->GetName() : QString(); }
 

@@ -6,6 +6,7 @@
 
 #include "Beep.h"
 #include "ConstructionTables.h"
+#include "EditorTexts.h"
 #include "GlobalTexts.h"
 #include "MessageBoxes.h"
 #include "NumberFormat.h"
@@ -23,8 +24,6 @@
 namespace ravo {
 
 namespace {
-
-QString tx(const char *text) { return TranslateText(QString::fromUtf8(text)); }
 
 // Characters that may belong to a number (the keys the decimal limit
 // watches).

@@ -4,6 +4,7 @@
 #include "TfrmConstruction.h"
 
 #include "ConstructionTables.h"
+#include "EditorTexts.h"
 #include "GridInterface.h"
 #include "NumberFormat.h"
 #include "TConstructionDocument.h"
@@ -17,12 +18,6 @@
 #include <QTableView>
 
 namespace ravo {
-
-namespace {
-
-QString tx(const char *text) { return TranslateText(QString::fromUtf8(text)); }
-
-} // namespace
 
 void TfrmConstruction::buildSourceMenus()
 {

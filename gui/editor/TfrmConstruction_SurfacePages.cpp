@@ -4,6 +4,7 @@
 #include "TfrmConstruction.h"
 
 #include "ConstructionTables.h"
+#include "EditorTexts.h"
 #include "TCFDOuterFace.h"
 #include "TConstructionDocument.h"
 #include "TfrmInnerSurfProp.h"
@@ -16,8 +17,6 @@
 namespace ravo {
 
 namespace {
-
-QString tx(const char *text) { return TranslateText(QString::fromUtf8(text)); }
 
 // The edge's bounding box widened by half a millimetre on every side.
 bool inEdgeHitBox(const TEdge &edge, const TFPoint &p)
